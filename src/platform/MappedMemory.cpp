@@ -1,0 +1,35 @@
+#include "platform/MappedMemory.h"
+
+#include <sys/mman.h>
+
+namespace platform {
+
+Mapping MapFileReadOnly(HANDLE file, std::size_t size) {
+  Mapping m;
+  if (file < 0 || size == 0) return m;
+  void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  if (p == MAP_FAILED) return m;
+  madvise(p, size, MADV_SEQUENTIAL);
+  m.pView = p;
+  m.nMapped = size;
+  return m;
+}
+
+Mapping MapScratch(std::size_t size) {
+  Mapping m;
+  if (size == 0) return m;
+  std::size_t rounded = (size + 4095) / 4096 * 4096;
+  void* p = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return m;
+  m.pView = p;
+  m.nMapped = rounded;
+  return m;
+}
+
+void Unmap(Mapping& m) {
+  if (m.pView) munmap(m.pView, m.nMapped);
+  m.pView = nullptr;
+  m.nMapped = 0;
+}
+
+}  // namespace platform

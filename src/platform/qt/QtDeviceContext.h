@@ -1,0 +1,75 @@
+// The device context on a QPainter: a widget, a QImage row bitmap or a QPrinter.
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+#include "platform/DeviceContext.h"
+
+namespace qtplatform {
+
+QColor ToQColor(COLORREF c);
+COLORREF FromQColor(const QColor& c);
+// A font description realised as a toolkit font for a device of `dpi` pixels per inch;
+// heights are given in pixels of that device.
+QFont ToQFont(const LOGFONT& lf);
+// Code-page bytes to a toolkit string.
+QString FromCodePage(const char* text, int len);
+
+class QtDeviceContext : public IDeviceContext {
+ public:
+  // Paints on `device`; the painter lives as long as this object.
+  explicit QtDeviceContext(QPaintDevice* device);
+  // Paints on an image this object owns.
+  QtDeviceContext(int width, int height);
+  ~QtDeviceContext() override;
+
+  QPainter& Painter() { return *m_painter; }
+  const QImage* Image() const { return m_image.get(); }
+
+  HFONT SelectFont(HFONT font) override;
+  void GetTextMetrics(TEXTMETRIC* tm) override;
+  SIZE GetTextExtent(const char* text, int len) override;
+  COLORREF SetTextColor(COLORREF c) override;
+  COLORREF SetBkColor(COLORREF c) override;
+  int SetBkMode(int mode) override;
+  UINT SetTextAlign(UINT align) override;
+  POINT MoveTo(int x, int y) override;
+  POINT GetCurrentPosition() override { return m_pos; }
+  void TextOut(int x, int y, const char* text, int len) override;
+  void ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text, int len) override;
+  void FillSolidRect(const RECT& rc, COLORREF c) override;
+  void InvertRect(const RECT& rc) override;
+  COLORREF SelectPen(COLORREF c) override;
+  void LineTo(int x, int y) override;
+  void IntersectClipRect(const RECT& rc) override;
+  void SelectClipRect(const RECT* rc) override;
+  void GetClipBox(RECT* rc) override;
+  int SaveDC() override;
+  void RestoreDC(int saved) override;
+  int GetDeviceCaps(int index) override;
+  COLORREF GetNearestColor(COLORREF c) override;
+  std::unique_ptr<IDeviceContext> CreateCompatibleBitmap(int width, int height) override;
+  void BitBlt(int x, int y, int width, int height, IDeviceContext& src, int srcX,
+              int srcY) override;
+
+ private:
+  struct State {
+    HFONT font = nullptr;
+    COLORREF fg = 0, bg = 0xFFFFFF, pen = 0;
+    int bkMode = OPAQUE;
+    UINT align = TA_NOUPDATECP;
+  };
+  void ApplyFont();
+
+  std::unique_ptr<QImage> m_image;
+  QPaintDevice* m_device;
+  std::unique_ptr<QPainter> m_painter;
+  State m_state;
+  std::vector<State> m_saved;
+  POINT m_pos{};
+};
+
+}  // namespace qtplatform
