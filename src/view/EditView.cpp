@@ -96,6 +96,11 @@ void CLumEditView::OnSize(UINT /*type*/, int cx, int cy) {
 
 void CLumEditView::OnShowWindow(bool, UINT) {}
 
+void CLumEditView::OnRButtonUp(UINT, POINT) {}
+
+bool CLumEditView::HasCommandHandler(UINT) const { return false; }
+bool CLumEditView::OnCommand(UINT) { return false; }
+
 // All screen drawing happens in the paint handler.
 void CLumEditView::OnDraw(IDeviceContext*) {}
 

@@ -36,6 +36,12 @@ class CLumEditView {
   virtual void OnShowWindow(bool show, UINT status);
   virtual void OnPaint(IDeviceContext& dc, const RECT& update);
   virtual void OnDraw(IDeviceContext* dc);
+  virtual void OnRButtonUp(UINT flags, POINT pt);
+
+  // Commands reach the view first; a command it has no handler for goes on to the
+  // document and the frame, and shows greyed when nobody handles it.
+  virtual bool HasCommandHandler(UINT id) const;
+  virtual bool OnCommand(UINT id);
 
   // Measures a font (null: the system font) into the shared edit metrics.
   int SetEditFont(HFONT font);

@@ -1,0 +1,21 @@
+// What the program was asked to do at start: nothing in particular, open a file, or open
+// a file, print it and end.
+#pragma once
+#include <string>
+#include <vector>
+
+struct CCommandLineInfo {
+  enum Command { FileNew, FileOpen, FilePrint, FilePrintTo };
+  Command m_nShellCommand = FileNew;
+  std::string m_strFileName;
+  std::string m_strPrinterName;
+  std::string m_strDriverName;
+  std::string m_strPortName;
+  std::string m_strError;  // non-empty: the command line cannot be carried out
+};
+
+// Arguments after the program name. Switches start with '/' or '-' and are matched without
+// regard to case: "p" prints the file named, "pt" prints it to the printer, driver and
+// port that follow the file name. The first other argument is the file; the rest are
+// ignored, as are unknown switches.
+CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args);
