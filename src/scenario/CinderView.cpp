@@ -50,9 +50,9 @@ bool CCinderView::OnCommand(UINT id) {
   return CLumEditView::OnCommand(id);
 }
 
-int CCinderView::OnCreate(CLumEditDoc* doc) {
+int CCinderView::OnCreate() {
   // The completion list and the hint popup are created here once they exist.
-  return CLumEditView::OnCreate(doc) == -1 ? -1 : 0;
+  return CLumEditView::OnCreate() == -1 ? -1 : 0;
 }
 
 LOGFONT CCinderView::DisplayFontDescription() {

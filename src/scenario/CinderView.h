@@ -11,7 +11,7 @@ class CCinderView : public CLumEditView {
   CCinderView();
   ~CCinderView() override;
 
-  int OnCreate(CLumEditDoc* doc) override;
+  int OnCreate() override;
   void OnShowWindow(bool show, UINT status) override;
   void OnRButtonUp(UINT flags, POINT pt) override;
 

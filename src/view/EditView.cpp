@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/EditDoc.h"
 #include "engine/EditGlobals.h"
 #include "platform/SysColors.h"
 
@@ -54,9 +55,9 @@ BOOL CLumEditView::PreCreateWindow(CREATESTRUCT& cs) {
   return 1;
 }
 
-int CLumEditView::OnCreate(CLumEditDoc* doc) {
-  m_pEditDoc = doc;
-  CMyEditTypeInfo* scheme = DocFirstViewScheme();
+int CLumEditView::OnCreate() {
+  m_pEditDoc = dynamic_cast<CLumEditDoc*>(GetDocument());
+  CMyEditTypeInfo* scheme = m_pEditDoc ? m_pEditDoc->GetFirstViewScheme() : nullptr;
   m_pTypeInfo = scheme ? scheme : &theEditGlobals.defaultScheme;
   if (!theEditGlobals.hMetricsFont) SetEditFont(nullptr);
   // The host registers the window for drops; the view only notes that it has.
@@ -75,8 +76,24 @@ void CLumEditView::OnInitialUpdate() {
   SetScrollPosition(SB_HORZ, 0);
   SetScrollRanges(SB_VERT);
   SetScrollPosition(SB_VERT, 0);
+  CView::OnInitialUpdate();
+}
+
+// As the framework does for a view that draws itself: any update repaints everything.
+void CLumEditView::OnUpdate(CView*, long, void*) {
   if (m_pHost) m_pHost->InvalidateRect(nullptr);
 }
+
+void CLumEditView::SetTypeInfo(CMyEditTypeInfo* scheme) {
+  m_pTypeInfo = scheme ? scheme : &theEditGlobals.defaultScheme;
+}
+
+bool CLumEditView::IsPrimaryView() const {
+  return m_pEditDoc && m_pEditDoc->GetPrimaryView() == static_cast<const IEditView*>(this);
+}
+int CLumEditView::DocLineCount() const { return m_pEditDoc ? m_pEditDoc->m_nLines : 0; }
+int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->m_nWrapMode : 0; }
+int CLumEditView::DocWrapWidth() const { return m_pEditDoc ? m_pEditDoc->m_nWrapWidth : 0; }
 
 void CLumEditView::OnSize(UINT /*type*/, int cx, int cy) {
   m_rcClient = RECT{0, 0, cx, cy};

@@ -2,6 +2,8 @@
 // scroll position and layout. It reaches its window only through an IViewHost.
 #pragma once
 #include "engine/EditLine.h"
+#include "engine/IEditView.h"
+#include "platform/DocFramework.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewHost.h"
 #include "platform/Types.h"
@@ -14,10 +16,10 @@ class CMyEditTypeInfo;
 extern bool g_bEditViewClassRegistered;
 extern char g_szEditViewClass[64];
 
-class CLumEditView {
+class CLumEditView : public CView, public IEditView {
  public:
   CLumEditView();
-  virtual ~CLumEditView();
+  ~CLumEditView() override;
   CLumEditView(const CLumEditView&) = delete;
   CLumEditView& operator=(const CLumEditView&) = delete;
 
@@ -28,14 +30,15 @@ class CLumEditView {
 
   // Window life.
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
-  // `doc` is the document the window is created for; -1 stops the creation.
-  virtual int OnCreate(CLumEditDoc* doc);
+  // The window is created for the document the view was added to; -1 stops the creation.
+  virtual int OnCreate();
   virtual void OnDestroy();
-  virtual void OnInitialUpdate();
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, long hint, void* hintObject) override;
   virtual void OnSize(UINT type, int cx, int cy);
   virtual void OnShowWindow(bool show, UINT status);
   virtual void OnPaint(IDeviceContext& dc, const RECT& update);
-  virtual void OnDraw(IDeviceContext* dc);
+  void OnDraw(IDeviceContext* dc) override;
   virtual void OnRButtonUp(UINT flags, POINT pt);
 
   // Commands reach the view first; a command it has no handler for goes on to the
@@ -50,14 +53,23 @@ class CLumEditView {
   virtual void ReleasePrintContext();
   virtual BOOL OnSetupPrintContext(RenderContext* rc);
 
-  // Layout, scrolling and caret placement.
-  void RecalcLayout();
-  void PlaceCaret(int x, BOOL updatePreferred, BOOL show);
-  BOOL SetWrapMode(int mode, int width);
+  // What the document calls.
+  void UpdateViews(int kind, int first, int last) override;
+  int SetWrapMode(int mode, int width) override;
+  void RecalcLayout() override;
+  CMyEditTypeInfo* GetTypeInfo() const override { return m_pTypeInfo; }
+  void SetTypeInfo(CMyEditTypeInfo* scheme) override;
+  TextPos GetCaret() const override { return m_caret; }
+  void SetCaret(TextPos pos) override { m_caret = pos; }
+  int GetCaretX() const override { return m_nCaretX; }
+  void SetCaretX(int x) override { m_nCaretX = x; }
+  int GetCaretCol() const override { return m_nCaretCol; }
+  void ScrollToShow(int line, int x) override;
+  void PlaceCaret(int x, int updateColumn, int updatePreferred) override;
+
+  // Scroll bars: SB_HORZ or SB_VERT.
   void SetScrollRanges(int bar);
   void SetScrollPosition(int bar, int pos);
-  BOOL ScrollToShow(int line, int x);
-  void UpdateViews(int kind, int first, int last);
 
  protected:
   void ResetMembers();
@@ -66,7 +78,6 @@ class CLumEditView {
   int DocLineCount() const;
   int DocWrapMode() const;
   int DocWrapWidth() const;
-  CMyEditTypeInfo* DocFirstViewScheme() const;
 
   IViewHost* m_pHost = nullptr;
 

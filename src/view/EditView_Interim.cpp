@@ -1,7 +1,11 @@
 // Plain stand-ins for the layout, caret, scrolling and printing routines, so the view can
 // be created, shown and sized before those arrive. Each keeps to the contract its caller
 // relies on and nothing more.
+#include <algorithm>
+
+#include "engine/EditDoc.h"
 #include "engine/EditGlobals.h"
+#include "platform/SysColors.h"
 #include "view/EditView.h"
 
 void CLumEditView::RecalcLayout() {
@@ -12,13 +16,13 @@ void CLumEditView::RecalcLayout() {
   m_nVisibleLines = h > 0 ? m_rcText.Height() / h : 0;
 }
 
-void CLumEditView::PlaceCaret(int x, BOOL updatePreferred, BOOL /*show*/) {
+void CLumEditView::PlaceCaret(int x, int /*updateColumn*/, int updatePreferred) {
   m_nCaretX = x;
   m_nCaretY = m_caret.nLine * theEditGlobals.nLineHeight;
   if (updatePreferred) m_nPreferredX = x;
 }
 
-BOOL CLumEditView::SetWrapMode(int, int) { return 0; }
+int CLumEditView::SetWrapMode(int, int) { return 0; }
 
 void CLumEditView::SetScrollRanges(int) {}
 
@@ -27,7 +31,7 @@ void CLumEditView::SetScrollPosition(int bar, int pos) {
   else m_nScrollCol = pos;
 }
 
-BOOL CLumEditView::ScrollToShow(int, int) { return 0; }
+void CLumEditView::ScrollToShow(int, int) {}
 
 void CLumEditView::UpdateViews(int, int, int) {
   if (m_pHost) m_pHost->InvalidateRect(nullptr);
@@ -40,11 +44,22 @@ void CLumEditView::ReleasePrintContext() {
 
 BOOL CLumEditView::OnSetupPrintContext(RenderContext*) { return 0; }
 
-void CLumEditView::OnPaint(IDeviceContext&, const RECT&) {}
+// Plain black lines on white, no colours, marks or margins: enough to see the file.
+void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
+  dc.FillSolidRect(update, GetSysColor(COLOR_WINDOW));
+  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  HFONT old = dc.SelectFont(theEditGlobals.hMetricsFont);
+  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+  dc.SetBkMode(TRANSPARENT);
+  int h = std::max(1, theEditGlobals.nLineHeight);
+  int x = m_rcText.left - m_nScrollCol * theEditGlobals.nAveCharWidth;
+  for (int i = std::max(0, m_nTopLine); i < m_pEditDoc->m_nLines; ++i) {
+    int y = m_rcText.top + (i - m_nTopLine) * h;
+    if (y >= update.bottom) break;
+    if (y + h <= update.top) continue;
+    const EditLine& line = m_pEditDoc->m_pLines[i];
+    if (line.pText && line.nLength > 0) dc.TextOut(x, y, line.pText, line.nLength);
+  }
+  dc.SelectFont(old);
+}
 
-// Until the document arrives the view behaves as if it shows none.
-bool CLumEditView::IsPrimaryView() const { return false; }
-int CLumEditView::DocLineCount() const { return 0; }
-int CLumEditView::DocWrapMode() const { return 0; }
-int CLumEditView::DocWrapWidth() const { return 0; }
-CMyEditTypeInfo* CLumEditView::DocFirstViewScheme() const { return nullptr; }

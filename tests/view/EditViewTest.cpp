@@ -83,12 +83,12 @@ TEST_F(EditFontTest, NullMeasuresTheSystemFont) {
 
 TEST_F(EditFontTest, CreationMeasuresOnlyWhenNothingWasMeasured) {
   CLumEditView first;
-  EXPECT_EQ(0, first.OnCreate(nullptr));
+  EXPECT_EQ(0, first.OnCreate());
   EXPECT_EQ(GetStockSystemFont(), theEditGlobals.hMetricsFont);
   HFONT f = Font(22);
   view.SetEditFont(f);
   CLumEditView second;
-  second.OnCreate(nullptr);
+  second.OnCreate();
   EXPECT_EQ(f, theEditGlobals.hMetricsFont);
   EXPECT_EQ(&theEditGlobals.defaultScheme, second.m_pTypeInfo);
 }
@@ -156,6 +156,31 @@ TEST(EditView, DestroyReleasesThePrintContext) {
   v.m_pPrintContext->m_font = CreateFontIndirect(LOGFONT{});
   v.OnDestroy();
   EXPECT_EQ(nullptr, v.m_pPrintContext);
+}
+
+}  // namespace
+
+#include "engine/EditDoc.h"
+
+namespace {
+
+TEST(EditView, LaterViewTakesThePrimaryViewsScheme) {
+  CLumEditDoc doc;
+  CLumEditView first, second;
+  doc.AddView(&first);
+  first.OnCreate();
+  // The first view is already primary when it asks, so it keeps the default.
+  EXPECT_EQ(&theEditGlobals.defaultScheme, first.m_pTypeInfo);
+  EXPECT_EQ(&doc, first.m_pEditDoc);
+
+  CMyEditTypeInfo scheme;
+  doc.SetTypeInfo(&scheme);
+  EXPECT_EQ(&scheme, first.m_pTypeInfo);
+  doc.AddView(&second);
+  second.OnCreate();
+  EXPECT_EQ(&scheme, second.m_pTypeInfo);
+  doc.RemoveView(&second);
+  doc.RemoveView(&first);
 }
 
 }  // namespace
