@@ -6,12 +6,14 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
   CCommandLineInfo info;
   std::vector<std::string> params;
   for (const std::string& a : args) {
-    bool isSwitch = a.size() > 1 && (a[0] == '/' || a[0] == '-');
+    const char* name = a.c_str() + 1;
+    // An absolute path starts with '/' too: only the known names are switches that way.
+    bool known = strcasecmp(name, "p") == 0 || strcasecmp(name, "pt") == 0;
+    bool isSwitch = a.size() > 1 && (a[0] == '-' || (a[0] == '/' && known));
     if (!isSwitch) {
       params.push_back(a);
       continue;
     }
-    const char* name = a.c_str() + 1;
     if (strcasecmp(name, "pt") == 0) info.m_nShellCommand = CCommandLineInfo::FilePrintTo;
     else if (strcasecmp(name, "p") == 0 && info.m_nShellCommand != CCommandLineInfo::FilePrintTo)
       info.m_nShellCommand = CCommandLineInfo::FilePrint;

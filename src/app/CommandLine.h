@@ -14,8 +14,9 @@ struct CCommandLineInfo {
   std::string m_strError;  // non-empty: the command line cannot be carried out
 };
 
-// Arguments after the program name. Switches start with '/' or '-' and are matched without
-// regard to case: "p" prints the file named, "pt" prints it to the printer, driver and
-// port that follow the file name. The first other argument is the file; the rest are
-// ignored, as are unknown switches.
+// Arguments after the program name. Switches are matched without regard to case: "/p" (or
+// "-p") prints the file named, "/pt" prints it to the printer, driver and port that follow
+// the file name. Any other argument starting with '-' is an unknown switch and ignored;
+// one starting with '/' is an absolute path. The first argument that is not a switch is
+// the file; the rest are ignored.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args);
