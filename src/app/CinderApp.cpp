@@ -18,6 +18,7 @@
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
+#include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
 
 namespace {
@@ -83,7 +84,7 @@ QString FileDialogFilter() {
 }
 
 struct CCinderApp::Objects {
-  std::unique_ptr<CLumEditDoc> doc;
+  std::unique_ptr<CCinderDoc> doc;
   const CMainFrame* frame = nullptr;
   QtDocumentHost host{frame};
   DocumentHost* previousHost = nullptr;
@@ -101,7 +102,7 @@ CCinderApp::~CCinderApp() {
   if (m_objects->previousHost) SetDocumentHost(m_objects->previousHost);
 }
 
-CLumEditDoc* CCinderApp::Document() const { return m_objects->doc.get(); }
+CCinderDoc* CCinderApp::Document() const { return m_objects->doc.get(); }
 
 std::unique_ptr<QSettings> CCinderApp::OpenSettings() const {
   if (!m_settingsFile.isEmpty())
@@ -141,7 +142,7 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
 }
 
 bool CCinderApp::CreateTemplateObjects() {
-  m_objects->doc = std::make_unique<CLumEditDoc>();
+  m_objects->doc = std::make_unique<CCinderDoc>();
   m_frame = std::make_unique<CMainFrame>();
   m_objects->frame = m_frame.get();
   if (!m_frame->Create()) return false;
@@ -228,6 +229,8 @@ void CCinderApp::CenterAndShow() {
 bool CCinderApp::IsCommandEnabled(UINT id) const {
   if (m_view && m_view->HasCommandHandler(id)) return true;
   switch (id) {
+    case ID_RUN_FDS:
+    case ID_RUN_SMOKEVIEW:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_NEW:
@@ -246,6 +249,10 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
 
 void CCinderApp::OnCommand(UINT id) {
   if (m_view && m_view->OnCommand(id)) return;
+  if (m_objects->doc && m_objects->doc->OnCommand(id)) {
+    UpdateFrameTitle();
+    return;
+  }
   switch (id) {
     case ID_FILE_NEW: OnFileNew(); break;
     case ID_FILE_OPEN: OnFileOpen(); break;

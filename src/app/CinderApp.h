@@ -13,7 +13,7 @@
 
 class CMainFrame;
 class CCinderView;
-class CLumEditDoc;
+class CCinderDoc;
 class QPrinter;
 namespace qtplatform {
 class QtViewHost;
@@ -56,7 +56,7 @@ class CCinderApp {
 
   CRecentFileList& RecentFiles() { return m_recent; }
   CMainFrame* Frame() const { return m_frame.get(); }
-  CLumEditDoc* Document() const;
+  CCinderDoc* Document() const;
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "scenario/CinderDoc.h"  // the launch commands
 #include "view/CommandIds.h"
 
 enum : int {

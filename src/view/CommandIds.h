@@ -2,9 +2,8 @@
 #pragma once
 #include "platform/Types.h"
 
+// The two launch commands (32776, 32780) belong to the scenario document.
 enum : UINT {
-  ID_RUN_FDS = 32776,
-  ID_RUN_SMOKEVIEW = 32780,
   ID_FILE_NEW = 57600,
   ID_FILE_OPEN = 57601,
   ID_FILE_SAVE = 57603,

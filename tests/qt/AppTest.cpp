@@ -16,7 +16,9 @@
 #include "app/RecentFileList.h"
 #include "engine/EditDoc.h"
 #include "engine/EditGlobals.h"
+#include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
+#include "scenario/ScenarioScheme.h"
 
 namespace {
 
@@ -141,6 +143,8 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
     ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
     EXPECT_EQ("room.fds - Scorchpad", app.Frame()->windowTitle());
     EXPECT_EQ(3, app.Document()->m_nLines);
+    // The scenario document attached its scheme to the view.
+    EXPECT_EQ(&theScenarioScheme, app.View()->m_pTypeInfo);
     EXPECT_EQ(file, app.RecentFiles().Entries().value(0));
     app.SaveStdProfileSettings();
   }
