@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -190,8 +192,10 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
   return false;
 }
 
-bool CCinderApp::OpenDocumentFile(const QString& path) {
+bool CCinderApp::OpenDocumentFile(const QString& name) {
   CLumEditDoc* doc = Document();
+  // The document keeps the full path, so it still names the file after a change of folder.
+  QString path = name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
   std::string bytes = PathBytes(path);
   // The file already open is not read again.
   if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) return true;

@@ -50,7 +50,10 @@ QtViewHost::QtViewHost(CLumEditView* view, QWidget* parent)
 }
 
 QtViewHost::~QtViewHost() {
-  if (m_view && m_view->Host() == this) m_view->AttachHost(nullptr);
+  if (m_view && m_view->Host() == this) {
+    m_view->OnDestroy();
+    m_view->AttachHost(nullptr);
+  }
 }
 
 bool QtViewHost::viewportEvent(QEvent* e) {
