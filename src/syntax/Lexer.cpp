@@ -54,6 +54,13 @@ CLineLexer::CLineLexer(const CMyEditTypeInfo* scheme) : m_pScheme(scheme) {
       m_class[s.openUpper & 0xFF] |= kMark;
     }
   }
+  // Most words (numbers, quoted values) cannot be keywords by their first byte alone.
+  for (const KeywordEntry* head : scheme->keywords.buckets) {
+    for (const KeywordEntry* e = head; e; e = e->next) {
+      if (e->classIndex == -1 || e->length <= 0) continue;
+      m_keyStart[BYTE(e->Text()[0])] |= e->length >= 2 ? kKeyword | kLongKeyword : kKeyword;
+    }
+  }
   m_escape = scheme->escapeChar;
   m_caseSensitive = scheme->keywords.caseSensitiveMarkers != 0;
   m_nTabWidth = scheme->tabWidth > 0 ? scheme->tabWidth : 1;
@@ -240,11 +247,15 @@ bool CLineLexer::UpdateLexStates(int target, int last, int prevValid, int& valid
   return changed;
 }
 
+const KeywordEntry* CLineLexer::ColoredKeyword(const char* text, int length) const {
+  if (!m_pScheme || length <= 0 || !(m_keyStart[BYTE(*text)] & kKeyword)) return nullptr;
+  const KeywordEntry* kw = m_pScheme->FindKeyword(text, length);
+  return kw && kw->classIndex != -1 ? kw : nullptr;
+}
+
 int CLineLexer::TokenColor(const char* text, int length, bool colorNumbers) const {
   if (colorNumbers && IsNumberToken(text, length)) return CLR_NUMBER;
-  if (m_pScheme)
-    if (const KeywordEntry* kw = m_pScheme->FindKeyword(text, length); kw && kw->classIndex != -1)
-      return kw->classIndex;
+  if (const KeywordEntry* kw = ColoredKeyword(text, length)) return kw->classIndex;
   return CLR_TEXT;
 }
 
@@ -335,21 +346,21 @@ void CLineLexer::LexLine(const EditLine& line, int& col, ILexPainter& painter,
       if (!word(w, p)) return;
       // A keyword may begin with delimiters ("&HEAD"): try the delimiter together with
       // what follows it up to the next blank or delimiter, or with one more delimiter.
-      const char* n = syntax::GetNextCharPos(p, end);
-      const char* t = n;
-      if (t < end && !syntax::IsBlankByte(*t) && IsDelimiter(t, end)) {
-        t = syntax::GetNextCharPos(t, end);
-      } else {
-        while (t < end && !syntax::IsBlankByte(*t) && !IsDelimiter(t, end))
-          t = syntax::GetNextCharPos(t, end);
-      }
+      const char* n = Next(p, end);
       const char* tokenEnd = n;
       int color = -1;
-      if (t != n && m_pScheme) {
-        const KeywordEntry* kw = m_pScheme->FindKeyword(p, int(t - p));
-        if (kw && kw->classIndex != -1) {
-          tokenEnd = t;
-          color = colorNumbers && IsNumberToken(p, int(t - p)) ? CLR_NUMBER : kw->classIndex;
+      if (m_keyStart[BYTE(*p)] & kLongKeyword) {
+        const char* t = n;
+        if (t < end && !syntax::IsBlankByte(*t) && IsDelimiter(t, end)) {
+          t = Next(t, end);
+        } else {
+          while (t < end && !syntax::IsBlankByte(*t) && !IsDelimiter(t, end)) t = Next(t, end);
+        }
+        if (t != n) {
+          if (const KeywordEntry* kw = ColoredKeyword(p, int(t - p))) {
+            tokenEnd = t;
+            color = colorNumbers && IsNumberToken(p, int(t - p)) ? CLR_NUMBER : kw->classIndex;
+          }
         }
       }
       if (color < 0) color = TokenColor(p, int(tokenEnd - p), colorNumbers);
@@ -358,7 +369,7 @@ void CLineLexer::LexLine(const EditLine& line, int& col, ILexPainter& painter,
       continue;
     }
 
-    p = syntax::GetNextCharPos(p, end);
+    p = Next(p, end);
   }
   word(w, p < end ? p : end);
 }

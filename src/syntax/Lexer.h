@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 
 class CMyEditTypeInfo;
+struct KeywordEntry;
 
 // Carry-in state bits; at most one is set by the state pass. When several are set, the
 // first in this order wins: line comments, block comments, strings.
@@ -89,6 +90,8 @@ class CLineLexer {
 
  private:
   enum : BYTE { kBlank = 1, kDelim = 2, kMark = 4, kLead = 8 };
+  // m_keyStart bits: some coloured keyword begins with this byte; one of two bytes or more.
+  enum : BYTE { kKeyword = 1, kLongKeyword = 2 };
   struct Slot {
     const char* open = nullptr;
     int openLength = 0;
@@ -108,11 +111,15 @@ class CLineLexer {
   // construct runs to the end of the line.
   const char* CloseAfterOpen(const char* lineStart, const char* p, const char* end,
                              int slot) const;
-  int TabWidth() const { return m_nTabWidth; }
+  const char* Next(const char* p, const char* end) const {
+    return (m_class[BYTE(*p)] & kLead) && end - p >= 2 ? p + 2 : p + 1;
+  }
+  const KeywordEntry* ColoredKeyword(const char* text, int length) const;
   void AdvanceColumns(const char* text, int length, int& col) const;
 
   const CMyEditTypeInfo* m_pScheme;
   BYTE m_class[256] = {};
+  BYTE m_keyStart[256] = {};
   Slot m_slots[6];
   WORD m_escape = 0;
   bool m_caseSensitive = true;
