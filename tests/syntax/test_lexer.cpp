@@ -352,3 +352,21 @@ TEST_F(StatePass, ValidZeroRestartsFromTheFirstLineAndNothingToDoIsNoChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LexerMarkers, FindMarkerCloseSkipsTheOpeningAndAnswersEmptySlots) {
+  CMyEditTypeInfo scheme;
+  scheme.SetMarker(MARK_STRING1, "'", "'");
+  CLineLexer lexer(&scheme);
+  const std::string t = "'a' b";
+  const char* s = t.data();
+  const char* end = s + t.size();
+  EXPECT_EQ(lexer.FindMarkerClose(s, s, end, true, MARK_STRING1), s + 3);
+  EXPECT_EQ(lexer.FindMarkerClose(s, s, end, false, MARK_STRING1), s + 1);  // its own opening
+  EXPECT_EQ(lexer.FindMarkerClose(s, s + 3, end, false, MARK_STRING1), nullptr);
+  EXPECT_EQ(lexer.FindMarkerClose(s, s + 2, end, false, MARK_STRING2), s);  // empty slot
+  EXPECT_FALSE(CLineLexer(nullptr).MatchMarkerOpen(s, s, end, MARK_STRING1));
+}
+
+}  // namespace
