@@ -22,6 +22,19 @@ int FindBreak(const char* text, int len, int from) {
   return len;
 }
 
+// Holds block compaction off for a scope, restoring the caller's setting on every path.
+class NoCompactScope {
+ public:
+  explicit NoCompactScope(BOOL& flag) : m_flag(flag), m_old(flag) { m_flag = 1; }
+  ~NoCompactScope() { m_flag = m_old; }
+  NoCompactScope(const NoCompactScope&) = delete;
+  NoCompactScope& operator=(const NoCompactScope&) = delete;
+
+ private:
+  BOOL& m_flag;
+  BOOL m_old;
+};
+
 }  // namespace
 
 void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView* view) {
@@ -140,10 +153,17 @@ void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
     ResizeLineText(&m_pLines[head], newLen);
     CopyBytes(m_pLines[head].pText + q.nOffset, m_pLines[s.nLine].pText + s.nOffset, tail);
     long long total = oldLen;
-    for (int i = head + 1; i <= s.nLine; ++i) {
-      if (m_pLines[i].flags & ELF_CONTINUATION) continue;
-      total += m_pLines[i].nSpan + m_nEolSize;
-      ResizeLineText(&m_pLines[i], 0);
+    {
+      // Compacting a block walks the whole line array. Releasing thousands of lines one by
+      // one would compact the same blocks over and over (each time a tenth more is
+      // garbage), so compaction waits for a later edit; blocks emptied here are freed at
+      // once all the same.
+      NoCompactScope quiet(m_bNoCompact);
+      for (int i = head + 1; i <= s.nLine; ++i) {
+        if (m_pLines[i].flags & ELF_CONTINUATION) continue;
+        total += m_pLines[i].nSpan + m_nEolSize;
+        ResizeLineText(&m_pLines[i], 0);
+      }
     }
     removed = int(total - newLen);
     newCount = RewrapLine(buf, &m_pLines[head]);

@@ -257,3 +257,29 @@ TEST(EditView, ForwardDeleteKeepsTheCaretsXAndPreferredX) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountBlocks(const CLumEditDoc& doc) {
+  int n = 0;
+  for (TextBlock* b = doc.m_pTextBlocks; b; b = b->pNext) ++n;
+  return n;
+}
+
+TEST(Edit, DeletingManyLinesFreesTheBlocksItEmpties) {
+  CLumEditDoc doc;
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += std::string(58, char('a' + i % 26)) + "\r\n";
+  Fill(doc, text);
+  const int blocks = CountBlocks(doc);
+  ASSERT_GE(blocks, 4);
+  TextPos from{10, 100};
+  doc.DeleteText(from, TextPos{20, 4900}, nullptr);
+  EXPECT_LE(CountBlocks(doc), 2);
+  EXPECT_EQ(doc.m_bNoCompact, 0);
+  EXPECT_EQ(doc.m_nLines, 5001 - 4800);
+  EXPECT_EQ(Line(doc, 100), std::string(10, char('a' + 100 % 26)) + std::string(38, char('a' + 4900 % 26)));
+  EXPECT_EQ(doc.m_nDocLength, int(text.size()) - (48 + 2 + 4799 * 60 + 20));
+}
+
+}  // namespace
