@@ -37,7 +37,10 @@ struct Step {
 
 struct Config {
   int eolSize;
-  char loneByte;  // lone CR or lone LF: never both in one document (see the report)
+  // Lone CR or lone LF, never both in one document: saved undo text separates lines with
+  // CR LF, so a line holding a CR byte followed by an LF byte would come back as two lines.
+  // The program's own lines never hold either (loading breaks lines at each).
+  char loneByte;
   int undoLimit, undoGrow;
 };
 
