@@ -83,8 +83,8 @@ std::optional<std::string> PosixProcessLauncher::FindProgram(const std::string& 
     std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     // The started program runs in another folder, so a relative PATH entry (empty
     // included, which means the current folder) is pinned to ours now.
-    if (dir.empty()) dir = ".";
-    if (dir[0] != '/') dir = CurrentFolder() + "/" + dir;
+    if (dir.empty()) dir.push_back('.');  // not = ".": GCC 12's -Wrestrict misfires
+    if (dir[0] != '/') dir.insert(0, CurrentFolder() + '/');
     std::string candidate = dir + "/" + name;
     if (IsExecutableFile(candidate)) return candidate;
     if (end == std::string::npos) break;
