@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -170,6 +173,43 @@ TEST_F(App, PrintSwitchOpensThenEnds) {
   EXPECT_FALSE(app.InitInstance({"/p", QFile::encodeName(file).toStdString()}));
   EXPECT_FALSE(app.StartFailed());
   EXPECT_EQ("p.fds", app.Document()->GetTitle());
+}
+
+// Answers the next question box with `button` and keeps its text.
+void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    box->button(button)->click();
+  });
+}
+
+TEST_F(App, ModifiedDocumentAsksBeforeNewAndClose) {
+  QString file = MakeFile("keep.fds");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+  app.Document()->SetModifiedFlag(1);
+
+  QString asked;
+  AnswerNextQuestion(QMessageBox::Cancel, &asked);
+  app.OnCommand(57600);
+  EXPECT_TRUE(asked.contains("keep.fds"));
+  EXPECT_EQ("keep.fds - Scorchpad", app.Frame()->windowTitle());  // cancelled: kept
+
+  asked.clear();
+  AnswerNextQuestion(QMessageBox::Cancel, &asked);
+  EXPECT_FALSE(app.Frame()->close());
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(app.Frame()->isVisible());
+
+  asked.clear();
+  AnswerNextQuestion(QMessageBox::No, &asked);
+  app.OnCommand(57600);
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_EQ(QString::fromUtf8("无标题 - Scorchpad"), app.Frame()->windowTitle());
+  EXPECT_FALSE(app.Document()->IsModified());
 }
 
 // The end: the list is written and the process ends with 0 however it got there.

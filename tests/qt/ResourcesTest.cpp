@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <string>
 
+#include "app/CinderApp.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
 
@@ -123,6 +124,7 @@ TEST(Resources, ToolbarAndCommandStrings) {
   EXPECT_EQ(".fds", DocumentSubString(filterExt));
   EXPECT_EQ("FDS.Document", DocumentSubString(regFileTypeId));
   EXPECT_EQ("FDS Document", DocumentSubString(regFileTypeName));
+  EXPECT_EQ(QString::fromUtf8("fds文件(*.fds);;所有文件 (*)"), FileDialogFilter());
 }
 
 // The frame shows what the tables say; commands without a handler are greyed.
