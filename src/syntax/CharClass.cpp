@@ -34,6 +34,35 @@ bool ValidCaret(const EditLine* lines, int nLines, TextPos caret) {
   return lines && caret.nLine >= 0 && caret.nLine < nLines;
 }
 
+// GetPrevCharPos for a walk that steps back character after character. Each step needs the
+// length of the run of lead-valued bytes below it, and in Chinese text that run is the whole
+// stretch of characters (their trail bytes have lead values too), so asking afresh at every
+// step would make one word step over a long line quadratic. The walk remembers the run's
+// bottom instead; the answers are those of GetPrevCharPos.
+class PrevCharWalker {
+ public:
+  explicit PrevCharWalker(const char* start) : m_start(start) {}
+  const char* Prev(const char* p) {
+    if (p <= m_start) return m_start;
+    const char* q = p - 2;
+    int run = 0;
+    if (q >= m_start && IsLead(*q)) {
+      if (!(m_low && q >= m_low && q <= m_high)) {
+        m_low = m_high = q;
+        while (m_low > m_start && IsLead(m_low[-1])) --m_low;
+      }
+      run = int(q - m_low) + 1;
+    }
+    const char* prev = (run & 1) ? p - 2 : p - 1;
+    return prev > m_start ? prev : m_start;
+  }
+
+ private:
+  const char* m_start;
+  const char* m_low = nullptr;  // [m_low, m_high]: lead-valued bytes, m_low at a run's bottom
+  const char* m_high = nullptr;
+};
+
 }  // namespace
 
 WORD CharCodeAt(const char* p, const char* end) {
@@ -115,11 +144,12 @@ const char* FindPrevWordStart(const CMyEditTypeInfo* scheme, const char* p, cons
   if (!p || !start) return nullptr;
   const char* q = SkipBlanksBackward(p, start);
   if (q <= start) return q;
-  q = GetPrevCharPos(q, start);
+  PrevCharWalker walk(start);
+  q = walk.Prev(q);
   const bool delimiterRun = IsDelimiterAt(scheme, q, p);
   for (;;) {
     if (q <= start) return q;
-    q = GetPrevCharPos(q, start);
+    q = walk.Prev(q);
     if (IsBlankByte(*q) || IsDelimiterAt(scheme, q, p) != delimiterRun)
       return GetNextCharPos(q, p);
   }
@@ -141,8 +171,9 @@ const char* FindNextWordStart(const CMyEditTypeInfo* scheme, const char* p, cons
 
 const char* GetWordRunStart(const CMyEditTypeInfo* scheme, const char* p, const char* start) {
   const char* w = p;
+  PrevCharWalker walk(start);
   while (w > start) {
-    const char* q = GetPrevCharPos(w, start);
+    const char* q = walk.Prev(w);
     if (IsBlankByte(*q) || IsDelimiterAt(scheme, q, w)) break;
     w = q;
   }

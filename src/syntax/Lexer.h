@@ -3,9 +3,11 @@
 // the top bits of each line's flags.
 //
 // Everything it knows about the language comes from a scheme. A CLineLexer caches what it
-// needs per byte value (blank, delimiter, possible marker start) when it is built, so
-// make one per paint or print pass, not one per program: a scheme changed afterwards is
-// not seen. A null scheme lexes every line as plain words and blanks.
+// needs per byte value (blank, delimiter, possible marker start, possible keyword start)
+// and points at the scheme's marker strings when it is built, so make one per paint or
+// print pass, not one per program: a scheme changed afterwards is not seen, and a marker
+// replaced by SetMarker would be read from freed memory. A null scheme lexes every line as
+// plain words and blanks.
 #pragma once
 #include <cstdint>
 

@@ -124,6 +124,11 @@ TEST(WordBoundaries, Table) {
       {true, "ab cd", RunEnd, 3, 5},
       {true, "ab cd", RunEnd, 2, 2},             // blank at p: p itself
       {true, kZhong + "x=", RunEnd, 0, 3},
+      // Runs of lead-valued bytes broken by a trail byte that is not: the walk back must
+      // keep finding character starts as it passes from one run into the next.
+      {false, "(" + kZhong + "\x95\x5C" + kWen + kZhong, PrevWord, 9, 1},
+      {false, "(" + kZhong + "\x95\x5C" + kWen + kZhong, RunStart, 9, 1},
+      {false, "a\x95\xD6" + kZhong + " ", PrevWord, 6, 0},
   };
   for (const auto& c : cases) {
     const CMyEditTypeInfo* s = c.scenario ? scenario.get() : &plain;

@@ -132,6 +132,32 @@ TEST_F(ScenarioLexer, AdjacentDelimitersAreTriedAsOneKeywordFirst) {
   EXPECT_EQ(Describe(withPair, lines[0]), "a:2 <>:22 b:2 <:2 c:2");
 }
 
+// Lookups are skipped for words whose first byte begins no coloured keyword; keywords
+// that begin with a digit, a quote or a delimiter pair must still be found, and a keyword
+// without a class must not colour.
+TEST(LexerKeywords, KeywordsMayBeginWithAnyByte) {
+  CMyEditTypeInfo scheme;
+  scheme.SetDelimiters("=-");
+  const int k = scheme.AddKeywordClass(ColorEntry{0, 1, "k"});
+  for (const char* w : {"123", "'x'", "-5", "=-"}) scheme.AddKeyword(k, w);
+  scheme.AddKeyword(-1, "abc");
+  CLineLexer lexer(&scheme);
+  const struct {
+    const char* text;
+    bool screen;
+    const char* runs;
+  } cases[] = {
+      {"123 'x' abc", false, "123:20 _ 'x':20 _ abc:2"},
+      {"123", true, "123:18"},  // on screen the number rule comes first
+      {"-5 =-1", true, "-5:20 _ =-:20 1:18"},
+  };
+  for (const auto& c : cases) {
+    LineArray lines;
+    lines.Add(c.text);
+    EXPECT_EQ(Describe(lexer, lines[0], c.screen), c.runs) << c.text;
+  }
+}
+
 TEST_F(ScenarioLexer, PrintingDoesNotColourNumbers) {
   LineArray lines;
   lines.Add("IJK=10");
