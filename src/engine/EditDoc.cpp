@@ -1,0 +1,164 @@
+#include "engine/EditDoc.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/EditGlobals.h"
+#include "syntax/TypeInfo.h"
+
+CLumEditDoc::CLumEditDoc()
+    : m_bShowRuler(0),
+      m_bShowLineNumbers(1),
+      m_bShowWhitespace(1),
+      m_bShowLineEnds(1),
+      m_bReadOnly(0),
+      m_bNoCompact(0),
+      m_bQuietProgress(0),
+      m_nLexValidLine(-1),
+      m_nLexPrevValidLine(-1),
+      m_nWrapMode(0),
+      m_nWrapWidth(0),
+      m_nEolSize(2),
+      m_nEolType(0),
+      m_nForcedEncoding(0),
+      m_nEncoding(ENC_ANSI),
+      m_nLogicalLines(1),
+      m_nDocLength(0),
+      m_nGutterWidth(0),
+      m_nRulerBand(0),
+      m_pViews{nullptr, nullptr},
+      m_nLines(0),
+      m_nLineSpare(0),
+      m_pLines(nullptr),
+      m_pTextBlocks(nullptr),
+      m_nUndoCount(0),
+      m_nUndoSpare(0),
+      m_nUndoGrow(2048),
+      m_nUndoLimit(16384),
+      m_nUndoPos(0),
+      m_nSavePos(0),
+      m_nGroupAction(0),
+      m_nGroupDepth(0),
+      m_bGroupStart(0),
+      m_pUndo(nullptr),
+      m_pUndoBlocks(nullptr) {
+  DeleteContents();
+}
+
+CLumEditDoc::~CLumEditDoc() { DeleteContents(); }
+
+int CLumEditDoc::OnEngineNotify(int, int) { return 0; }
+
+int CLumEditDoc::ResetForFile(const char*) {
+  if (m_nLines == 0) InsertLine(0, nullptr, 0, 0);
+  m_nWrapMode = 0;
+  m_nWrapWidth = 0;
+  m_bShowRuler = m_bShowLineNumbers = m_bShowWhitespace = m_bShowLineEnds = 1;
+  return 1;
+}
+
+void CLumEditDoc::SetModifiedFlag(BOOL modified) {
+  if (!modified) m_nSavePos = m_nUndoPos;
+  CDocument::SetModifiedFlag(modified);
+}
+
+void CLumEditDoc::DeleteContents() {
+  FreeAllLines();
+  ClearUndo();
+  m_bNoCompact = 0;
+  m_bQuietProgress = 0;
+  m_nLexValidLine = -1;
+  m_nLexPrevValidLine = -1;
+  m_nLogicalLines = 1;
+  m_nDocLength = 0;
+}
+
+void CLumEditDoc::OnChangedViewList() {
+  m_pViews[0] = m_pViews[1] = nullptr;
+  int n = 0;
+  for (CView* v : GetViews()) {
+    if (auto* ev = dynamic_cast<IEditView*>(v)) {
+      m_pViews[n++] = ev;
+      if (n == 2) break;
+    }
+  }
+  CDocument::OnChangedViewList();
+}
+
+BOOL CLumEditDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return 0;
+  return ResetForFile(nullptr);
+}
+
+BOOL CLumEditDoc::OnOpenDocument(const char* path) {
+  if (!CDocument::OnOpenDocument(path)) return 0;
+  return ResetForFile(path);
+}
+
+BOOL CLumEditDoc::OnSaveDocument(const char* path) {
+  // Byte-wise: paths are compared as the bytes the file system sees.
+  const std::string& current = GetPathName();
+  bool newPath = !path || current != path;
+  bool reset = m_bReadOnly || newPath;
+  if (!CDocument::OnSaveDocument(path)) return 0;
+  if (reset) ResetForFile(path);
+  return 1;
+}
+
+void CLumEditDoc::AddLength(int delta) {
+  m_nDocLength += delta;
+  SetModifiedFlag(1);
+}
+
+int CLumEditDoc::SetTypeInfo(CMyEditTypeInfo* scheme) {
+  if (!scheme) scheme = &theEditGlobals.defaultScheme;
+  for (IEditView* v : m_pViews)
+    if (v) v->SetTypeInfo(scheme);
+  m_bShowRuler = scheme->showRuler;
+  m_bShowLineNumbers = scheme->showLineNumbers;
+  m_bShowLineEnds = scheme->showLineEnds;
+  m_bShowWhitespace = scheme->showWhitespace;
+  if (IEditView* v = m_pViews[0]) {
+    v->UpdateViews(16, 0, 0);
+    if (m_nWrapMode != 0) v->SetWrapMode(scheme->wrapMode, scheme->wrapColumn);
+  }
+  return 1;
+}
+
+void CLumEditDoc::RefreshViews(BOOL rewrap) {
+  IEditView* v = m_pViews[0];
+  if (!v) return;
+  if (rewrap && m_nWrapMode == 1) {
+    v->RecalcLayout();
+    m_nWrapMode = 0;
+    m_nWrapWidth = 0;
+    v->SetWrapMode(1, 0);
+  } else {
+    v->UpdateViews(16, 0, 0);
+  }
+}
+
+CMyEditTypeInfo* CLumEditDoc::GetFirstViewScheme() const {
+  return m_pViews[0] ? m_pViews[0]->GetTypeInfo() : nullptr;
+}
+
+int CLumEditDoc::Notify(int code, int value) {
+  if (code == EN_PROGRESS && (m_bQuietProgress || m_nDocLength < 65536)) return 0;
+  return OnEngineNotify(code, value);
+}
+
+int CLumEditDoc::ExceptionCode(const std::exception* e) {
+  if (dynamic_cast<const std::bad_alloc*>(e)) return EN_OUT_OF_MEMORY;
+  if (dynamic_cast<const CResourceException*>(e)) return EN_RESOURCE;
+  return EN_EXCEPTION;
+}
+
+int CLumEditDoc::RewrapLine(ByteBuffer& buf, const EditLine* head) {
+  if (m_pViews[0]) return m_pViews[0]->RewrapLine(buf, head);
+  return UnwrappedRewrapLine(buf, head);
+}
+
+int CLumEditDoc::RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) {
+  if (m_pViews[0]) return m_pViews[0]->RewrapLines(buf, heads, n, index);
+  return UnwrappedRewrapLines(buf, heads, n);
+}

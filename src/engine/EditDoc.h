@@ -1,0 +1,184 @@
+// The edit engine's document: the line store, the undo history, the settings its views
+// read, and the lifecycle (new, open, save) on top of the framework's document.
+//
+// Sources by concern:
+//   EditDoc.cpp            construction, lifecycle, modified flag, schemes, views, notify
+//   EditDoc_Lines.cpp      line array and text blocks
+//   EditDoc_Positions.cpp  display/logical positions, text access
+//   EditDoc_File.cpp       Serialize and the readers/writers of the four encodings
+//   EditDoc_Edit.cpp       InsertText / DeleteText
+//   EditDoc_Undo.cpp       undo history
+#pragma once
+#include <exception>
+
+#include "engine/EditLine.h"
+#include "engine/IEditView.h"
+#include "engine/UndoRecord.h"
+#include "platform/DocFramework.h"
+#include "platform/Types.h"
+
+class CMyEditTypeInfo;
+struct ByteBuffer;
+struct MappedFile;
+
+// Engine notifications (OnEngineNotify codes).
+enum : int {
+  EN_READONLY = 1,         // an edit was refused: the document is read-only
+  EN_SEARCH_WRAPPED = 2,   // a search went on from the other end
+  EN_PROGRESS = 3,         // value: percentage 1 … 100
+  EN_EXCEPTION = 257,
+  EN_OUT_OF_MEMORY = 258,
+  EN_RESOURCE = 259,
+  EN_DECODE_FAILED = 260,  // converting the file's text failed on loading
+  EN_ENCODE_FAILED = 261,  // converting the text failed on saving
+};
+
+// File encodings (m_nEncoding, m_nForcedEncoding).
+enum : int { ENC_ANSI = 1, ENC_UTF8 = 2, ENC_UTF16LE = 3, ENC_UTF16BE = 4 };
+
+class CLumEditDoc : public CDocument {
+ public:
+  CLumEditDoc();
+  ~CLumEditDoc() override;
+
+  // ---- Display settings and document state ------------------------------------------
+  BOOL m_bShowRuler;
+  BOOL m_bShowLineNumbers;
+  BOOL m_bShowWhitespace;
+  BOOL m_bShowLineEnds;
+  BOOL m_bReadOnly;
+  BOOL m_bNoCompact;      // while set, text blocks are not compacted
+  BOOL m_bQuietProgress;  // while set, progress notifications are dropped
+  int m_nLexValidLine;    // last display line whose lexer carry-in is right; -1 none
+  int m_nLexPrevValidLine;
+  int m_nWrapMode;        // 0 none, 1 view width in pixels, 2 fixed columns
+  int m_nWrapWidth;
+  int m_nEolSize;         // 2 or 1
+  int m_nEolType;         // 0 CR LF, 1 LF, 2 CR
+  int m_nForcedEncoding;  // 0 detect
+  int m_nEncoding;        // ENC_*
+  int m_nLogicalLines;
+  int m_nDocLength;       // bytes, each line break counted as m_nEolSize
+  int m_nGutterWidth;     // written by the view layout for the painter
+  int m_nRulerBand;
+  IEditView* m_pViews[2];  // first two edit views; [0] is the primary view
+
+  // ---- Line store ---------------------------------------------------------------------
+  int m_nLines;      // display lines in use
+  int m_nLineSpare;  // records allocated after them
+  EditLine* m_pLines;
+  TextBlock* m_pTextBlocks;
+
+  // ---- Undo history (EditDoc_Undo.cpp) ------------------------------------------------
+  int m_nUndoCount;   // records in the array, done and undone
+  int m_nUndoSpare;   // allocated records after them
+  int m_nUndoGrow;    // records added when the array grows
+  int m_nUndoLimit;   // most records the array may hold
+  int m_nUndoPos;     // records done; those from here on were undone
+  int m_nSavePos;     // m_nUndoPos at which the text equals the file
+  WORD m_nGroupAction;
+  BYTE m_nGroupDepth;
+  BOOL m_bGroupStart;
+  UndoRecord* m_pUndo;
+  TextBlock* m_pUndoBlocks;
+
+  // ---- Hooks added to the framework's ---------------------------------------------------
+  virtual int OnEngineNotify(int code, int value);
+  virtual int ResetForFile(const char* path);
+
+  // ---- Framework overrides ------------------------------------------------------------
+  void Serialize(CArchive& ar) override;
+  void SetModifiedFlag(BOOL modified = 1) override;
+  void DeleteContents() override;
+  void OnChangedViewList() override;
+  BOOL OnNewDocument() override;
+  BOOL OnOpenDocument(const char* path) override;
+  BOOL OnSaveDocument(const char* path) override;
+
+  // ---- Document operations ------------------------------------------------------------
+  void AddLength(int delta);
+  int SetTypeInfo(CMyEditTypeInfo* scheme);
+  void RefreshViews(BOOL rewrap);
+  CMyEditTypeInfo* GetFirstViewScheme() const;
+  int Notify(int code, int value);
+  static int ExceptionCode(const std::exception* e);
+  IEditView* GetPrimaryView() const { return m_pViews[0]; }
+
+  // ---- Line store (display indexes) ---------------------------------------------------
+  EditLine* InsertLineSlots(int index, int n);
+  void RemoveLineSlots(int index, int n);
+  EditLine* InsertLine(int index, const char* text, int len, std::uint32_t flags);
+  static void InitLines(EditLine* records, int n);
+  void ReplaceLines(const EditLine* records, int index, int oldCount, int newCount,
+                    TextPos& pos);
+  void ResizeLineText(EditLine* line, int newLen);
+  void RenumberLines(int from, int first);
+  void AllocText(int n, char*& ptr, TextBlock*& block);
+  void ReleaseText(TextBlock* block, int n);
+  void FreeAllLines();
+  TextBlock* NewTextBlock(int n);
+
+  // Re-layout of edited lines through the primary view, or unwrapped without one.
+  int RewrapLine(ByteBuffer& buf, const EditLine* head);
+  int RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index);
+
+  // ---- Positions ----------------------------------------------------------------------
+  BOOL IsValidLogicalLine(int l) const;
+  BOOL IsValidLogicalPos(int l, int off) const;
+  int ClampLogicalLine(int l) const;
+  int ClampLogicalOffset(int l, int off) const;
+  int ClampLine(int i) const;
+  int ClampOffset(int i, int off) const;
+  int GetLogicalLength(int l) const;  // bytes of a valid logical line
+  void NormalizePos(TextPos& pos) const;
+  void LogicalToDisplay(TextPos& pos) const;
+  void LocateSegment(TextPos& pos) const;
+  void ToHeadLine(TextPos& pos) const;
+  void DisplayToLogicalLine(TextPos& pos) const;
+  void ToLogicalPos(TextPos& pos) const;
+  int GetHeadLine(int i) const;
+  int GetPrevHead(int i) const;
+  int GetNextHead(int i) const;
+  int CountDisplayLines(int i) const;
+  int GetCharIndex(TextPos pos) const;
+  void GetPosFromCharIndex(int n, TextPos& pos) const;
+
+  // ---- Text access --------------------------------------------------------------------
+  int GetLineText(int l, char* dst, int cap) const;
+  static const char* GetEolText(int type);
+  static const char16_t* GetEolTextW(int type);
+  static int GetEolSize(int type);
+  int GetTextLength(TextPos from, TextPos to, int eolType) const;
+  int CopyText(TextPos from, TextPos to, char* dst, int cap, int eolType) const;
+
+  // ---- File reading and writing (EditDoc_File.cpp) ------------------------------------
+  void LoadAnsi(MappedFile& map);
+  void LoadUtf8(MappedFile& map);
+  void LoadUtf16Le(MappedFile& map);
+  void LoadUtf16Be(MappedFile& map);
+  void SaveAnsi(CArchive& ar);
+  void SaveUtf8(CArchive& ar);
+  void SaveUtf16Le(CArchive& ar);
+  void SaveUtf16Be(CArchive& ar);
+
+  // ---- Editing (EditDoc_Edit.cpp) -----------------------------------------------------
+  void InsertText(TextPos& pos, const char* text, int len, IEditView* view);
+  void DeleteText(TextPos& from, TextPos to, IEditView* view);
+
+  // ---- Undo (EditDoc_Undo.cpp) --------------------------------------------------------
+  void BeginUndoGroup(int action);
+  void EndUndoGroup();
+  void RecordInsertion(TextPos from, TextPos to);
+  void RecordDeletion(TextPos from, TextPos to);
+  UndoRecord* GetLastUndo() const;
+  int GetLastUndoAction() const;
+  void UndoRemoveText(UndoRecord* rec, TextPos& out, BOOL redo);
+  void UndoInsertText(UndoRecord* rec, TextPos& out, BOOL redo);
+  void ClearUndo();
+  UndoRecord* NewUndoRecord();
+  void SetUndoText(UndoRecord* rec, int n);
+  WORD MakeUndoFlags(int kind);
+
+ private:
+  void CompactTextBlock(TextBlock* block);
+};

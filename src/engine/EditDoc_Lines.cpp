@@ -1,0 +1,273 @@
+// The line array and the text blocks its lines' bytes live in.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/EditDoc.h"
+#include "engine/TextBlocks.h"
+
+namespace {
+
+constexpr int kSpareRecords = 2048;    // kept after the last record when the array grows
+constexpr int kShrinkAbove = 2560;     // spare records that make the array shrink
+
+EditLine* AllocRecords(int n) {
+  auto* p = static_cast<EditLine*>(std::malloc(std::size_t(n) * sizeof(EditLine)));
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Text blocks
+
+namespace textblocks {
+
+TextBlock* NewBlock(TextBlock*& list, int n, int granule) {
+  const long long header = sizeof(TextBlock);
+  long long size = (n + header + granule - 1) / granule * granule;
+  auto* b = static_cast<TextBlock*>(std::malloc(std::size_t(size)));
+  if (!b) throw std::bad_alloc();
+  b->nGarbage = 0;
+  b->nCapacity = int(size - header);
+  b->nFree = b->nCapacity;
+  b->nThreshold = b->nCapacity / 10;
+  b->pFree = b->Payload();
+  b->pPrev = nullptr;
+  b->pNext = list;
+  if (list) list->pPrev = b;
+  list = b;
+  return b;
+}
+
+void Take(TextBlock*& list, int n, int granule, char*& ptr, TextBlock*& block) {
+  TextBlock* b = list;
+  while (b && b->nFree < n) b = b->pNext;
+  if (!b) b = NewBlock(list, n, granule);
+  ptr = b->pFree;
+  block = b;
+  b->pFree += n;
+  b->nFree -= n;
+}
+
+void FreeBlock(TextBlock*& list, TextBlock* block) {
+  if (block->pPrev) block->pPrev->pNext = block->pNext;
+  else list = block->pNext;
+  if (block->pNext) block->pNext->pPrev = block->pPrev;
+  std::free(block);
+}
+
+void FreeAll(TextBlock*& list) {
+  while (list) {
+    TextBlock* next = list->pNext;
+    std::free(list);
+    list = next;
+  }
+}
+
+}  // namespace textblocks
+
+TextBlock* CLumEditDoc::NewTextBlock(int n) {
+  return textblocks::NewBlock(m_pTextBlocks, n, textblocks::kLineGranule);
+}
+
+void CLumEditDoc::AllocText(int n, char*& ptr, TextBlock*& block) {
+  textblocks::Take(m_pTextBlocks, n, textblocks::kLineGranule, ptr, block);
+}
+
+void CLumEditDoc::ReleaseText(TextBlock* block, int n) {
+  block->nGarbage += n;
+  int live = textblocks::Live(block);
+  if (live <= 0) {
+    textblocks::FreeBlock(m_pTextBlocks, block);
+    return;
+  }
+  // Below a tenth of garbage the block is left alone, so a typing burst copies nothing.
+  if (block->nGarbage < block->nThreshold || m_bNoCompact) return;
+  CompactTextBlock(block);
+}
+
+void CLumEditDoc::CompactTextBlock(TextBlock* block) {
+  // Size the new block by what the lines really hold, not by the block's own count.
+  long long need = 0;
+  for (int i = 0; i < m_nLines; ++i)
+    if (m_pLines[i].pBlock == block) need += m_pLines[i].nSpan;
+  if (need <= 0) {
+    textblocks::FreeBlock(m_pTextBlocks, block);
+    return;
+  }
+  TextBlock* fresh = NewTextBlock(int(need));
+  for (int i = 0; i < m_nLines; ++i) {
+    EditLine& line = m_pLines[i];
+    if (line.pBlock != block) continue;
+    std::memcpy(fresh->pFree, line.pText, std::size_t(line.nSpan));
+    line.pText = fresh->pFree;
+    line.pBlock = fresh;
+    fresh->pFree += line.nSpan;
+    fresh->nFree -= line.nSpan;
+    if (line.flags & ELF_HAS_EOL) continue;
+    // The continuation lines point into the head's bytes.
+    for (int j = i + 1; j < m_nLines && (m_pLines[j].flags & ELF_CONTINUATION); ++j) {
+      m_pLines[j].pText = m_pLines[j - 1].pText + m_pLines[j - 1].nLength;
+      if (m_pLines[j].flags & ELF_HAS_EOL) break;
+    }
+  }
+  textblocks::FreeBlock(m_pTextBlocks, block);
+}
+
+// ---------------------------------------------------------------------------------------
+// The line array
+
+EditLine* CLumEditDoc::InsertLineSlots(int index, int n) {
+  if (m_nLineSpare < n) {
+    int size = n + m_nLines + kSpareRecords;
+    EditLine* fresh = AllocRecords(size);
+    if (m_nLines > 0) std::memcpy(fresh, m_pLines, std::size_t(m_nLines) * sizeof(EditLine));
+    std::free(m_pLines);
+    m_pLines = fresh;
+    m_nLineSpare = size - m_nLines;
+  }
+  if (index < m_nLines)
+    std::memmove(m_pLines + index + n, m_pLines + index,
+                 std::size_t(m_nLines - index) * sizeof(EditLine));
+  m_nLines += n;
+  m_nLineSpare -= n;
+  return m_pLines + index;
+}
+
+void CLumEditDoc::RemoveLineSlots(int index, int n) {
+  if (n <= 0) return;
+  int rest = m_nLines - index - n;
+  if (rest > 0)
+    std::memmove(m_pLines + index, m_pLines + index + n, std::size_t(rest) * sizeof(EditLine));
+  m_nLines -= n;
+  m_nLineSpare += n;
+  if (m_nLineSpare > kShrinkAbove) {
+    EditLine* fresh = AllocRecords(m_nLines + kSpareRecords);
+    if (m_nLines > 0) std::memcpy(fresh, m_pLines, std::size_t(m_nLines) * sizeof(EditLine));
+    std::free(m_pLines);
+    m_pLines = fresh;
+    m_nLineSpare = kSpareRecords;
+  }
+}
+
+EditLine* CLumEditDoc::InsertLine(int index, const char* text, int len, std::uint32_t flags) {
+  EditLine* line = InsertLineSlots(index, 1);
+  line->flags = flags;
+  line->nLogical = -1;
+  line->nStartCol = 0;
+  line->nLength = line->nSpan = len > 0 ? len : 0;
+  line->nSelStart = line->nSelEnd = -1;
+  line->pText = nullptr;
+  line->pBlock = nullptr;
+  if (len > 0) {
+    try {
+      AllocText(len, line->pText, line->pBlock);
+    } catch (...) {
+      RemoveLineSlots(index, 1);
+      throw;
+    }
+    std::memcpy(line->pText, text, std::size_t(len));
+  }
+  return line;
+}
+
+void CLumEditDoc::InitLines(EditLine* records, int n) {
+  for (int i = 0; i < n; ++i) {
+    EditLine& r = records[i];
+    r.flags = ELF_HAS_EOL;
+    r.nLogical = -1;
+    r.nStartCol = 0;
+    r.nLength = r.nSpan = 0;
+    r.nSelStart = r.nSelEnd = -1;
+    r.pText = nullptr;
+    r.pBlock = nullptr;
+  }
+}
+
+void CLumEditDoc::ReplaceLines(const EditLine* records, int index, int oldCount, int newCount,
+                               TextPos& pos) {
+  // The position names a byte counted from the record at pos.nLine; find its segment.
+  int off = pos.nOffset;
+  int k = pos.nLine - index;
+  if (k < 0) k = 0;
+  bool found = false;
+  for (; k < newCount; ++k) {
+    if (off <= records[k].nLength) {
+      pos.nOffset = off;
+      pos.nLine = index + k;
+      found = true;
+      break;
+    }
+    off -= records[k].nLength;
+  }
+  if (!found) {
+    pos.nOffset = 0;
+    pos.nLine = index + newCount;
+  }
+
+  if (newCount > oldCount) InsertLineSlots(index + oldCount, newCount - oldCount);
+  else if (newCount < oldCount) RemoveLineSlots(index + newCount, oldCount - newCount);
+  if (newCount > 0)
+    std::memcpy(m_pLines + index, records, std::size_t(newCount) * sizeof(EditLine));
+  if (index + newCount == m_nLines && m_nLines > 0)
+    m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
+}
+
+void CLumEditDoc::ResizeLineText(EditLine* line, int newLen) {
+  int old = line->nSpan;
+  if (newLen == old) return;
+  if (old == 0) {
+    if (newLen > 0) AllocText(newLen, line->pText, line->pBlock);
+    line->nLength = line->nSpan = newLen;
+    return;
+  }
+  TextBlock* block = line->pBlock;
+  if (newLen == 0) {
+    line->pText = nullptr;
+    line->pBlock = nullptr;
+    line->nLength = line->nSpan = 0;
+    ReleaseText(block, old);
+    return;
+  }
+  // The line that took the block's last bytes grows or shrinks in place.
+  if (line->pText + old == block->pFree && old + block->nFree >= newLen) {
+    block->pFree += newLen - old;
+    block->nFree -= newLen - old;
+    line->nLength = line->nSpan = newLen;
+    return;
+  }
+  if (newLen < old) {
+    line->nLength = line->nSpan = newLen;
+    ReleaseText(block, old - newLen);
+    return;
+  }
+  char* fresh = nullptr;
+  TextBlock* freshBlock = nullptr;
+  AllocText(newLen, fresh, freshBlock);
+  std::memcpy(fresh, line->pText, std::size_t(old));
+  line->pText = fresh;
+  line->pBlock = freshBlock;
+  line->nLength = line->nSpan = newLen;
+  ReleaseText(block, old);
+}
+
+void CLumEditDoc::RenumberLines(int from, int first) {
+  if (m_nWrapMode == 0) {
+    m_nLogicalLines = m_nLines;
+    return;
+  }
+  int n = first;
+  for (int i = from < 0 ? 0 : from; i < m_nLines; ++i)
+    if (!(m_pLines[i].flags & ELF_CONTINUATION)) m_pLines[i].nLogical = n++;
+  m_nLogicalLines = n;
+}
+
+void CLumEditDoc::FreeAllLines() {
+  std::free(m_pLines);
+  m_pLines = nullptr;
+  m_nLines = 0;
+  m_nLineSpare = 0;
+  textblocks::FreeAll(m_pTextBlocks);
+}

@@ -1,0 +1,471 @@
+#include "platform/DocFramework.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// ---------------------------------------------------------------------------------------
+// Host
+
+namespace {
+
+class StderrHost : public DocumentHost {
+ public:
+  void ReportError(const std::string& message) override {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+  int AskSaveChanges(const std::string&) override { return IDNO; }
+  bool PromptSavePath(const std::string&, std::string&) override { return false; }
+};
+
+StderrHost g_stderrHost;
+DocumentHost* g_host = &g_stderrHost;
+
+// The reason for a failed file operation, in the words of the rest of the interface.
+std::string DescribeOsError(int err) {
+  switch (err) {
+    case ENOENT: return "文件或文件夹不存在。";
+    case EACCES:
+    case EPERM: return "没有访问该文件的权限。";
+    case ENOSPC:
+    case EDQUOT: return "磁盘空间不足。";
+    case EISDIR: return "这是一个文件夹，不是文件。";
+    case EROFS: return "该文件系统是只读的。";
+    case ENAMETOOLONG: return "文件名太长。";
+    case EMFILE:
+    case ENFILE: return "打开的文件太多。";
+    case EIO: return "读写设备时出错。";
+    default: return std::strerror(err);
+  }
+}
+
+}  // namespace
+
+DocumentHost* SetDocumentHost(DocumentHost* host) {
+  DocumentHost* old = g_host;
+  g_host = host ? host : &g_stderrHost;
+  return old == &g_stderrHost ? nullptr : old;
+}
+
+DocumentHost& GetDocumentHost() { return *g_host; }
+
+// ---------------------------------------------------------------------------------------
+// CFile
+
+CFile::~CFile() { Abort(); }
+
+bool CFile::Open(const char* path, UINT flags, int* error) {
+  Abort();
+  int oflags = O_CLOEXEC;
+  switch (flags & 3) {
+    case modeWrite: oflags |= O_WRONLY; break;
+    case modeReadWrite: oflags |= O_RDWR; break;
+    default: oflags |= O_RDONLY; break;
+  }
+  if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
+  int fd = ::open(path, oflags, 0666);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = EISDIR;
+    return false;
+  }
+  m_hFile = fd;
+  m_strFileName = path;
+  return true;
+}
+
+void CFile::Attach(HANDLE fd, const std::string& path) {
+  Abort();
+  m_hFile = fd;
+  m_strFileName = path;
+}
+
+void CFile::Close() {
+  if (m_hFile == INVALID_HANDLE_VALUE) return;
+  int fd = m_hFile;
+  m_hFile = INVALID_HANDLE_VALUE;
+  if (::close(fd) != 0) throw CFileException(errno, m_strFileName, "close failed");
+}
+
+void CFile::Abort() {
+  if (m_hFile == INVALID_HANDLE_VALUE) return;
+  ::close(m_hFile);
+  m_hFile = INVALID_HANDLE_VALUE;
+}
+
+std::uint64_t CFile::GetLength() const {
+  struct stat st;
+  if (::fstat(m_hFile, &st) != 0) throw CFileException(errno, m_strFileName, "stat failed");
+  return std::uint64_t(st.st_size);
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+  char* p = static_cast<char*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t r = ::read(m_hFile, p + done, count - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw CFileException(errno, m_strFileName, "read failed");
+    }
+    if (r == 0) break;
+    done += UINT(r);
+  }
+  return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+  const char* p = static_cast<const char*>(buffer);
+  while (count > 0) {
+    ssize_t w = ::write(m_hFile, p, count);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      throw CFileException(errno, m_strFileName, "write failed");
+    }
+    if (w == 0) throw CFileException(ENOSPC, m_strFileName, "write failed");
+    p += w;
+    count -= UINT(w);
+  }
+}
+
+void CFile::Flush() {
+  if (::fsync(m_hFile) != 0 && errno != EINVAL && errno != EROFS)
+    throw CFileException(errno, m_strFileName, "flush failed");
+}
+
+bool CFile::GetStatus(const char* path, CFileStatus& status) {
+  struct stat st;
+  if (!path || ::stat(path, &st) != 0) return false;
+  status.m_size = std::uint64_t(st.st_size);
+  status.m_mtime = std::int64_t(st.st_mtime);
+  status.m_attribute = ::access(path, W_OK) == 0 ? 0 : readOnly;
+  char buf[PATH_MAX];
+  status.m_szFullName = ::realpath(path, buf) ? buf : path;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// CArchive
+
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
+    : m_pFile(file), m_nMode(mode) {
+  if (mode == store) m_buf.resize(std::size_t(std::max(bufferSize, 512)));
+}
+
+CArchive::~CArchive() = default;
+
+void CArchive::Write(const void* data, UINT count) {
+  const char* p = static_cast<const char*>(data);
+  while (count > 0) {
+    if (m_nUsed == m_buf.size()) Flush();
+    std::size_t n = std::min<std::size_t>(count, m_buf.size() - m_nUsed);
+    std::memcpy(m_buf.data() + m_nUsed, p, n);
+    m_nUsed += n;
+    p += n;
+    count -= UINT(n);
+  }
+}
+
+UINT CArchive::Read(void* data, UINT count) { return m_pFile ? m_pFile->Read(data, count) : 0; }
+
+void CArchive::Flush() {
+  if (m_nUsed && m_pFile) m_pFile->Write(m_buf.data(), UINT(m_nUsed));
+  m_nUsed = 0;
+}
+
+void CArchive::Close() {
+  if (IsStoring()) Flush();
+  m_pFile = nullptr;
+}
+
+void CArchive::Abort() {
+  m_nUsed = 0;
+  m_pFile = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// CView
+
+CView::~CView() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnUpdate(CView*, long, void*) {}
+void CView::OnDraw(IDeviceContext*) {}
+void CView::OnPrepareDC(IDeviceContext*, CPrintInfo*) {}
+bool CView::OnPreparePrinting(CPrintInfo*) { return true; }
+void CView::OnBeginPrinting(IDeviceContext*, CPrintInfo*) {}
+void CView::OnPrint(IDeviceContext* dc, CPrintInfo*) { OnDraw(dc); }
+void CView::OnEndPrinting(IDeviceContext*, CPrintInfo*) {}
+
+// ---------------------------------------------------------------------------------------
+// CDocument
+
+CDocument::CDocument() { SetDefaultTitle(); }
+
+CDocument::~CDocument() {
+  for (CView* v : m_views) v->m_pDocument = nullptr;
+  m_views.clear();
+}
+
+const char* CDocument::UntitledName() { return "无标题"; }
+
+void CDocument::SetPathName(const char* path) {
+  m_strPathName = path ? path : "";
+  std::string::size_type slash = m_strPathName.find_last_of('/');
+  SetTitle(slash == std::string::npos ? m_strPathName.c_str()
+                                      : m_strPathName.c_str() + slash + 1);
+}
+
+void CDocument::SetTitle(const char* title) { m_strTitle = title ? title : ""; }
+
+void CDocument::SetDefaultTitle() {
+  m_strPathName.clear();
+  SetTitle(UntitledName());
+}
+
+void CDocument::SetModifiedFlag(BOOL modified) { m_bModified = modified ? 1 : 0; }
+
+void CDocument::AddView(CView* view) {
+  if (!view || view->m_pDocument == this) return;
+  if (view->m_pDocument) view->m_pDocument->RemoveView(view);
+  m_views.push_back(view);
+  view->m_pDocument = this;
+  OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* view) {
+  auto it = std::find(m_views.begin(), m_views.end(), view);
+  if (it == m_views.end()) return;
+  m_views.erase(it);
+  view->m_pDocument = nullptr;
+  OnChangedViewList();
+}
+
+void CDocument::UpdateAllViews(CView* sender, long hint, void* hintObject) {
+  for (CView* v : m_views)
+    if (v != sender) v->OnUpdate(sender, hint, hintObject);
+}
+
+void CDocument::DeleteContents() {}
+void CDocument::Serialize(CArchive&) {}
+void CDocument::OnChangedViewList() {}
+
+BOOL CDocument::OnNewDocument() {
+  DeleteContents();
+  SetModifiedFlag(0);
+  return 1;
+}
+
+BOOL CDocument::OnOpenDocument(const char* path) {
+  CFile file;
+  int err = 0;
+  if (!path || !file.Open(path, CFile::modeRead, &err)) {
+    CFileException e(path ? err : ENOENT, path ? path : "", "open failed");
+    ReportSaveLoadException(path, &e, false);
+    return 0;
+  }
+  DeleteContents();
+  SetModifiedFlag(1);  // the contents are in flux until loading finished
+  try {
+    CArchive ar(&file, CArchive::load);
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (const std::exception& e) {
+    file.Abort();
+    DeleteContents();
+    ReportSaveLoadException(path, &e, false);
+    return 0;
+  } catch (...) {
+    file.Abort();
+    DeleteContents();
+    ReportSaveLoadException(path, nullptr, false);
+    return 0;
+  }
+  SetModifiedFlag(0);
+  return 1;
+}
+
+namespace {
+
+// Saving writes a new file beside the target and renames it over the target only once
+// every byte is on the disk, so a full disk or a failing writer leaves the old file whole.
+class SaveTarget {
+ public:
+  explicit SaveTarget(const char* path) : m_target(path) {
+    char buf[PATH_MAX];
+    // Follow a symbolic link so the link itself survives the rename.
+    if (::realpath(path, buf)) m_target = buf;
+  }
+  ~SaveTarget() {
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+  }
+
+  void Open(CFile& file) {
+    struct stat st;
+    m_hadTarget = ::stat(m_target.c_str(), &st) == 0;
+    if (m_hadTarget) {
+      if (S_ISDIR(st.st_mode)) throw CFileException(EISDIR, m_target, "open failed");
+      // Keep the "cannot write it" answer of the file itself, not of its folder.
+      if (::access(m_target.c_str(), W_OK) != 0)
+        throw CFileException(errno, m_target, "open failed");
+      m_mode = st.st_mode & 07777;
+    }
+    std::string tmpl = m_target + ".XXXXXX";
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      m_temp = tmpl;
+      if (m_hadTarget) {
+        (void)::fchmod(fd, m_mode);
+      } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        (void)::fchmod(fd, 0666 & ~mask);
+      }
+      file.Attach(fd, m_target);
+      return;
+    }
+    if (errno != EACCES && errno != EPERM && errno != EROFS)
+      throw CFileException(errno, m_target, "open failed");
+    // The folder refuses new files but the file itself may be writable: write in place.
+    int err = 0;
+    if (!file.Open(m_target.c_str(), CFile::modeWrite | CFile::modeCreate, &err))
+      throw CFileException(err, m_target, "open failed");
+  }
+
+  void Commit() {
+    if (m_temp.empty()) return;
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
+      throw CFileException(errno, m_target, "rename failed");
+    m_temp.clear();
+  }
+
+ private:
+  std::string m_target;
+  std::string m_temp;
+  bool m_hadTarget = false;
+  mode_t m_mode = 0666;
+};
+
+}  // namespace
+
+BOOL CDocument::OnSaveDocument(const char* path) {
+  if (!path || !*path) {
+    CFileException e(ENOENT, "", "no path");
+    ReportSaveLoadException(path, &e, true);
+    return 0;
+  }
+  try {
+    SaveTarget target(path);
+    CFile file;
+    target.Open(file);
+    CArchive ar(&file, CArchive::store);
+    Serialize(ar);
+    ar.Close();
+    file.Flush();
+    file.Close();
+    target.Commit();
+  } catch (const std::exception& e) {
+    ReportSaveLoadException(path, &e, true);
+    return 0;
+  } catch (...) {
+    ReportSaveLoadException(path, nullptr, true);
+    return 0;
+  }
+  SetModifiedFlag(0);
+  return 1;
+}
+
+void CDocument::OnCloseDocument() {
+  DeleteContents();
+  SetModifiedFlag(0);
+}
+
+BOOL CDocument::CanCloseFrame() { return SaveModified(); }
+
+BOOL CDocument::SaveModified() {
+  if (!IsModified()) return 1;
+  switch (GetDocumentHost().AskSaveChanges(m_strTitle)) {
+    case IDCANCEL: return 0;
+    case IDYES: return DoFileSave();
+    default: return 1;
+  }
+}
+
+BOOL CDocument::NewDocumentFile() {
+  SetDefaultTitle();
+  if (!OnNewDocument()) return 0;
+  for (CView* v : std::vector<CView*>(m_views)) v->OnInitialUpdate();
+  return 1;
+}
+
+BOOL CDocument::OpenDocumentFile(const char* path) {
+  BOOL wasModified = m_bModified;
+  // The open sequence raises the flag as soon as it drops the contents; clearing it
+  // directly (not through the override, which would move a save point) shows afterwards
+  // whether the old contents are still there.
+  m_bModified = 0;
+  if (!OnOpenDocument(path)) {
+    if (!m_bModified) {
+      m_bModified = wasModified;
+      return 0;
+    }
+    NewDocumentFile();
+    return 0;
+  }
+  SetPathName(path);
+  for (CView* v : std::vector<CView*>(m_views)) v->OnInitialUpdate();
+  return 1;
+}
+
+BOOL CDocument::DoSave(const char* path, bool replacePath) {
+  std::string chosen;
+  if (!path || !*path) {
+    std::string suggested = m_strPathName.empty() ? m_strTitle : m_strPathName;
+    if (!GetDocumentHost().PromptSavePath(suggested, chosen) || chosen.empty()) return 0;
+    path = chosen.c_str();
+  }
+  std::string target = path;  // `path` may be our own m_strPathName
+  if (!OnSaveDocument(target.c_str())) return 0;
+  if (replacePath) SetPathName(target.c_str());
+  return 1;
+}
+
+BOOL CDocument::DoFileSave() {
+  if (m_strPathName.empty()) return DoSave(nullptr);
+  // A file we may not write is saved under a new name instead.
+  if (::access(m_strPathName.c_str(), F_OK) == 0 && ::access(m_strPathName.c_str(), W_OK) != 0)
+    return DoSave(nullptr);
+  return DoSave(m_strPathName.c_str());
+}
+
+void CDocument::ReportSaveLoadException(const char* path, const std::exception* e,
+                                        bool saving) {
+  std::string name = path && *path ? path : m_strTitle;
+  std::string msg = saving ? "无法保存文件“" + name + "”。"
+                           : "无法打开文件“" + name + "”。";
+  if (auto fe = dynamic_cast<const CFileException*>(e)) {
+    msg += "\n" + DescribeOsError(fe->m_lOsError);
+  } else if (dynamic_cast<const std::bad_alloc*>(e)) {
+    msg += "\n内存不足。";
+  } else if (e && *e->what()) {
+    msg += "\n";
+    msg += e->what();
+  }
+  GetDocumentHost().ReportError(msg);
+}
