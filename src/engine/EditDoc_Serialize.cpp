@@ -124,7 +124,7 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   EolCounts counts = ScanLines(data, size, [&](const char* text, int len, int eol) {
     if (m_nLineSpare == 0) makeRoom();
     EditLine& rec = m_pLines[m_nLines];
-    rec.flags = eol ? ELF_HAS_EOL : 0;
+    rec.flags = eol ? std::uint32_t(ELF_HAS_EOL) : 0u;
     rec.nLogical = -1;
     rec.nStartCol = 0;
     rec.nLength = len;
@@ -142,7 +142,12 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
     ++appended;
     consumed += std::size_t(len) + std::size_t(eol);
   });
-  if (m_nLineSpare > 2560) RemoveLineSlots(m_nLines, 0);  // give back a generous guess
+  if (m_nLineSpare > 2560) {
+    // A generous guess goes back under the store's own rule: removing a record shrinks an
+    // array with more than 2560 spare to 2048.
+    InsertLineSlots(m_nLines, 1);
+    RemoveLineSlots(m_nLines - 1, 1);
+  }
 
   m_nDocLength = int(size);
   m_nLogicalLines = appended;
