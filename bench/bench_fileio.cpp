@@ -73,6 +73,8 @@ void Generate(const std::string& path, int mb, int enc) {
   const std::size_t target = std::size_t(mb) << 20;
   std::string out;
   out.reserve(target + 256);
+  // Both Unicode files carry the signature this program writes, so a save reproduces them.
+  if (enc == 2) out = "\xEF\xBB\xBF";
   if (enc == 3) out = "\xFF\xFE";
   unsigned seed = 12345;
   auto rnd = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
@@ -118,6 +120,15 @@ const std::string& EnsureFile(int mb, int enc) {
 std::size_t FileSize(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes(FileSize(path), '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  return bytes;
 }
 
 std::size_t HeapInUse() {
@@ -185,12 +196,7 @@ void BM_Load(benchmark::State& state) {
 void BM_SaveFloor(benchmark::State& state) {
   const std::string& path = EnsureFile(int(state.range(0)), int(state.range(1)));
   const std::size_t size = FileSize(path);
-  std::string bytes(size, '\0');
-  {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f || std::fread(bytes.data(), 1, size, f) != size) state.SkipWithError("read failed");
-    if (f) std::fclose(f);
-  }
+  const std::string bytes = ReadAll(path);
   const std::string target = BenchDir() + "/saved_floor.fds";
   for (auto _ : state) {
     std::string tmp = target + ".XXXXXX";
@@ -227,7 +233,7 @@ void BM_Save(benchmark::State& state) {
       break;
     }
   }
-  if (FileSize(target) != size) state.SkipWithError("saved file differs in size");
+  if (ReadAll(target) != ReadAll(path)) state.SkipWithError("saved file differs from the original");
   ::unlink(target.c_str());
   SetRate(state, size);
 }
@@ -252,6 +258,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
       Entry& e = m_entries[r.benchmark_name()];
       e.ms = r.GetAdjustedRealTime();
+      e.cpu = r.GetAdjustedCPUTime();
       auto held = r.counters.find("held/byte");
       if (held != r.counters.end()) e.held = held->second.value;
       auto text = r.counters.find("text/byte");
@@ -264,8 +271,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     char line[200];
     out << "\nRatios to the floor (goals: ANSI load <= 3x, UTF-8 load <= 6x; memory held <= "
            "1.5x file + line records):\n";
-    std::snprintf(line, sizeof line, "%-28s %10s %10s %8s %10s %10s\n", "case", "ms", "floor ms",
-                  "ratio", "held/byte", "text/byte");
+    out << "(ratio: wall clock; cpu ratio: CPU time, steadier when other work shares the machine)\n";
+    std::snprintf(line, sizeof line, "%-28s %9s %9s %7s %9s %10s %10s\n", "case", "ms",
+                  "floor ms", "ratio", "cpu ratio", "held/byte", "text/byte");
     out << line;
     for (const char* kind : {"Load", "Save"}) {
       for (const auto& [name, e] : m_entries) {
@@ -274,8 +282,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::string floorName = std::string("BM_") + kind + "Floor/" + name.substr(prefix.size());
         auto f = m_entries.find(floorName);
         if (f == m_entries.end()) continue;
-        std::snprintf(line, sizeof line, "%-28s %10.2f %10.2f %7.2fx %10.3f %10.3f\n",
-                      name.c_str() + 3, e.ms, f->second.ms, e.ms / f->second.ms, e.held, e.text);
+        int n = std::snprintf(line, sizeof line, "%-28s %9.2f %9.2f %6.2fx %8.2fx",
+                              name.c_str() + 3, e.ms, f->second.ms, e.ms / f->second.ms,
+                              e.cpu / f->second.cpu);
+        if (e.held > 0 && n > 0)
+          std::snprintf(line + n, sizeof line - std::size_t(n), " %10.3f %10.3f", e.held, e.text);
+        out << line << '\n';
+        continue;
         out << line;
       }
     }
@@ -283,7 +296,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Entry {
-    double ms = 0, held = 0, text = 0;
+    double ms = 0, cpu = 0, held = 0, text = 0;
   };
   std::map<std::string, Entry> m_entries;
 };

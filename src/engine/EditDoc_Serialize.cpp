@@ -104,25 +104,22 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   const char* data = static_cast<const char*>(map.pView);
   const std::size_t size = std::size_t(map.nSize);
 
-  // Lines are appended at the end of the array, so records are written in place; room is
-  // made ahead in steps sized from the bytes still to come and the lines seen so far, so a
-  // file of a million lines grows the array a handful of times, not once per 2048 lines.
-  std::size_t consumed = 0;
+  // Room for every line is made at once, so that a file of a million lines allocates the
+  // array once instead of once per 2048 lines; the records are then written in place, the
+  // way InsertLine would write them at the end of the array.
+  std::size_t total = CountLines(data, size);
+  if (total > std::size_t(INT_MAX - 4096)) throw std::bad_alloc();
+  InsertLineSlots(m_nLines, int(total));
+  m_nLines -= int(total);  // opened as spare: only filled records count as lines
+  m_nLineSpare += int(total);
   int appended = 0;
-  auto makeRoom = [&]() {
-    std::size_t remaining = size - consumed;
-    std::size_t perLine = appended > 0 ? consumed / std::size_t(appended) : 40;
-    if (perLine == 0) perLine = 1;
-    std::size_t want = remaining / perLine + remaining / perLine / 16 + 64;
-    if (want > std::size_t(INT_MAX - m_nLines - 4096)) want = std::size_t(INT_MAX - m_nLines - 4096);
-    int n = int(want);
-    InsertLineSlots(m_nLines, n);
-    m_nLines -= n;  // opened as spare: only filled records count as lines
-    m_nLineSpare += n;
-  };
 
   EolCounts counts = ScanLines(data, size, [&](const char* text, int len, int eol) {
-    if (m_nLineSpare == 0) makeRoom();
+    if (m_nLineSpare == 0) {  // never with a correct count; cheap insurance against overrun
+      InsertLineSlots(m_nLines, 1);
+      --m_nLines;
+      ++m_nLineSpare;
+    }
     EditLine& rec = m_pLines[m_nLines];
     rec.flags = eol ? std::uint32_t(ELF_HAS_EOL) : 0u;
     rec.nLogical = -1;
@@ -140,14 +137,7 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
     ++m_nLines;
     --m_nLineSpare;
     ++appended;
-    consumed += std::size_t(len) + std::size_t(eol);
   });
-  if (m_nLineSpare > 2560) {
-    // A generous guess goes back under the store's own rule: removing a record shrinks an
-    // array with more than 2560 spare to 2048.
-    InsertLineSlots(m_nLines, 1);
-    RemoveLineSlots(m_nLines - 1, 1);
-  }
 
   m_nDocLength = int(size);
   m_nLogicalLines = appended;

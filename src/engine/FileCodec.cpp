@@ -18,18 +18,74 @@ inline int SequenceLength(BYTE b) {
   return 0;
 }
 
-// Eight bytes at p (any alignment) are all below 0x80.
-inline bool Ascii8(const BYTE* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return (w & 0x8080808080808080ull) == 0;
+// Scenario files are nearly all ASCII, so every pass below first runs over ASCII a vector
+// at a time and only falls back to one sequence at a time where something else shows up.
+
+// Bytes from p (at most n) before the first byte >= 0x80, in whole steps of 16.
+inline int AsciiPrefix16(const BYTE* p, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; n - i >= 16; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(v)) break;
+  }
+#else
+  (void)p, (void)n;
+#endif
+  return i;
+}
+
+// Widens the ASCII bytes of p to units as long as whole steps of 16 allow; returns the
+// bytes done.
+inline int WidenAscii16(const BYTE* p, int n, char16_t* out, int outRoom) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16 && outRoom - i >= 16; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(v)) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+#else
+  (void)p, (void)n, (void)out, (void)outRoom;
+#endif
+  return i;
+}
+
+// Narrows units below 0x80 to bytes in whole steps of 8 (dst null: only counts); returns
+// the units done.
+inline int NarrowAscii8(const char16_t* src, int n, char* dst, int dstRoom) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(short(0xFF80));
+  for (; n - i >= 8 && (!dst || dstRoom - i >= 8); i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF)
+      break;
+    if (dst) _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(v, v));
+  }
+#else
+  (void)src, (void)n, (void)dst, (void)dstRoom;
+#endif
+  return i;
 }
 
 bool Utf16SignatureScan(const BYTE* data, int len, char16_t signature) {
   if (!data || len < 2 || len % 2 != 0) return false;
   auto unit = [data](int i) { return char16_t(data[i] | (data[i + 1] << 8)); };
   if (unit(0) != signature) return false;
-  for (int i = 2; i < len; i += 2) {
+  int i = 2;
+#if defined(__SSE2__)
+  const __m128i sig = _mm_set1_epi16(short(signature));
+  const __m128i zero = _mm_setzero_si128();
+  for (; len - i >= 16; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, sig), _mm_cmpeq_epi16(v, zero))))
+      return false;
+  }
+#endif
+  for (; i < len; i += 2) {
     char16_t u = unit(i);
     if (u == signature || u == 0) return false;
   }
@@ -95,11 +151,10 @@ int Utf8ToUtf16(const BYTE* data, int len, char16_t* out, int outCount) {
   if (outCount == 0) {
     int units = 0;
     while (i < len) {
-      if (len - i >= 8 && Ascii8(data + i)) {
-        i += 8;
-        units += 8;
-        continue;
-      }
+      int ascii = AsciiPrefix16(data + i, len - i);
+      i += ascii;
+      units += ascii;
+      if (i >= len) break;
       int n = SequenceLength(data[i]);
       if (n == 0) n = 1;
       if (len - i < n) return units + (len - i);  // cut short: one unit per byte present
@@ -110,12 +165,10 @@ int Utf8ToUtf16(const BYTE* data, int len, char16_t* out, int outCount) {
   }
   int w = 0;
   while (i < len && w < outCount) {
-    if (len - i >= 8 && outCount - w >= 8 && Ascii8(data + i)) {
-      for (int k = 0; k < 8; ++k) out[w + k] = char16_t(data[i + k]);
-      i += 8;
-      w += 8;
-      continue;
-    }
+    int ascii = WidenAscii16(data + i, len - i, out + w, outCount - w);
+    i += ascii;
+    w += ascii;
+    if (i >= len || w >= outCount) break;
     BYTE lead = data[i];
     auto next = [&](int k) -> unsigned { return i + k < len ? data[i + k] : 0u; };
     switch (SequenceLength(lead)) {
@@ -172,6 +225,10 @@ int WideToAnsi(const char16_t* src, int count, char* dst, int dstCap) {
   int w = 0;
   int i = 0;
   while (i < count) {
+    int ascii = NarrowAscii8(src + i, count - i, counting ? nullptr : dst + w, dstCap - w);
+    i += ascii;
+    w += ascii;
+    if (i >= count) break;
     if (src[i] < 0x80) {
       if (!counting) {
         if (w >= dstCap) return 0;
@@ -206,6 +263,29 @@ int ChooseEolType(int nCrLf, int nLf, int nCr) {
   if (nLf > nCrLf && nLf >= nCr) return 1;
   if (nCr > nCrLf && nCr >= nLf) return 2;
   return 0;
+}
+
+std::size_t CountLines(const char* data, std::size_t len) {
+  // Every LF ends a line, and every CR that no LF follows; a CR LF pair is one break.
+  std::size_t breaks = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; len - i >= 17; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+    unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    unsigned crBeforeLf = crs & unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lf)));
+    breaks += unsigned(__builtin_popcount(lfs)) + unsigned(__builtin_popcount(crs)) -
+              unsigned(__builtin_popcount(crBeforeLf));
+  }
+#endif
+  for (; i < len; ++i) {
+    if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == len || data[i + 1] != '\n'))) ++breaks;
+  }
+  return breaks + 1;
 }
 
 namespace filecodec_detail {

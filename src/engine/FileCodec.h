@@ -51,6 +51,9 @@ void SwapUnits(const char16_t* src, int count, char16_t* dst);
 // CR; else CR (2) when it outnumbers CR LF and is not fewer than LF; else CR LF (0).
 int ChooseEolType(int nCrLf, int nLf, int nCr);
 
+// Number of lines ScanLines will report: breaks (CR LF, lone CR, lone LF) plus one.
+std::size_t CountLines(const char* data, std::size_t len);
+
 // Splits bytes into lines at CR LF, lone CR or lone LF, calling
 // onLine(const char* text, int len, int eolSize) for every line; eolSize is 0 only for the
 // last piece, which is always reported (possibly empty). Counts each kind of break.

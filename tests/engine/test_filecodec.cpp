@@ -160,6 +160,14 @@ TEST(FileCodec, ScanLinesSplitsAtEveryBreakKind) {
       {"a", 2}, {"b", 1}, {"c", 1}, {"d" + std::string(11, 'e'), 2}, {std::string(20, 'f'), 1},
       {"", 0}};
   EXPECT_EQ(lines, expect);
+  EXPECT_EQ(CountLines(s.data(), s.size()), lines.size());
+  // The counting pass agrees with the splitter, also around a 16-byte step.
+  for (const std::string& t : std::vector<std::string>{
+           "", "\r", "\r\n", "\n\r", std::string(15, 'x') + "\r\n" + std::string(16, '\r')}) {
+    std::size_t pieces = 0;
+    ScanLines(t.data(), t.size(), [&](const char*, int, int) { ++pieces; });
+    EXPECT_EQ(CountLines(t.data(), t.size()), pieces) << t.size();
+  }
   EXPECT_EQ(n.nCrLf, 2);
   EXPECT_EQ(n.nLf, 1);
   EXPECT_EQ(n.nCr, 2);

@@ -193,14 +193,14 @@ TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
   EXPECT_EQ(Read(Path("new")), kBom + "x\ny");
 }
 
-TEST_F(FileIo, LargeFileGrowsAndTrimsTheLineArray) {
+TEST_F(FileIo, LargeFileLeavesTheUsualSpareRecords) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "&OBST XB=" + std::to_string(i) + " /\r\n";
   Write(Path("big"), bytes);
   TestDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(Path("big").c_str()));
   EXPECT_EQ(doc.m_nLines, 20001);
-  EXPECT_LE(doc.m_nLineSpare, 2560);
+  EXPECT_EQ(doc.m_nLineSpare, 2048);
   EXPECT_EQ(std::string(doc.m_pLines[19999].pText, 15), "&OBST XB=19999 ");
   ASSERT_TRUE(doc.OnSaveDocument(Path("big2").c_str()));
   EXPECT_EQ(Read(Path("big2")), bytes);
