@@ -1,0 +1,55 @@
+// Building documents for the document tests without the loader or the wrap layout.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/EditDoc.h"
+
+namespace doctest_util {
+
+// Fills an empty document with the given lines, every one but the last followed by a break.
+inline void Fill(CLumEditDoc& doc, const std::vector<std::string>& lines) {
+  int len = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool last = i + 1 == lines.size();
+    doc.InsertLine(int(i), lines[i].data(), int(lines[i].size()), last ? 0u : std::uint32_t(ELF_HAS_EOL));
+    len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
+  }
+  doc.m_nLogicalLines = doc.m_nLines;
+  doc.m_nDocLength = len;
+}
+
+// Cuts the logical line whose head is display line `head` into segments of the given
+// lengths, as the wrap layout does, and numbers the heads. Turns wrap mode 2 on.
+inline void Wrap(CLumEditDoc& doc, int head, const std::vector<int>& segments) {
+  doc.m_nWrapMode = 2;
+  int n = int(segments.size());
+  EditLine* h = doc.m_pLines + head;
+  std::uint32_t eol = h->flags & ELF_HAS_EOL;
+  h->flags &= ~std::uint32_t(ELF_HAS_EOL);
+  doc.InsertLineSlots(head + 1, n - 1);
+  h = doc.m_pLines + head;
+  h->nLength = segments[0];
+  int col = segments[0];
+  for (int k = 1; k < n; ++k) {
+    EditLine& c = h[k];
+    c.flags = ELF_CONTINUATION;
+    c.nLogical = -1;
+    c.nStartCol = col;
+    c.nLength = segments[std::size_t(k)];
+    c.nSpan = k;
+    c.nSelStart = c.nSelEnd = -1;
+    c.pText = h[k - 1].pText + h[k - 1].nLength;
+    c.pBlock = nullptr;
+    col += c.nLength;
+  }
+  h[n - 1].flags |= eol;
+  doc.RenumberLines(0, 0);
+}
+
+inline std::string LineText(const CLumEditDoc& doc, int display) {
+  const EditLine& l = doc.m_pLines[display];
+  return l.pText ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
+}
+
+}  // namespace doctest_util
