@@ -67,8 +67,9 @@ std::u16string Widen(const char* ascii) {
 // comment after the closing slash, and a Chinese heading every few hundred lines.
 void Generate(const std::string& path, int mb, int enc) {
   static const char16_t* const comments[] = {
-      u" ! 一层东侧隔墙", u" ! 楼梯间防火门", u" ! 二层办公室吊顶", u" ! 通风管道（主干）",
-      u" ! 商场中庭玻璃幕墙", u" ! 地下车库柱子", u" ! 设备间", u" ! 走廊尽头窗户"};
+      u" ! 一层东侧隔墙",     u" ! 楼梯间防火门", u" ! 二层办公室吊顶",
+      u" ! 通风管道（主干）", u" ! 商场中庭玻璃幕墙", u" ! 地下车库柱子",
+      u" ! 设备间",           u" ! 走廊尽头窗户"};
   static const char* const surfs[] = {"INERT", "WALL", "CONCRETE", "GYPSUM", "GLASS", "STEEL"};
   const std::size_t target = std::size_t(mb) << 20;
   std::string out;
@@ -91,8 +92,7 @@ void Generate(const std::string& path, int mb, int enc) {
       line = Widen(buf);
     } else {
       double x = (r % 1000) / 10.0, y = (rnd() % 800) / 10.0, z = (rnd() % 60) / 10.0;
-      std::snprintf(buf, sizeof buf,
-                    "&%s XB=%.2f,%.2f,%.2f,%.2f,%.2f,%.2f, SURF_ID='%s' /",
+      std::snprintf(buf, sizeof buf, "&%s XB=%.2f,%.2f,%.2f,%.2f,%.2f,%.2f, SURF_ID='%s' /",
                     r % 23 == 0 ? "HOLE" : "OBST", x, x + 0.2 + (r % 7) / 10.0, y,
                     y + 0.2 + (r % 5) / 10.0, z, z + 0.2 + (r % 9) / 10.0, surfs[r % 6]);
       line = Widen(buf);
@@ -138,7 +138,9 @@ std::size_t HeapInUse() {
 
 // Messages from the framework go to the benchmark's error stream and fail the run.
 struct QuietHost : DocumentHost {
-  void ReportError(const std::string& m) override { std::fprintf(stderr, "error: %s\n", m.c_str()); }
+  void ReportError(const std::string& m) override {
+    std::fprintf(stderr, "error: %s\n", m.c_str());
+  }
   int AskSaveChanges(const std::string&) override { return IDNO; }
   bool PromptSavePath(const std::string&, std::string&) override { return false; }
 };
@@ -146,8 +148,8 @@ QuietHost g_host;
 
 void SetRate(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-  state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6,
-                                              benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_LoadFloor(benchmark::State& state) {
@@ -164,7 +166,9 @@ void BM_LoadFloor(benchmark::State& state) {
     }
     ::close(fd);
     std::size_t lines = 0;
-    for (const char* p = buf.get(); (p = static_cast<const char*>(std::memchr(p, '\n', size - std::size_t(p - buf.get())))); ++p)
+    for (const char* p = buf.get();
+         (p = static_cast<const char*>(std::memchr(p, '\n', size - std::size_t(p - buf.get()))));
+         ++p)
       ++lines;
     benchmark::DoNotOptimize(lines);
   }
@@ -271,9 +275,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     char line[200];
     out << "\nRatios to the floor (goals: ANSI load <= 3x, UTF-8 load <= 6x; memory held <= "
            "1.5x file + line records):\n";
-    out << "(ratio: wall clock; cpu ratio: CPU time, steadier when other work shares the machine)\n";
-    std::snprintf(line, sizeof line, "%-28s %9s %9s %7s %9s %10s %10s\n", "case", "ms",
-                  "floor ms", "ratio", "cpu ratio", "held/byte", "text/byte");
+    out << "(ratio: wall clock; cpu ratio: CPU time, steadier when other work shares the "
+           "machine)\n";
+    std::snprintf(line, sizeof line, "%-28s %9s %9s %7s %9s %10s %10s\n", "case", "ms", "floor ms",
+                  "ratio", "cpu ratio", "held/byte", "text/byte");
     out << line;
     for (const char* kind : {"Load", "Save"}) {
       for (const auto& [name, e] : m_entries) {
@@ -282,9 +287,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::string floorName = std::string("BM_") + kind + "Floor/" + name.substr(prefix.size());
         auto f = m_entries.find(floorName);
         if (f == m_entries.end()) continue;
-        int n = std::snprintf(line, sizeof line, "%-28s %9.2f %9.2f %6.2fx %8.2fx",
-                              name.c_str() + 3, e.ms, f->second.ms, e.ms / f->second.ms,
-                              e.cpu / f->second.cpu);
+        int n =
+            std::snprintf(line, sizeof line, "%-28s %9.2f %9.2f %6.2fx %8.2fx", name.c_str() + 3,
+                          e.ms, f->second.ms, e.ms / f->second.ms, e.cpu / f->second.cpu);
         if (e.held > 0 && n > 0)
           std::snprintf(line + n, sizeof line - std::size_t(n), " %10.3f %10.3f", e.held, e.text);
         out << line << '\n';

@@ -1,6 +1,7 @@
 // Reading a file into the line store and writing the store back, in the encoding and
 // break style the file came in.
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -29,7 +30,7 @@ namespace {
   throw std::bad_alloc();
 }
 
-// Calls f(head, span) for each logical line and reports whether a break follows it.
+// Calls f(head, breakFollows) for each logical line, skipping its continuation lines.
 template <typename F>
 void ForEachLogicalLine(const CLumEditDoc& doc, F&& f) {
   int i = 0;
@@ -81,7 +82,8 @@ void CLumEditDoc::Serialize(CArchive& ar) {
   std::uint64_t length = file->GetLength();
   if (length == 0) return;
   // Offsets and lengths in the store are 32-bit; a larger file cannot be held.
-  if (length > std::uint64_t(INT_MAX)) throw CFileException(EFBIG, file->GetFilePath(), "too large");
+  if (length > std::uint64_t(INT_MAX))
+    throw CFileException(EFBIG, file->GetFilePath(), "too large");
   MappedFile map;
   if (!map.MapFile(file->m_hFile, std::int64_t(length))) throw std::bad_alloc();
   int encoding = m_nForcedEncoding != 0 ? m_nForcedEncoding
@@ -211,10 +213,11 @@ void CLumEditDoc::SaveUtf8(CArchive& ar) {
   if (longest > 0 && !scratch.MapFile(INVALID_HANDLE_VALUE, std::int64_t(longest) * 5 + 16))
     ScratchRefused(*this);
   char16_t* wide = static_cast<char16_t*>(scratch.pView);
-  BYTE* utf8 = scratch.Bytes() ? const_cast<BYTE*>(scratch.Bytes()) + std::size_t(longest) * 2 : nullptr;
+  BYTE* utf8 = longest > 0 ? static_cast<BYTE*>(scratch.pView) + std::size_t(longest) * 2 : nullptr;
   ForEachLogicalLine(*this, [&](const EditLine& head, bool breakFollows) {
     if (head.pText && head.nSpan > 0) {
       int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
+      if (units <= 0) EncodeFailed(*this);  // fail the save rather than drop the line
       int bytes = Utf16ToUtf8(wide, units, utf8, longest * 3);
       if (bytes > 0) ar.Write(utf8, UINT(bytes));
     }
@@ -242,6 +245,7 @@ void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
   ForEachLogicalLine(doc, [&](const EditLine& head, bool breakFollows) {
     if (head.pText && head.nSpan > 0) {
       int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
+      if (units <= 0) EncodeFailed(doc);
       WriteUtf16(ar, wide, units, bigEndian, wide);
     }
     if (breakFollows) ar.Write(eol, UINT(eolUnits) * 2);

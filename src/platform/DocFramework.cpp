@@ -43,6 +43,7 @@ std::string DescribeOsError(int err) {
     case EMFILE:
     case ENFILE: return "打开的文件太多。";
     case EIO: return "读写设备时出错。";
+    case EFBIG: return "文件太大。";
     default: return std::strerror(err);
   }
 }

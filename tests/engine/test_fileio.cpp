@@ -44,7 +44,8 @@ class TestDoc : public CLumEditDoc {
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
     for (int i = 0; i < m_nLines; ++i)
-      out.emplace_back(m_pLines[i].pText ? m_pLines[i].pText : "", std::size_t(m_pLines[i].nLength));
+      out.emplace_back(m_pLines[i].pText ? m_pLines[i].pText : "",
+                       std::size_t(m_pLines[i].nLength));
     return out;
   }
 };
