@@ -34,7 +34,6 @@ enum : int {
   EN_ENCODE_FAILED = 261,  // converting the text failed on saving
 };
 
-
 class CLumEditDoc : public CDocument {
  public:
   CLumEditDoc();

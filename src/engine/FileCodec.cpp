@@ -245,10 +245,9 @@ int WideToAnsi(const char16_t* src, int count, char* dst, int dstCap) {
       if (src[end] >= 0x80) last = end + 1;
       ++end;
     }
-    int n = codepage::FromUtf16(src + i, last - i, nullptr, 0);
-    if (!counting) {
-      if (n > dstCap - w || codepage::FromUtf16(src + i, last - i, dst + w, n) != n) return 0;
-    }
+    int n = counting ? codepage::FromUtf16(src + i, last - i, nullptr, 0)
+                     : codepage::FromUtf16(src + i, last - i, dst + w, dstCap - w);
+    if (n == 0) return 0;  // the platform refused the run, or dst is too small
     w += n;
     i = last;
   }

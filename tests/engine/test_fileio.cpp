@@ -194,6 +194,16 @@ TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
   EXPECT_EQ(Read(Path("new")), kBom + "x\ny");
 }
 
+TEST_F(FileIo, NeverLoadedDocumentSavesAsAnsiWithCrLf) {
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.SetText(0, "a");
+  doc.m_pLines[0].flags |= ELF_HAS_EOL;
+  doc.InsertLine(1, "b", 1, 0);
+  ASSERT_TRUE(doc.OnSaveDocument(Path("new").c_str()));
+  EXPECT_EQ(Read(Path("new")), "a\r\nb");
+}
+
 TEST_F(FileIo, LargeFileLeavesTheUsualSpareRecords) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "&OBST XB=" + std::to_string(i) + " /\r\n";
