@@ -271,14 +271,20 @@ std::size_t CountLines(const char* data, std::size_t len) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; len - i >= 17; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-    unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-    unsigned crBeforeLf = crs & unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lf)));
-    breaks += unsigned(__builtin_popcount(lfs)) + unsigned(__builtin_popcount(crs)) -
-              unsigned(__builtin_popcount(crBeforeLf));
+  const __m128i zero = _mm_setzero_si128();
+  // Byte lanes count breaks (a match is -1, subtracted); they are summed before any lane
+  // can pass 255.
+  while (len - i >= 17) {
+    __m128i acc = zero;
+    for (int round = 0; round < 255 && len - i >= 17; ++round, i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+      __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+      acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr));
+    }
+    __m128i sums = _mm_sad_epu8(acc, zero);
+    breaks += std::size_t(_mm_cvtsi128_si32(sums)) +
+              std::size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
 #endif
   for (; i < len; ++i) {
