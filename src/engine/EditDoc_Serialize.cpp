@@ -49,7 +49,9 @@ int MeasureLongestLine(CLumEditDoc& doc) {
   int longest = 0;
   ForEachLogicalLine(doc, [&](const EditLine& head, bool) {
     if (head.nSpan <= 0 || !head.pText) return;
-    int units = codepage::ToUtf16(head.pText, head.nSpan, nullptr, 0);
+    int units = IsAscii(head.pText, head.nSpan)
+                    ? head.nSpan
+                    : codepage::ToUtf16(head.pText, head.nSpan, nullptr, 0);
     if (units <= 0) EncodeFailed(doc);
     if (units > longest) longest = units;
   });
@@ -215,7 +217,9 @@ void CLumEditDoc::SaveUtf8(CArchive& ar) {
   char16_t* wide = static_cast<char16_t*>(scratch.pView);
   BYTE* utf8 = longest > 0 ? static_cast<BYTE*>(scratch.pView) + std::size_t(longest) * 2 : nullptr;
   ForEachLogicalLine(*this, [&](const EditLine& head, bool breakFollows) {
-    if (head.pText && head.nSpan > 0) {
+    if (head.pText && head.nSpan > 0 && IsAscii(head.pText, head.nSpan)) {
+      ar.Write(head.pText, UINT(head.nSpan));  // ASCII is its own UTF-8
+    } else if (head.pText && head.nSpan > 0) {
       int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
       if (units <= 0) EncodeFailed(*this);  // fail the save rather than drop the line
       int bytes = Utf16ToUtf8(wide, units, utf8, longest * 3);

@@ -254,6 +254,13 @@ int WideToAnsi(const char16_t* src, int count, char* dst, int dstCap) {
   return w;
 }
 
+bool IsAscii(const char* text, int len) {
+  const BYTE* p = reinterpret_cast<const BYTE*>(text);
+  int i = AsciiPrefix16(p, len);
+  while (i < len && p[i] < 0x80) ++i;
+  return i >= len;
+}
+
 void SwapUnits(const char16_t* src, int count, char16_t* dst) {
   for (int i = 0; i < count; ++i) dst[i] = char16_t((src[i] >> 8) | (src[i] << 8));
 }

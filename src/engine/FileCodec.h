@@ -44,6 +44,10 @@ int Utf16ToUtf8(const char16_t* src, int count, BYTE* dst, int dstCap);
 // once. With dst null only counts; returns 0 when dst is too small.
 int WideToAnsi(const char16_t* src, int count, char* dst, int dstCap);
 
+// No byte of the text is 0x80 or above: it reads the same in the code page, UTF-8 and as
+// UTF-16 units, so the writers can skip converting it.
+bool IsAscii(const char* text, int len);
+
 // Swaps the two bytes of each of `count` units from src into dst (which may equal src).
 void SwapUnits(const char16_t* src, int count, char16_t* dst);
 
