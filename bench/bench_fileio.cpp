@@ -5,6 +5,7 @@
 // At the end a table gives every load and save as a multiple of its floor, and the memory
 // the loaded document holds per byte of file (with and without the line records).
 //
+// With BENCHMARK_REPETITIONS=N in the environment the table takes the best of N runs.
 // Files are generated once under $TMPDIR/scorchpad-bench (or /tmp) and kept for later runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -260,7 +261,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      // With repetitions the best run stands: other work on the machine only adds time.
       Entry& e = m_entries[r.benchmark_name()];
+      if (e.ms > 0 && e.ms <= r.GetAdjustedRealTime()) continue;
       e.ms = r.GetAdjustedRealTime();
       e.cpu = r.GetAdjustedCPUTime();
       auto held = r.counters.find("held/byte");
