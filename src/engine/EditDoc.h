@@ -176,6 +176,12 @@ class CLumEditDoc : public CDocument {
   UndoRecord* NewUndoRecord();
   void SetUndoText(UndoRecord* rec, int n);
   WORD MakeUndoFlags(int kind);
+  // One undo step: the newest group (or lone record) taken back; 0 when there is none or
+  // the document is read-only. `out` is where the last change happened. The caller
+  // refreshes the views.
+  int UndoStep(TextPos& out);
+  // The engine side of redo: the oldest undone group made again, the same way.
+  int RedoStep(TextPos& out);
 
  private:
   void CompactTextBlock(TextBlock* block);

@@ -1,15 +1,219 @@
-// The undo history.
+// The undo history: grouping, typing merge, the bounded record array, undo and redo steps.
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "engine/EditDoc.h"
 #include "engine/TextBlocks.h"
+#include "engine/Undo.h"
+
+namespace {
+
+// A save point that no undo position can reach again.
+constexpr int kSavePointLost = -1;
+
+// The undone records after the position stop describing anything once the text changes
+// another way; a save point among them can no longer be reached.
+void DropUndoneRecords(CLumEditDoc& d) {
+  if (d.m_nUndoPos >= d.m_nUndoCount) return;
+  for (int i = d.m_nUndoPos; i < d.m_nUndoCount; ++i) d.SetUndoText(&d.m_pUndo[i], 0);
+  d.m_nUndoSpare += d.m_nUndoCount - d.m_nUndoPos;
+  d.m_nUndoCount = d.m_nUndoPos;
+  if (d.m_nSavePos > d.m_nUndoPos) d.m_nSavePos = kSavePointLost;
+}
+
+void StepUndoPos(CLumEditDoc& d, BOOL redo) {
+  d.m_nUndoPos += redo ? 1 : -1;
+  if (d.m_nUndoPos == d.m_nSavePos) d.SetModifiedFlag(0);
+}
+
+}  // namespace
+
+void CLumEditDoc::BeginUndoGroup(int action) {
+  if (m_nGroupDepth == 0) {
+    m_bGroupStart = 1;
+    m_nGroupAction = WORD(action);
+  }
+  ++m_nGroupDepth;
+}
+
+void CLumEditDoc::EndUndoGroup() {
+  // An extra close would wrap the depth around and glue every later edit into one group.
+  if (m_nGroupDepth == 0) return;
+  if (m_nGroupDepth == 1) {
+    m_bGroupStart = 0;
+    m_nGroupAction = 0;
+  }
+  --m_nGroupDepth;
+}
+
+WORD CLumEditDoc::MakeUndoFlags(int kind) {
+  WORD flags = WORD(kind);
+  if (m_nGroupDepth > 0) flags |= UR_IN_GROUP;
+  if (m_bGroupStart) {
+    flags |= UR_GROUP_START;
+    m_bGroupStart = 0;
+  }
+  return flags;
+}
+
+UndoRecord* CLumEditDoc::GetLastUndo() const {
+  return m_nUndoPos > 0 ? &m_pUndo[m_nUndoPos - 1] : nullptr;
+}
+
+int CLumEditDoc::GetLastUndoAction() const {
+  UndoRecord* r = GetLastUndo();
+  return r ? r->nAction : 0;
+}
+
+void CLumEditDoc::SetUndoText(UndoRecord* rec, int n) {
+  undotext::Resize(m_pUndoBlocks, *rec, n, m_bNoCompact != 0, m_pUndo, m_nUndoCount);
+}
+
+UndoRecord* CLumEditDoc::NewUndoRecord() {
+  DropUndoneRecords(*this);
+  if (m_nUndoSpare == 0) {
+    if (m_nUndoCount < m_nUndoLimit) {
+      int grow = m_nUndoLimit - m_nUndoCount;
+      if (m_nUndoGrow < grow) grow = m_nUndoGrow;
+      if (grow < 1) grow = 1;
+      auto* array = static_cast<UndoRecord*>(
+          std::malloc(sizeof(UndoRecord) * std::size_t(m_nUndoCount + grow)));
+      if (!array) throw std::bad_alloc();
+      if (m_nUndoCount)
+        std::memcpy(array, m_pUndo, sizeof(UndoRecord) * std::size_t(m_nUndoCount));
+      std::free(m_pUndo);
+      m_pUndo = array;
+      m_nUndoSpare = grow;
+    } else {
+      // Full: forget the older half rather than refuse the edit.
+      int half = m_nUndoCount / 2;
+      if (half < 1) half = m_nUndoCount;
+      for (int i = 0; i < half; ++i) SetUndoText(&m_pUndo[i], 0);
+      std::memmove(m_pUndo, m_pUndo + half, sizeof(UndoRecord) * std::size_t(m_nUndoCount - half));
+      m_nUndoCount -= half;
+      m_nUndoPos -= half;
+      m_nUndoSpare += half;
+      // An undo step must never reach back into the part of its group that is gone.
+      if (m_nUndoCount > 0) m_pUndo[0].nFlags |= UR_GROUP_START;
+      m_nSavePos = m_nSavePos >= half ? m_nSavePos - half : kSavePointLost;
+    }
+  }
+  UndoRecord* r = &m_pUndo[m_nUndoCount];
+  --m_nUndoSpare;
+  ++m_nUndoCount;
+  ++m_nUndoPos;
+  r->nFlags = 0;
+  r->nAction = 0;
+  r->start = TextPos{-1, -1};
+  r->end = TextPos{-1, -1};
+  r->nTextLen = 0;
+  r->pText = nullptr;
+  r->pBlock = nullptr;
+  return r;
+}
+
+void CLumEditDoc::RecordInsertion(TextPos from, TextPos to) {
+  DisplayToLogicalLine(from);
+  ToHeadLine(to);
+  DisplayToLogicalLine(to);
+  if (m_nGroupAction == UA_TYPING && from.nLine == to.nLine) {
+    UndoRecord* last = GetLastUndo();
+    // Only an insertion can grow: undoing a deletion would not take the typed text away.
+    if (last && last->nAction == UA_TYPING && (last->nFlags & UR_INSERT) &&
+        last->start.nLine == from.nLine && last->end.nLine == from.nLine &&
+        last->end.nOffset == from.nOffset) {
+      // The merged record no longer matches what was saved or what an undone record
+      // expects to find, so both the save point and the redo tail go.
+      DropUndoneRecords(*this);
+      if (m_nSavePos == m_nUndoPos) m_nSavePos = kSavePointLost;
+      last->end.nOffset = to.nOffset;
+      return;
+    }
+  }
+  UndoRecord* r = NewUndoRecord();
+  r->nFlags = MakeUndoFlags(UR_INSERT);
+  r->nAction = m_nGroupAction;
+  r->start = from;
+  r->end = to;
+}
+
+void CLumEditDoc::RecordDeletion(TextPos from, TextPos to) {
+  UndoRecord* r = NewUndoRecord();
+  int n = GetTextLength(from, to, 0);
+  SetUndoText(r, n);
+  if (n > 0) CopyText(from, to, r->pText, n, 0);
+  ToHeadLine(from);
+  DisplayToLogicalLine(from);
+  ToHeadLine(to);
+  DisplayToLogicalLine(to);
+  r->nFlags = MakeUndoFlags(UR_DELETE);
+  r->nAction = m_nGroupAction;
+  r->start = from;
+  r->end = to;
+}
+
+void CLumEditDoc::UndoRemoveText(UndoRecord* rec, TextPos& out, BOOL redo) {
+  TextPos start = rec->start;
+  TextPos end = rec->end;
+  LogicalToDisplay(start);
+  LocateSegment(start);
+  LogicalToDisplay(end);
+  LocateSegment(end);
+  int n = GetTextLength(start, end, 0);
+  SetUndoText(rec, n);
+  if (n > 0) CopyText(start, end, rec->pText, n, 0);
+  DeleteText(start, end, nullptr);
+  out = start;
+  StepUndoPos(*this, redo);
+}
+
+void CLumEditDoc::UndoInsertText(UndoRecord* rec, TextPos& out, BOOL redo) {
+  TextPos start = rec->start;
+  LogicalToDisplay(start);
+  LocateSegment(start);
+  InsertText(start, rec->pText, rec->nTextLen, nullptr);
+  out = start;
+  TextPos end = start;
+  ToHeadLine(end);
+  DisplayToLogicalLine(end);
+  rec->end = end;
+  SetUndoText(rec, 0);
+  StepUndoPos(*this, redo);
+}
 
 void CLumEditDoc::ClearUndo() {
+  textblocks::FreeAll(m_pUndoBlocks);
   std::free(m_pUndo);
   m_pUndo = nullptr;
-  textblocks::FreeAll(m_pUndoBlocks);
-  m_nUndoCount = m_nUndoSpare = m_nUndoPos = m_nSavePos = 0;
+  m_nUndoCount = 0;
+  m_nUndoSpare = 0;
+  m_nUndoPos = 0;
+  m_nSavePos = 0;
   m_nGroupAction = 0;
   m_nGroupDepth = 0;
   m_bGroupStart = 0;
+}
+
+int CLumEditDoc::UndoStep(TextPos& out) {
+  if (m_bReadOnly || m_nUndoPos == 0) return 0;
+  for (UndoRecord* r = GetLastUndo(); r; r = GetLastUndo()) {
+    if (r->nFlags & UR_INSERT) UndoRemoveText(r, out, 0);
+    else UndoInsertText(r, out, 0);
+    if ((r->nFlags & UR_GROUP_START) || !(r->nFlags & UR_IN_GROUP)) break;
+  }
+  return 1;
+}
+
+int CLumEditDoc::RedoStep(TextPos& out) {
+  if (m_bReadOnly || m_nUndoPos >= m_nUndoCount) return 0;
+  // Groups are replayed in the order they were made: a step starts at a group's first
+  // record (or a lone record) and takes the in-group records that follow it.
+  do {
+    UndoRecord* r = &m_pUndo[m_nUndoPos];
+    if (r->nFlags & UR_INSERT) UndoInsertText(r, out, 1);
+    else UndoRemoveText(r, out, 1);
+  } while (m_nUndoPos < m_nUndoCount && (m_pUndo[m_nUndoPos].nFlags & UR_IN_GROUP) &&
+           !(m_pUndo[m_nUndoPos].nFlags & UR_GROUP_START));
+  return 1;
 }

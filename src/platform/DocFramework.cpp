@@ -457,10 +457,13 @@ BOOL CDocument::DoFileSave() {
 void CDocument::ReportSaveLoadException(const char* path, const std::exception* e,
                                         bool saving) {
   std::string name = path && *path ? path : m_strTitle;
-  std::string msg = saving ? "无法保存文件“" + name + "”。"
-                           : "无法打开文件“" + name + "”。";
+  // Built with appends only: GCC 12's -Wrestrict misfires on literal + string here.
+  std::string msg = saving ? "无法保存文件“" : "无法打开文件“";
+  msg += name;
+  msg += "”。";
   if (auto fe = dynamic_cast<const CFileException*>(e)) {
-    msg += "\n" + DescribeOsError(fe->m_lOsError);
+    msg += '\n';
+    msg += DescribeOsError(fe->m_lOsError);
   } else if (dynamic_cast<const std::bad_alloc*>(e)) {
     msg += "\n内存不足。";
   } else if (e && *e->what()) {

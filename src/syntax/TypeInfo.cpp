@@ -6,6 +6,8 @@
 #include "platform/CodePage.h"
 #include "platform/SysColors.h"
 
+// Schemes are built during static initialisation, the default one before the shared
+// lead-byte table is filled, so lead bytes are asked of the code page itself here.
 namespace {
 
 const char kDefaultDelimiters[] = ",.?!;:/<>(){}[]\"'";
@@ -14,7 +16,7 @@ const char kDefaultDelimiters[] = ",.?!;:/<>(){}[]\"'";
 // byte with it, even when that byte is the terminator.
 WORD FirstCharCode(const char* s) {
   BYTE b = BYTE(s[0]);
-  if (theEditGlobals.IsLead(b)) return WORD(b + 256 * BYTE(s[1]));
+  if (IsDBCSLeadByte(b)) return WORD(b + 256 * BYTE(s[1]));
   return b;
 }
 
@@ -110,7 +112,7 @@ void CMyEditTypeInfo::SetDelimiters(const char* text) {
   int stored = 0;
   for (const char* p = text; *p && stored < kDelimiters - 1; ++stored) {
     BYTE b = BYTE(*p);
-    if (theEditGlobals.IsLead(b) && p[1]) {
+    if (IsDBCSLeadByte(b) && p[1]) {
       delimiters[stored] = WORD(b + 256 * BYTE(p[1]));
       p += 2;
     } else {

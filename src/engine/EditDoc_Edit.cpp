@@ -1,0 +1,204 @@
+// Inserting and deleting text: the only two ways the text changes after loading.
+#include <cstring>
+
+#include "engine/Pools.h"
+
+#include "engine/EditDoc.h"
+
+namespace {
+
+// Copies that tolerate the empty line's null text pointer.
+void CopyBytes(char* dst, const char* src, int n) {
+  if (n > 0) std::memcpy(dst, src, std::size_t(n));
+}
+void MoveBytes(char* dst, const char* src, int n) {
+  if (n > 0) std::memmove(dst, src, std::size_t(n));
+}
+
+// Offset of the first CR LF at or after `from`, or len when there is none.
+int FindBreak(const char* text, int len, int from) {
+  for (int i = from; i + 1 < len; ++i)
+    if (text[i] == '\r' && text[i + 1] == '\n') return i;
+  return len;
+}
+
+// Holds block compaction off for a scope, restoring the caller's setting on every path.
+class NoCompactScope {
+ public:
+  explicit NoCompactScope(BOOL& flag) : m_flag(flag), m_old(flag) { m_flag = 1; }
+  ~NoCompactScope() { m_flag = m_old; }
+  NoCompactScope(const NoCompactScope&) = delete;
+  NoCompactScope& operator=(const NoCompactScope&) = delete;
+
+ private:
+  BOOL& m_flag;
+  BOOL m_old;
+};
+
+}  // namespace
+
+void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView* view) {
+  const TextPos passed = pos;
+  int breaks = 0;
+  for (int i = FindBreak(text, len, 0); i < len; i = FindBreak(text, len, i + 2)) ++breaks;
+  const int n = breaks + 1;
+
+  TextPos r = pos;
+  ToHeadLine(r);
+  const int head = r.nLine;
+  int oldCount = CountDisplayLines(head);
+  int newCount;
+  TextPos np;
+  int delta;
+
+  ByteBuffer buf;
+  ScopedBuffer guard(buf);
+  if (n == 1) {
+    const int L = m_pLines[head].nSpan;
+    ResizeLineText(&m_pLines[head], L + len);
+    EditLine& h = m_pLines[head];
+    MoveBytes(h.pText + r.nOffset + len, h.pText + r.nOffset, L - r.nOffset);
+    CopyBytes(h.pText + r.nOffset, text, len);
+    newCount = RewrapLine(buf, &m_pLines[head]);
+    np = TextPos{r.nOffset + len, head};
+    ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
+    delta = len;
+  } else {
+    const int logical = m_pLines[head].nLogical;
+    InsertLineSlots(head, n);
+    InitLines(&m_pLines[head], n);
+    const int old = head + n;  // the old head, pushed down
+    oldCount += n;
+    const int L = m_pLines[old].nSpan;
+    const std::uint32_t oldFlags = m_pLines[old].flags;
+
+    // Every resize may compact a block and move any line's bytes, the old head's too, so
+    // addresses are read again after each one.
+    int segStart = 0;
+    int segEnd = FindBreak(text, len, 0);
+    ResizeLineText(&m_pLines[head], r.nOffset + segEnd);
+    CopyBytes(m_pLines[head].pText, m_pLines[old].pText, r.nOffset);
+    CopyBytes(m_pLines[head].pText + r.nOffset, text, segEnd);
+    for (int k = 1; k < n - 1; ++k) {
+      segStart = segEnd + 2;
+      segEnd = FindBreak(text, len, segStart);
+      ResizeLineText(&m_pLines[head + k], segEnd - segStart);
+      CopyBytes(m_pLines[head + k].pText, text + segStart, segEnd - segStart);
+    }
+    segStart = segEnd + 2;
+    const int tail = len - segStart;
+    const int last = head + n - 1;
+    ResizeLineText(&m_pLines[last], tail + (L - r.nOffset));
+    CopyBytes(m_pLines[last].pText, text + segStart, tail);
+    CopyBytes(m_pLines[last].pText + tail, m_pLines[old].pText + r.nOffset, L - r.nOffset);
+
+    ResizeLineText(&m_pLines[old], 0);
+    m_pLines[head].flags = (oldFlags & ~ELF_CONTINUATION) | ELF_HAS_EOL;
+    m_pLines[head].nLogical = logical;
+
+    int index = n - 1;
+    newCount = RewrapLines(buf, &m_pLines[head], n, index);
+    np = TextPos{tail, head + index};
+    ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
+    RenumberLines(head, logical);
+    delta = len - (2 - m_nEolSize) * breaks;
+  }
+
+  if (view) {
+    const int kind = newCount == oldCount ? 4 : 8;
+    const int lastLine = kind == 4 ? head + newCount - 1 : -1;
+    int x;
+    if (passed == view->GetCaret() && np.nLine == passed.nLine && np.nOffset > passed.nOffset) {
+      // Typing: only the new run is measured, never the whole line.
+      x = view->GetCaretX() + view->MeasureTabbedText(m_pLines[np.nLine].pText + passed.nOffset,
+                                                      np.nOffset - passed.nOffset,
+                                                      view->GetCaretCol());
+    } else {
+      x = view->TextPosToX(np);
+    }
+    view->SetCaret(np);
+    view->UpdateViews(kind, head, lastLine);
+    view->ScrollToShow(np.nLine, x);
+    view->PlaceCaret(x, 1, 1);
+    np = view->GetCaret();
+  }
+  AddLength(delta);
+  pos = np;
+}
+
+void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
+  TextPos q = from;
+  TextPos s = to;
+  ToHeadLine(q);
+  ToHeadLine(s);
+  const int head = q.nLine;
+  const bool sameLine = q.nLine == s.nLine;
+  int oldCount, newCount, removed;
+
+  ByteBuffer buf;
+  ScopedBuffer guard(buf);
+  if (sameLine) {
+    oldCount = CountDisplayLines(head);
+    const int L = m_pLines[head].nSpan;
+    removed = s.nOffset - q.nOffset;
+    EditLine& h = m_pLines[head];
+    MoveBytes(h.pText + q.nOffset, h.pText + s.nOffset, L - s.nOffset);
+    ResizeLineText(&m_pLines[head], L - removed);
+  } else {
+    oldCount = CountDisplayLines(s.nLine) + (s.nLine - q.nLine);
+    const int logical = m_pLines[head].nLogical;
+    const int oldLen = m_pLines[head].nSpan;
+    const int tail = m_pLines[s.nLine].nSpan - s.nOffset;
+    const int newLen = q.nOffset + tail;
+    ResizeLineText(&m_pLines[head], newLen);
+    CopyBytes(m_pLines[head].pText + q.nOffset, m_pLines[s.nLine].pText + s.nOffset, tail);
+    long long total = oldLen;
+    {
+      // Compacting a block walks the whole line array. Releasing thousands of lines one by
+      // one would compact the same blocks over and over (each time a tenth more is
+      // garbage), so compaction waits for a later edit; blocks emptied here are freed at
+      // once all the same.
+      NoCompactScope quiet(m_bNoCompact);
+      for (int i = head + 1; i <= s.nLine; ++i) {
+        if (m_pLines[i].flags & ELF_CONTINUATION) continue;
+        total += m_pLines[i].nSpan + m_nEolSize;
+        ResizeLineText(&m_pLines[i], 0);
+      }
+    }
+    removed = int(total - newLen);
+    newCount = RewrapLine(buf, &m_pLines[head]);
+    TextPos np{q.nOffset, head};
+    ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
+    RenumberLines(head, logical);
+    q = np;
+  }
+  if (sameLine) {
+    newCount = RewrapLine(buf, &m_pLines[head]);
+    TextPos np{q.nOffset, head};
+    ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
+    q = np;
+  }
+
+  if (view) {
+    const int kind = sameLine && newCount == oldCount ? 4 : 8;
+    const int lastLine = kind == 4 ? head + newCount - 1 : -1;
+    if (!(q == view->GetCaret())) {
+      view->SetCaret(q);
+      view->UpdateViews(kind, head, lastLine);
+      int x = view->TextPosToX(q);
+      view->SetCaretX(x);
+      view->ScrollToShow(q.nLine, x);
+      view->PlaceCaret(x, 1, 1);
+    } else {
+      // A forward delete: the caret stays, and so does the x a vertical move aims at.
+      view->SetCaret(q);
+      view->UpdateViews(kind, head, lastLine);
+      int x = view->GetCaretX();
+      view->ScrollToShow(q.nLine, x);
+      view->PlaceCaret(x, 1, 0);
+    }
+    q = view->GetCaret();
+  }
+  AddLength(-removed);
+  from = q;
+}

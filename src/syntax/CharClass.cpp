@@ -1,0 +1,192 @@
+#include "syntax/CharClass.h"
+
+#include "engine/EditGlobals.h"
+#include "syntax/TypeInfo.h"
+
+namespace syntax {
+
+namespace {
+
+bool IsLead(char c) { return theEditGlobals.IsLead(BYTE(c)); }
+
+// The byte offset of `caret` counted from the start of its logical line, and that
+// line's head index.
+TextPos ToHead(const EditLine* lines, TextPos caret) {
+  const EditLine& line = lines[caret.nLine];
+  if (!(line.flags & ELF_CONTINUATION)) return caret;
+  int head = caret.nLine - line.nSpan;
+  return TextPos{caret.nOffset + int(line.pText - lines[head].pText), head};
+}
+
+// An offset counted from a head line's start, turned into the display line holding it;
+// an offset equal to a segment's length stays at the end of that segment.
+TextPos Locate(const EditLine* lines, int nLines, int head, int offset) {
+  int i = head;
+  while (i < nLines - 1 && offset - lines[i].nLength > 0 &&
+         (lines[i + 1].flags & ELF_CONTINUATION)) {
+    offset -= lines[i].nLength;
+    ++i;
+  }
+  return TextPos{offset, i};
+}
+
+bool ValidCaret(const EditLine* lines, int nLines, TextPos caret) {
+  return lines && caret.nLine >= 0 && caret.nLine < nLines;
+}
+
+}  // namespace
+
+WORD CharCodeAt(const char* p, const char* end) {
+  BYTE b = BYTE(*p);
+  if (theEditGlobals.IsLead(b) && end - p >= 2) return WORD(b + 256 * BYTE(p[1]));
+  return b;
+}
+
+int CharLengthAt(const char* p, const char* end) {
+  return IsLead(*p) && end - p >= 2 ? 2 : 1;
+}
+
+const char* GetNextCharPos(const char* p, const char* end) {
+  if (p >= end) return end;
+  const char* next = p + (IsLead(*p) ? 2 : 1);
+  return next < end ? next : end;
+}
+
+// A trail byte may carry a lead-byte value, so the previous character is found from the
+// parity of the run of lead-valued bytes before p - 1: the run starts on a character
+// boundary and its bytes pair up from there. This also makes a lone lead byte at the end
+// of a line one character.
+const char* GetPrevCharPos(const char* p, const char* start) {
+  if (p <= start) return start;
+  int run = 0;
+  for (const char* q = p - 2; q >= start && IsLead(*q); --q) ++run;
+  const char* prev = (run & 1) ? p - 2 : p - 1;
+  return prev > start ? prev : start;
+}
+
+int CountWholeCharBytes(const char* data, int maxLen) {
+  if (!data || maxLen <= 0) return 0;
+  int n = 0;
+  while (n < maxLen) {
+    int len = IsLead(data[n]) ? 2 : 1;
+    if (n + len > maxLen) break;
+    n += len;
+  }
+  return n;
+}
+
+TextPos SnapToCharBoundary(const EditLine* lines, int nLines, TextPos pos) {
+  if (!lines || nLines <= 0) return TextPos{};
+  if (pos.nLine < 0) pos.nLine = 0;
+  if (pos.nLine > nLines - 1) pos.nLine = nLines - 1;
+  if (pos.nOffset < 0) pos.nOffset = 0;
+  const EditLine& line = lines[pos.nLine];
+  int limit = pos.nOffset < line.nLength ? pos.nOffset : line.nLength;
+  int walk = 0;
+  if (line.pText)
+    while (walk < limit) walk += IsLead(line.pText[walk]) ? 2 : 1;
+  pos.nOffset = walk < line.nLength ? walk : line.nLength;
+  return pos;
+}
+
+bool IsDelimiterCode(const CMyEditTypeInfo* scheme, WORD code) {
+  if (!scheme || code == 0) return false;
+  for (const WORD* d = scheme->delimiters; *d; ++d)
+    if (*d == code) return true;
+  return false;
+}
+
+bool IsDelimiterAt(const CMyEditTypeInfo* scheme, const char* p, const char* end) {
+  if (p >= end) return false;
+  return IsDelimiterCode(scheme, CharCodeAt(p, end));
+}
+
+const char* SkipBlanksBackward(const char* p, const char* start) {
+  while (p > start && IsBlankByte(p[-1])) --p;
+  return p > start ? p : start;
+}
+
+const char* SkipBlanksForward(const char* p, const char* end) {
+  while (p < end && IsBlankByte(*p)) ++p;
+  return p < end ? p : end;
+}
+
+const char* FindPrevWordStart(const CMyEditTypeInfo* scheme, const char* p, const char* start) {
+  if (!p || !start) return nullptr;
+  const char* q = SkipBlanksBackward(p, start);
+  if (q <= start) return q;
+  q = GetPrevCharPos(q, start);
+  const bool delimiterRun = IsDelimiterAt(scheme, q, p);
+  for (;;) {
+    if (q <= start) return q;
+    q = GetPrevCharPos(q, start);
+    if (IsBlankByte(*q) || IsDelimiterAt(scheme, q, p) != delimiterRun)
+      return GetNextCharPos(q, p);
+  }
+}
+
+const char* FindNextWordStart(const CMyEditTypeInfo* scheme, const char* p, const char* end) {
+  if (!p || !end) return nullptr;
+  if (p >= end) return end;
+  const char* r = GetNextCharPos(p, end);
+  if (IsBlankByte(*p)) return SkipBlanksForward(r, end);
+  const bool delimiterRun = IsDelimiterAt(scheme, p, end);
+  for (;;) {
+    if (r >= end) return r;
+    if (IsBlankByte(*r)) return SkipBlanksForward(r, end);
+    if (IsDelimiterAt(scheme, r, end) != delimiterRun) return r;
+    r = GetNextCharPos(r, end);
+  }
+}
+
+const char* GetWordRunStart(const CMyEditTypeInfo* scheme, const char* p, const char* start) {
+  const char* w = p;
+  while (w > start) {
+    const char* q = GetPrevCharPos(w, start);
+    if (IsBlankByte(*q) || IsDelimiterAt(scheme, q, w)) break;
+    w = q;
+  }
+  return w;
+}
+
+const char* GetWordRunEnd(const CMyEditTypeInfo* scheme, const char* p, const char* end) {
+  const char* w = p;
+  while (w < end && !IsBlankByte(*w) && !IsDelimiterAt(scheme, w, end))
+    w = GetNextCharPos(w, end);
+  return w;
+}
+
+TextPos GetPrevCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, int nLines,
+                        TextPos caret, bool byWord) {
+  if (!ValidCaret(lines, nLines, caret)) return caret;
+  TextPos head = ToHead(lines, caret);
+  const char* start = lines[head.nLine].pText;
+  int offset = 0;
+  if (start) {
+    const char* p = start + head.nOffset;
+    offset = int((byWord ? FindPrevWordStart(scheme, p, start) : GetPrevCharPos(p, start)) - start);
+  }
+  TextPos result = Locate(lines, nLines, head.nLine, offset);
+  if (result == caret && caret.nLine > 0)
+    result = TextPos{lines[caret.nLine - 1].nLength, caret.nLine - 1};
+  return result;
+}
+
+TextPos GetNextCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, int nLines,
+                        TextPos caret, bool byWord) {
+  if (!ValidCaret(lines, nLines, caret)) return caret;
+  TextPos head = ToHead(lines, caret);
+  const EditLine& headLine = lines[head.nLine];
+  const char* start = headLine.pText;
+  int offset = 0;
+  if (start) {
+    const char* p = start + head.nOffset;
+    const char* end = start + headLine.nSpan;
+    offset = int((byWord ? FindNextWordStart(scheme, p, end) : GetNextCharPos(p, end)) - start);
+  }
+  TextPos result = Locate(lines, nLines, head.nLine, offset);
+  if (result == caret && caret.nLine < nLines - 1) result = TextPos{0, caret.nLine + 1};
+  return result;
+}
+
+}  // namespace syntax

@@ -1,0 +1,432 @@
+// Random edits, undo and redo against a plain model of the text and its history, checked
+// after every operation. SCORCHPAD_FUZZ_SEED and SCORCHPAD_FUZZ_COUNT pick another seed
+// and a longer run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EditTestUtil.h"
+#include "engine/EditDoc.h"
+#include "engine/EditGlobals.h"
+#include "engine/Undo.h"
+
+using namespace edittest;
+
+namespace {
+
+constexpr char kBreak = '\0';  // the model's line break; never part of the random text
+
+unsigned long EnvNumber(const char* name, unsigned long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtoul(v, nullptr, 0) : fallback;
+}
+
+// What the engine's history should look like, one entry per undo step.
+struct Step {
+  std::string text;  // the text once this step is done
+  int records = 0;
+  bool known = true;  // false: the base left behind when halving cut a group in two
+  // The newest record of the step, as far as typing merge cares.
+  bool lastInsert = false;
+  int lastAction = 0, lastStartLine = 0, lastEndLine = 0, lastEndOffset = 0;
+};
+
+struct Config {
+  int eolSize;
+  // Lone CR or lone LF, never both in one document: saved undo text separates lines with
+  // CR LF, so a line holding a CR byte followed by an LF byte would come back as two lines.
+  // The program's own lines never hold either (loading breaks lines at each).
+  char loneByte;
+  int undoLimit, undoGrow;
+};
+
+class Fuzzer {
+ public:
+  Fuzzer(const Config& cfg, unsigned long seed) : m_cfg(cfg), m_rng(std::uint32_t(seed)) {
+    Fill(m_doc, "");
+    m_doc.m_nEolSize = cfg.eolSize;
+    m_doc.m_nEolType = cfg.eolSize == 1 ? 1 : 0;
+    m_doc.m_nUndoLimit = cfg.undoLimit;
+    m_doc.m_nUndoGrow = cfg.undoGrow;
+    m_steps.push_back(Step{});
+  }
+
+  void Run(long count) {
+    for (m_op = 0; m_op < count && !HasFailed(); ++m_op) {
+      int r = Rand(100);
+      if (r < 30) TypeRun();
+      else if (r < 36) TypeEnter();
+      else if (r < 46) Paste();
+      else if (r < 58) DeleteRange(UA_DELETE, true);
+      else if (r < 64) TypeOverSelection();
+      else if (r < 68) Ungrouped();
+      else if (r < 73) NestedReplace();
+      else if (r < 86) {
+        // Undo and redo come in runs, as a user steps back and forth.
+        for (int k = 1 + Rand(4); k > 0 && !HasFailed(); --k) Undo(), Check();
+        continue;
+      } else if (r < 96) {
+        for (int k = 1 + Rand(4); k > 0 && !HasFailed(); --k) Redo(), Check();
+        continue;
+      } else {
+        Save();
+      }
+      Check();
+      if (HasFailed()) return;
+    }
+  }
+
+  int halvings = 0, undos = 0, redos = 0, merges = 0;
+
+ private:
+  static bool HasFailed() {
+    return ::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure();
+  }
+
+  // ---- random pieces -------------------------------------------------------------------
+  int Rand(int n) { return int(m_rng() % std::uint32_t(n)); }
+
+  std::string RandomText(bool withBreaks, int maxPieces) {
+    std::string s;
+    int pieces = 1 + Rand(maxPieces);
+    for (int i = 0; i < pieces; ++i) {
+      int r = Rand(20);
+      if (r < 9) s += char('a' + Rand(26));
+      else if (r < 11) s += Rand(2) ? ' ' : '\t';
+      else if (r < 15) {  // a double-byte character
+        s += char(0x81 + Rand(0xFE - 0x81 + 1));
+        int trail = 0x40 + Rand(0xFE - 0x40);
+        if (trail >= 0x7F) ++trail;
+        s += char(trail);
+      } else if (r < 16) s += m_cfg.loneByte;
+      else if (withBreaks) s += "\r\n";
+      else s += char('0' + Rand(10));
+    }
+    return s;
+  }
+
+  int LineCount() const {
+    int n = 1;
+    for (char c : m_text) n += c == kBreak;
+    return n;
+  }
+  std::size_t LineStart(int line) const {
+    std::size_t i = 0;
+    for (int l = 0; l < line; ++l) i = m_text.find(kBreak, i) + 1;
+    return i;
+  }
+  int LineLength(int line) const {
+    std::size_t s = LineStart(line);
+    std::size_t e = m_text.find(kBreak, s);
+    return int((e == std::string::npos ? m_text.size() : e) - s);
+  }
+  std::size_t Index(TextPos p) const { return LineStart(p.nLine) + std::size_t(p.nOffset); }
+
+  // A character boundary on a random line.
+  TextPos RandomPos() {
+    int line = Rand(LineCount());
+    std::size_t s = LineStart(line);
+    int len = LineLength(line);
+    std::vector<int> bounds{0};
+    for (int i = 0; i < len;) {
+      i += theEditGlobals.IsLead(std::uint8_t(m_text[s + std::size_t(i)])) ? 2 : 1;
+      bounds.push_back(i);
+    }
+    return TextPos{bounds[std::size_t(Rand(int(bounds.size())))], line};
+  }
+  static bool Before(TextPos a, TextPos b) {
+    return a.nLine < b.nLine || (a.nLine == b.nLine && a.nOffset < b.nOffset);
+  }
+  void RandomRange(TextPos& a, TextPos& b) {
+    a = RandomPos();
+    b = RandomPos();
+    if (Before(b, a)) std::swap(a, b);
+    if (b.nLine - a.nLine > 6) b = TextPos{0, a.nLine + 1};  // keep most ranges short
+  }
+
+  // ---- the model -------------------------------------------------------------------------
+  void ModelInsert(TextPos at, const std::string& text, TextPos& end) {
+    std::string t;
+    int line = at.nLine, off = at.nOffset;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        t += kBreak;
+        ++i;
+        ++line;
+        off = 0;
+      } else {
+        t += text[i];
+        ++off;
+      }
+    }
+    m_text.insert(Index(at), t);
+    end = TextPos{off, line};
+  }
+  void ModelErase(TextPos a, TextPos b) { m_text.erase(Index(a), Index(b) - Index(a)); }
+
+  int DoneRecords() const {
+    int n = 0;
+    for (std::size_t i = 1; i <= std::size_t(m_cur); ++i) n += m_steps[i].records;
+    return n;
+  }
+  void DropRedo() {
+    m_steps.resize(std::size_t(m_cur) + 1);
+    if (m_saveRec > DoneRecords()) m_saveRec = -1;
+  }
+  // The engine halves its array when a record is due and the array is full.
+  void ModelHalve() {
+    int half = m_doc.m_nUndoLimit / 2;
+    int left = half;
+    int dropped = 0;
+    while (left > 0 && left >= m_steps[1].records) {
+      left -= m_steps[1].records;
+      m_steps.erase(m_steps.begin());
+      m_steps[0].records = 0;
+      ++dropped;
+    }
+    if (left > 0) {
+      m_steps[1].records -= left;
+      m_steps[0].known = false;
+    }
+    m_cur -= dropped;
+    m_saveRec = m_saveRec >= half ? m_saveRec - half : -1;
+    ++halvings;
+  }
+  // After an insertion or deletion that the engine records: merge or a new record.
+  void ModelRecord(bool insert, TextPos start, TextPos end) {
+    const Step& top = m_steps[std::size_t(m_cur)];
+    if (insert && m_groupAction == UA_TYPING && start.nLine == end.nLine && m_cur > 0 &&
+        top.lastInsert && top.lastAction == UA_TYPING && top.lastStartLine == start.nLine &&
+        top.lastEndLine == start.nLine && top.lastEndOffset == start.nOffset) {
+      DropRedo();
+      if (m_saveRec == DoneRecords()) m_saveRec = -1;
+      m_steps[std::size_t(m_cur)].lastEndOffset = end.nOffset;
+      m_steps[std::size_t(m_cur)].text = m_text;
+      ++merges;
+      return;
+    }
+    DropRedo();
+    if (DoneRecords() == m_doc.m_nUndoLimit) ModelHalve();
+    if (m_depth == 0 || m_armed) {
+      m_armed = false;
+      m_steps.push_back(Step{});
+      ++m_cur;
+    }
+    Step& s = m_steps[std::size_t(m_cur)];
+    s.text = m_text;
+    ++s.records;
+    s.lastInsert = insert;
+    s.lastAction = m_groupAction;
+    s.lastStartLine = start.nLine;
+    s.lastEndLine = end.nLine;
+    s.lastEndOffset = end.nOffset;
+  }
+
+  // ---- operations as the editing commands make them ---------------------------------------
+  void Begin(int action) {
+    if (m_depth == 0) {
+      m_groupAction = action;
+      m_armed = true;
+    }
+    ++m_depth;
+    m_doc.BeginUndoGroup(action);
+  }
+  void End() {
+    if (--m_depth == 0) {
+      m_groupAction = 0;
+      m_armed = false;
+    }
+    m_doc.EndUndoGroup();
+  }
+  void Insert(TextPos at, const std::string& text) {
+    TextPos end;
+    ModelInsert(at, text, end);
+    TextPos p = at;
+    m_doc.InsertText(p, text.data(), int(text.size()), nullptr);
+    ASSERT_EQ(p, end) << "op " << m_op;
+    m_doc.RecordInsertion(at, p);
+    m_modified = true;
+    ModelRecord(true, at, end);
+    m_caret = end;
+  }
+  void Delete(TextPos a, TextPos b) {
+    m_doc.RecordDeletion(a, b);
+    ModelErase(a, b);
+    TextPos from = a;
+    m_doc.DeleteText(from, b, nullptr);
+    ASSERT_EQ(from, a) << "op " << m_op;
+    m_modified = true;
+    ModelRecord(false, a, b);
+    m_caret = a;
+  }
+
+  void TypeRun() {
+    // Mostly go on where the last typing stopped, so that merging gets exercised.
+    TextPos at = Rand(4) && m_caret.nLine >= 0
+                     ? m_caret
+                     : RandomPos();
+    Begin(UA_TYPING);
+    Insert(at, RandomText(false, 2));
+    End();
+  }
+  void TypeEnter() {
+    Begin(UA_TYPING);
+    Insert(RandomPos(), "\r\n");
+    End();
+  }
+  void Paste() {
+    if (m_text.size() > 6000) return DeleteRange(UA_DELETE, false);
+    Begin(UA_PASTE);
+    Insert(RandomPos(), RandomText(true, 12));
+    End();
+  }
+  void DeleteRange(int action, bool grouped) {
+    TextPos a, b;
+    RandomRange(a, b);
+    if (grouped) Begin(action);
+    Delete(a, b);
+    if (grouped) End();
+  }
+  void TypeOverSelection() {
+    TextPos a, b;
+    RandomRange(a, b);
+    Begin(UA_TYPING);
+    Delete(a, b);
+    Insert(a, RandomText(false, 1));
+    End();
+  }
+  void Ungrouped() {
+    if (Rand(2)) Insert(RandomPos(), RandomText(true, 4));
+    else DeleteRange(0, false);
+  }
+  void NestedReplace() {
+    Begin(Rand(2) ? UA_REPLACE : UA_DROP_MOVE);
+    int n = 1 + Rand(3);
+    for (int i = 0; i < n; ++i) {
+      if (Rand(2)) {
+        Begin(UA_TYPING);
+        Insert(RandomPos(), RandomText(Rand(2), 3));
+        End();
+      } else {
+        DeleteRange(UA_DELETE, true);
+      }
+    }
+    if (Rand(4) == 0) {  // a group that records nothing
+      Begin(UA_PASTE);
+      End();
+    }
+    End();
+  }
+  void Undo() {
+    TextPos out;
+    int done = m_doc.UndoStep(out);
+    ASSERT_EQ(done != 0, m_cur > 0) << "op " << m_op;
+    if (!done) return;
+    ++undos;
+    m_caret = TextPos{0, -1};
+    --m_cur;
+    Step& s = m_steps[std::size_t(m_cur)];
+    if (!s.known) {  // a group cut in two by halving: the text before it is not modelled
+      s.text = ModelOf(m_doc);
+      s.known = true;
+    }
+    m_text = s.text;
+    m_modified = DoneRecords() != m_saveRec;
+  }
+  void Redo() {
+    TextPos out;
+    int done = m_doc.RedoStep(out);
+    ASSERT_EQ(done != 0, std::size_t(m_cur) + 1 < m_steps.size()) << "op " << m_op;
+    if (!done) return;
+    ++redos;
+    m_caret = TextPos{0, -1};
+    ++m_cur;
+    m_text = m_steps[std::size_t(m_cur)].text;
+    m_modified = DoneRecords() != m_saveRec;
+  }
+  void Save() {
+    m_doc.SetModifiedFlag(0);
+    m_saveRec = DoneRecords();
+    m_modified = false;
+  }
+
+  static std::string ModelOf(const CLumEditDoc& doc) {
+    std::string s;
+    for (int i = 0; i < doc.m_nLines; ++i) {
+      if (i) s += kBreak;
+      s += Line(doc, i);
+    }
+    return s;
+  }
+
+  void Check() {
+    ASSERT_EQ(ModelOf(m_doc), m_text) << "op " << m_op;
+    int lines = LineCount();
+    ASSERT_EQ(m_doc.m_nLines, lines) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nLogicalLines, lines) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nDocLength, int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
+        << "op " << m_op;
+    ASSERT_EQ(m_doc.IsModified() != 0, m_modified) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nUndoPos, DoneRecords()) << "op " << m_op;
+    int total = 0;
+    for (const Step& s : m_steps) total += s.records;
+    ASSERT_EQ(m_doc.m_nUndoCount, total) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nGroupDepth, 0) << "op " << m_op;
+    for (int i = 0; i < m_doc.m_nLines; ++i) {
+      const EditLine& l = m_doc.m_pLines[i];
+      ASSERT_EQ((l.flags & ELF_HAS_EOL) != 0, i + 1 < m_doc.m_nLines) << "op " << m_op;
+      ASSERT_EQ(l.nLength, l.nSpan) << "op " << m_op;
+      ASSERT_EQ(l.pText == nullptr, l.nLength == 0) << "op " << m_op;
+    }
+  }
+
+  Config m_cfg;
+  std::mt19937 m_rng;
+  CLumEditDoc m_doc;
+  std::string m_text;
+  std::vector<Step> m_steps;  // [0] is the oldest state the history can return to
+  int m_cur = 0;
+  int m_saveRec = 0;  // done records at the save point; -1 once it cannot come back
+  bool m_modified = false;
+  int m_depth = 0;
+  int m_groupAction = 0;
+  bool m_armed = false;
+  TextPos m_caret{};
+  long m_op = 0;
+};
+
+class RandomEdits : public ::testing::TestWithParam<Config> {};
+
+TEST_P(RandomEdits, MatchTheModel) {
+  const unsigned long seed = EnvNumber("SCORCHPAD_FUZZ_SEED", 20261215);
+  const long count = long(EnvNumber("SCORCHPAD_FUZZ_COUNT", 8000));
+  Fuzzer f(GetParam(), seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  f.Run(count);
+  RecordProperty("undos", f.undos);
+  RecordProperty("redos", f.redos);
+  RecordProperty("merges", f.merges);
+  RecordProperty("halvings", f.halvings);
+  // The run is only worth something if it reached what it is meant to exercise.
+  EXPECT_GT(f.undos, count / 20);
+  EXPECT_GT(f.redos, count / 40);
+  EXPECT_GT(f.merges, count / 50);
+  if (GetParam().undoLimit < 1000) {
+    EXPECT_GT(f.halvings, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edit, RandomEdits,
+                         ::testing::Values(Config{2, '\r', 16384, 2048},
+                                           Config{1, '\n', 64, 16},
+                                           Config{2, '\n', 41, 7}),
+                         [](const auto& info) {
+                           return "Eol" + std::to_string(info.param.eolSize) + "Limit" +
+                                  std::to_string(info.param.undoLimit);
+                         });
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/CodePage.h"
+#include "platform/Types.h"
+
+namespace {
+std::u16string Decode(const std::string& gbk) {
+  int n = codepage::ToUtf16(gbk.data(), int(gbk.size()), nullptr, 0);
+  std::u16string out(std::size_t(n), u'\0');
+  EXPECT_EQ(codepage::ToUtf16(gbk.data(), int(gbk.size()), out.data(), n), n);
+  return out;
+}
+std::string Encode(const std::u16string& s, bool* usedDefault = nullptr) {
+  int n = codepage::FromUtf16(s.data(), int(s.size()), nullptr, 0);
+  std::string out(std::size_t(n), '\0');
+  EXPECT_EQ(codepage::FromUtf16(s.data(), int(s.size()), out.data(), n, usedDefault), n);
+  return out;
+}
+}  // namespace
+
+TEST(CodePage, GbkRoundTrip) {
+  const std::string gbk = "&HEAD CHID='\xB7\xBF\xBC\xE4' / \xD6\xD0\xCE\xC4";  // 房间 / 中文
+  const std::u16string text = u"&HEAD CHID='房间' / 中文";
+  EXPECT_EQ(Decode(gbk), text);
+  bool usedDefault = true;
+  EXPECT_EQ(Encode(text, &usedDefault), gbk);
+  EXPECT_FALSE(usedDefault);
+}
+
+TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
+  bool usedDefault = false;
+  EXPECT_EQ(Encode(u"a\u0E01b", &usedDefault), "a?b");  // Thai is not in GBK
+  EXPECT_TRUE(usedDefault);
+  EXPECT_EQ(Encode(u"x\U0001F525y"), "x?y");  // one '?' for a whole surrogate pair
+  // A lead byte with an impossible trail still forms one character, as the engine sees it.
+  EXPECT_EQ(Decode("a\x81\x20"), u"a?");
+}
+
+TEST(CodePage, SizeQueryAndTooSmallBuffer) {
+  const std::string gbk = "\xD6\xD0x";
+  EXPECT_EQ(codepage::ToUtf16(gbk.data(), 3, nullptr, 0), 2);
+  char16_t one[1];
+  EXPECT_EQ(codepage::ToUtf16(gbk.data(), 3, one, 1), 0);
+  EXPECT_EQ(codepage::ToUtf16("ab", -1, nullptr, 0), 3);  // -1 counts the zero
+}
+
+TEST(CodePage, CaseChangesLeaveDoubleByteCharactersAlone) {
+  // 0xC4 0x61: a double-byte character whose trail byte is 'a'.
+  char s[] = "Ab\xC4\x61Z";
+  codepage::MbsLower(s);
+  EXPECT_STREQ(s, "ab\xC4\x61z");
+  codepage::UpperBuff(s, -1);
+  EXPECT_STREQ(s, "AB\xC4\x61Z");
+  char t[] = "\xC4\x41";
+  CharLowerBuffA(t, 2);
+  EXPECT_STREQ(t, "\xC4\x41");
+}
+
+TEST(CodePage, CaseBlindComparison) {
+  EXPECT_EQ(codepage::StrICmp("&mesh", "&MESH"), 0);
+  EXPECT_LT(codepage::StrICmp("abc", "ABD"), 0);
+  EXPECT_EQ(codepage::StrNICmp("SURF_ID", "surf_xx", 5), 0);
+  // Trail bytes that look like letters are compared exactly.
+  EXPECT_NE(codepage::StrICmp("\xC4\x61", "\xC4\x41"), 0);
+  EXPECT_EQ(codepage::StrICmp("X\xC4\x61", "x\xC4\x61"), 0);
+}

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/Font.h"
+#include "platform/qt/QtDeviceContext.h"
+
+using qtplatform::QtDeviceContext;
+
+TEST(QtDeviceContext, MeasuresCodePageTextWithTheSelectedFont) {
+  QtDeviceContext dc(200, 50);
+  LOGFONT lf;
+  lf.lfHeight = 20;
+  HFONT font = CreateFontIndirect(lf);
+  dc.SelectFont(font);
+  TEXTMETRIC tm;
+  dc.GetTextMetrics(&tm);
+  EXPECT_GE(tm.tmHeight, 20);
+  EXPECT_GT(tm.tmAveCharWidth, 0);
+  SIZE one = dc.GetTextExtent("a", 1);
+  SIZE wide = dc.GetTextExtent("\xD6\xD0", 2);  // one double-byte character
+  EXPECT_GT(one.cx, 0);
+  EXPECT_GT(wide.cx, one.cx);
+  dc.SelectFont(nullptr);
+  DeleteFont(font);
+}
+
+TEST(QtDeviceContext, FillsAndBlitsPixels) {
+  QtDeviceContext screen(40, 20);
+  screen.FillSolidRect(RECT{0, 0, 40, 20}, RGB(255, 255, 255));
+  auto row = screen.CreateCompatibleBitmap(10, 10);
+  row->FillSolidRect(RECT{0, 0, 10, 10}, RGB(255, 0, 0));
+  screen.BitBlt(5, 5, 10, 10, *row, 0, 0);
+  screen.InvertRect(RECT{30, 0, 40, 10});
+  screen.Painter().end();
+  const QImage& img = *screen.Image();
+  EXPECT_EQ(img.pixelColor(7, 7), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
+  EXPECT_EQ(img.pixelColor(35, 5), QColor(0, 0, 0));
+}

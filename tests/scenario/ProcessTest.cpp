@@ -1,0 +1,122 @@
+// The real launcher, with small scripts standing in for the terminal, the simulator and
+// the viewer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/Process.h"
+#include "scenario/Launch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SavedEnv {
+  std::string name;
+  std::optional<std::string> value;
+  explicit SavedEnv(std::string n) : name(std::move(n)) {
+    if (const char* v = std::getenv(name.c_str())) value = v;
+  }
+  ~SavedEnv() {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+};
+
+void WriteScript(const fs::path& p, const std::string& body) {
+  std::ofstream(p) << "#!/bin/sh\n" << body;
+  fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+std::optional<std::string> WaitForFile(const fs::path& p) {
+  for (int i = 0; i < 200; ++i) {
+    if (fs::exists(p)) {
+      std::ifstream in(p);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      return ss.str();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+struct RealProcessTest : ::testing::Test {
+  fs::path root;
+  SavedEnv path{"PATH"}, terminal{"TERMINAL"}, shell{"SHELL"};
+  platform::PosixProcessLauncher launcher;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/scorchpad-launch-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "case");
+    // Each stand-in records its working folder, its argument count and its first
+    // argument, then renames the record into place so a reader never sees half of it.
+    const std::string record =
+        "{ pwd; echo \"$#\"; printf '%s' \"$1\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n";
+    WriteScript(root / "bin" / "fds5", record);
+    WriteScript(root / "bin" / "smokeview", record);
+    WriteScript(root / "bin" / "x-terminal-emulator", "[ \"$1\" = -e ] && shift\nexec \"$@\"\n");
+    setenv("PATH", ((root / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+    unsetenv("TERMINAL");
+    setenv("SHELL", "/bin/true", 1);  // the kept-open shell ends at once here
+  }
+  void TearDown() override { fs::remove_all(root); }
+};
+
+TEST_F(RealProcessTest, FindProgramAlongPath) {
+  EXPECT_EQ(launcher.FindProgram("fds5"), (root / "bin" / "fds5").string());
+  EXPECT_EQ(launcher.FindProgram((root / "bin" / "fds5").string()),
+            (root / "bin" / "fds5").string());
+  EXPECT_FALSE(launcher.FindProgram("no-such-program-here"));
+  EXPECT_FALSE(launcher.FindProgram("case"));  // a folder in PATH's way is not a program
+  EXPECT_FALSE(launcher.FindProgram(""));
+}
+
+TEST_F(RealProcessTest, FailedStartsAreReported) {
+  std::string error;
+  EXPECT_FALSE(launcher.StartDetached("no-such-program-here", {}, "", &error));
+  EXPECT_NE(error.find("not found"), std::string::npos);
+  EXPECT_FALSE(launcher.StartDetached("fds5", {"x"}, (root / "missing").string(), &error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+  WriteScript(root / "bin" / "broken", "");
+  fs::permissions(root / "bin" / "broken", fs::perms::owner_all);
+  std::ofstream(root / "bin" / "broken") << "\x7f" "ELF garbage";  // exec refuses it
+  EXPECT_FALSE(launcher.StartDetached("broken", {}, "", &error));
+  EXPECT_NE(error.find("exec"), std::string::npos);
+}
+
+TEST_F(RealProcessTest, SimulatorGetsTheNameUnchangedInTheFilesFolder) {
+  const std::string title = "a & b | c; d 'e' \"f\" $(touch pwned) `touch pwned2`.fds";
+  std::ostringstream err;
+  ASSERT_TRUE(scenario::StartSimulator((root / "case" / title).string(), title, launcher, err))
+      << err.str();
+  auto out = WaitForFile(root / "bin" / "fds5.out");
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, (root / "case").string() + "\n1\n" + title);
+  EXPECT_FALSE(fs::exists(root / "case" / "pwned"));
+  EXPECT_FALSE(fs::exists(root / "case" / "pwned2"));
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(RealProcessTest, ViewerGetsTheSmvNameInTheFilesFolder) {
+  const std::string title = "room & $(touch pwned).fds";
+  std::ostringstream err;
+  ASSERT_TRUE(scenario::StartViewer((root / "case" / title).string(), title, launcher, err));
+  auto out = WaitForFile(root / "bin" / "smokeview.out");
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, (root / "case").string() + "\n1\nroom & $(touch pwned).smv");
+  EXPECT_FALSE(fs::exists(root / "case" / "pwned"));
+}
+
+}  // namespace

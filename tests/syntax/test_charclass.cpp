@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "SyntaxFixtures.h"
+#include "syntax/CharClass.h"
+
+using namespace syntax;
+using syntaxtest::LineArray;
+
+namespace {
+
+// GBK bytes: "中" is D6 D0, a double-byte character whose trail byte is itself in the
+// lead-byte range; "文" is CE C4; 95 5C has a backslash as its trail byte.
+const std::string kZhong = "\xD6\xD0";
+const std::string kWen = "\xCE\xC4";
+
+struct StepCase {
+  std::string text;
+  int from;
+  int expected;
+};
+
+TEST(CharStep, PrevFindsCharacterStartByLeadRunParity) {
+  const StepCase cases[] = {
+      {kZhong, 2, 0},                 // trail byte in the lead range
+      {kZhong + "a", 3, 2},           // single byte after such a character
+      {kZhong + kZhong, 4, 2},        // even run of lead values: last pair
+      {"a\xD6", 2, 1},                // lone lead byte at the end is one character
+      {kZhong + "\xD6", 3, 2},        // lone lead after a lead-valued trail
+      {"\x95\x5C", 2, 0},             // ordinary trail
+      {"ab", 0, 0},                   // at the start
+      {"ab", 1, 0},
+  };
+  for (const auto& c : cases) {
+    const char* s = c.text.data();
+    EXPECT_EQ(GetPrevCharPos(s + c.from, s) - s, c.expected) << "from " << c.from;
+  }
+}
+
+TEST(CharStep, NextNeverPassesEndAndStepsLeadAsPair) {
+  const std::string t = kZhong + "a\xD6";
+  const char* s = t.data();
+  const char* end = s + t.size();
+  EXPECT_EQ(GetNextCharPos(s, end) - s, 2);
+  EXPECT_EQ(GetNextCharPos(s + 2, end) - s, 3);
+  EXPECT_EQ(GetNextCharPos(s + 3, end), end);  // lone lead at the end: one byte
+  EXPECT_EQ(GetNextCharPos(end, end), end);
+  EXPECT_EQ(CharLengthAt(s + 3, end), 1);
+  EXPECT_EQ(CharCodeAt(s + 3, end), 0xD6);
+  EXPECT_EQ(CharCodeAt(s, end), 0xD6 + 256 * 0xD0);
+}
+
+TEST(CharStep, WholeCharacterPrefix) {
+  const std::string t = "ab" + kZhong;
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 3), 2);
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 4), 4);
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 1), 1);
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 0), 0);
+  EXPECT_EQ(CountWholeCharBytes(nullptr, 4), 0);
+}
+
+TEST(CharStep, SnapMovesTrailOffsetsForwardAndClamps) {
+  LineArray lines;
+  lines.Add("a" + kZhong + "b").Add("");
+  EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {2, 0}), (TextPos{3, 0}));
+  EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {1, 0}), (TextPos{1, 0}));
+  EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {9, 0}), (TextPos{4, 0}));
+  EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {-3, -1}), (TextPos{0, 0}));
+  EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {5, 7}), (TextPos{0, 1}));
+}
+
+TEST(Delimiters, CodesCoverLoneLeadAndDoubleByteCharacters) {
+  CMyEditTypeInfo scheme;
+  // The full-width comma A3 AC is one code; a lead byte before the terminator is a
+  // single-byte code of its own.
+  scheme.SetDelimiters("=\xA3\xAC\xD6");
+  EXPECT_FALSE(IsDelimiterCode(&scheme, 0));
+  EXPECT_FALSE(IsDelimiterCode(nullptr, '='));
+
+  const std::string loneLead = "a\xD6";
+  EXPECT_TRUE(IsDelimiterAt(&scheme, loneLead.data() + 1, loneLead.data() + 2));
+  const std::string pair = "a" + kZhong;
+  EXPECT_FALSE(IsDelimiterAt(&scheme, pair.data() + 1, pair.data() + 3));
+  const std::string wide = "x\xA3\xACy";
+  EXPECT_TRUE(IsDelimiterAt(&scheme, wide.data() + 1, wide.data() + 4));
+  EXPECT_FALSE(IsDelimiterAt(&scheme, wide.data() + 4, wide.data() + 4));
+}
+
+enum Op { PrevWord, NextWord, RunStart, RunEnd };
+struct WordCase {
+  bool scenario;  // scenario delimiters, else the default set
+  std::string text;
+  Op op;
+  int from;
+  int expected;
+};
+
+TEST(WordBoundaries, Table) {
+  auto scenario = syntaxtest::MakeScenarioScheme();
+  CMyEditTypeInfo plain;
+  const WordCase cases[] = {
+      {false, "word  ", PrevWord, 6, 0},         // blanks after the word are passed over
+      {false, "a((", PrevWord, 3, 1},            // a run of delimiters is one word
+      {false, "   x", PrevWord, 2, 0},           // inside leading blanks: line start
+      {false, kZhong + kWen + "ab", PrevWord, 6, 0},  // double-byte letters are word characters
+      {false, "x " + kZhong, PrevWord, 4, 2},
+      {false, "ab(", PrevWord, 3, 2},
+      {false, "ab cd", NextWord, 0, 3},          // two words, one blank
+      {false, "ab(", NextWord, 0, 2},            // word then parenthesis
+      {false, "a   b", NextWord, 1, 4},          // from a blank
+      {false, "((x", NextWord, 0, 2},
+      {false, "ab", NextWord, 2, 2},             // at the end
+      {false, "a\xD6", NextWord, 0, 2},          // lone lead at the end is a word character
+      {true, "IJK=10", NextWord, 0, 3},          // name, equals sign, number: three runs
+      {true, "IJK=10", NextWord, 3, 4},
+      {true, "IJK=10", NextWord, 4, 6},
+      {true, "IJK=10", PrevWord, 6, 4},
+      {true, "SURF_ID='x'", RunEnd, 0, 7},       // underscore is no delimiter
+      {true, "SURF_ID='x'", RunStart, 5, 0},
+      {true, "a=bc", RunStart, 4, 2},
+      {true, "a= b", RunStart, 2, 2},            // delimiter before p: p itself
+      {true, "ab cd", RunEnd, 3, 5},
+      {true, "ab cd", RunEnd, 2, 2},             // blank at p: p itself
+      {true, kZhong + "x=", RunEnd, 0, 3},
+  };
+  for (const auto& c : cases) {
+    const CMyEditTypeInfo* s = c.scenario ? scenario.get() : &plain;
+    const char* start = c.text.data();
+    const char* end = start + c.text.size();
+    const char* p = start + c.from;
+    const char* r = nullptr;
+    switch (c.op) {
+      case PrevWord: r = FindPrevWordStart(s, p, start); break;
+      case NextWord: r = FindNextWordStart(s, p, end); break;
+      case RunStart: r = GetWordRunStart(s, p, start); break;
+      case RunEnd: r = GetWordRunEnd(s, p, end); break;
+    }
+    EXPECT_EQ(r - start, c.expected) << "op " << c.op << " on '" << c.text << "' from " << c.from;
+  }
+  EXPECT_EQ(FindPrevWordStart(&plain, nullptr, "x"), nullptr);
+  EXPECT_EQ(FindNextWordStart(&plain, "x", nullptr), nullptr);
+}
+
+struct CaretCase {
+  TextPos from;
+  bool next;
+  bool byWord;
+  TextPos expected;
+};
+
+TEST(CaretSteps, StepInsideLogicalLinesAndCrossLines) {
+  // 0: "abc"; 1-3: one logical line of 25 bytes wrapped 10 + 10 + 5; 4: empty;
+  // 5-6: "alpha beta gamma" wrapped after 8 bytes; 7: "x y", the last line.
+  LineArray lines;
+  lines.Add("abc")
+      .Add("0123456789ABCDEFGHIJklmno", {10, 10})
+      .Add("")
+      .Add("alpha beta gamma", {8})
+      .Add("x y", {}, false);
+  CMyEditTypeInfo scheme;
+  const CaretCase cases[] = {
+      {{10, 1}, true, false, {1, 2}},   // end of a segment: next is offset 1 of the next one
+      {{1, 2}, false, false, {10, 1}},  // back onto the wrap point: end of the earlier segment
+      {{0, 1}, false, false, {3, 0}},   // logical line start: end of the line above
+      {{3, 0}, true, false, {0, 1}},    // line end: start of the line below
+      {{5, 3}, true, false, {0, 4}},
+      {{0, 4}, false, false, {5, 3}},   // empty line crosses both ways
+      {{0, 4}, true, false, {0, 5}},
+      {{0, 0}, false, false, {0, 0}},   // document start
+      {{3, 7}, true, false, {3, 7}},    // document end
+      {{0, 0}, false, true, {0, 0}},
+      {{3, 7}, true, true, {3, 7}},
+      {{0, 7}, true, true, {2, 7}},
+      {{3, 7}, false, true, {2, 7}},
+      {{6, 5}, true, true, {3, 6}},     // word step across a wrap point
+      {{3, 6}, false, true, {6, 5}},
+      {{0, 5}, false, true, {0, 4}},    // Ctrl+Left at a line start: end of the line above
+  };
+  for (const auto& c : cases) {
+    TextPos r = c.next ? GetNextCaretPos(&scheme, lines.data(), lines.size(), c.from, c.byWord)
+                       : GetPrevCaretPos(&scheme, lines.data(), lines.size(), c.from, c.byWord);
+    EXPECT_EQ(r, c.expected) << (c.next ? "next" : "prev") << (c.byWord ? " word" : "")
+                             << " from (" << c.from.nOffset << ", " << c.from.nLine << ") got ("
+                             << r.nOffset << ", " << r.nLine << ")";
+  }
+}
+
+}  // namespace
