@@ -5,13 +5,14 @@
 //   EditDoc.cpp            construction, lifecycle, modified flag, schemes, views, notify
 //   EditDoc_Lines.cpp      line array and text blocks
 //   EditDoc_Positions.cpp  display/logical positions, text access
-//   EditDoc_File.cpp       Serialize and the readers/writers of the four encodings
+//   EditDoc_Serialize.cpp  Serialize and the readers/writers of the four encodings
 //   EditDoc_Edit.cpp       InsertText / DeleteText
 //   EditDoc_Undo.cpp       undo history
 #pragma once
 #include <exception>
 
 #include "engine/EditLine.h"
+#include "engine/FileCodec.h"  // ENC_* (m_nEncoding, m_nForcedEncoding)
 #include "engine/IEditView.h"
 #include "engine/UndoRecord.h"
 #include "platform/DocFramework.h"
@@ -32,9 +33,6 @@ enum : int {
   EN_DECODE_FAILED = 260,  // converting the file's text failed on loading
   EN_ENCODE_FAILED = 261,  // converting the text failed on saving
 };
-
-// File encodings (m_nEncoding, m_nForcedEncoding).
-enum : int { ENC_ANSI = 1, ENC_UTF8 = 2, ENC_UTF16LE = 3, ENC_UTF16BE = 4 };
 
 class CLumEditDoc : public CDocument {
  public:
@@ -151,7 +149,7 @@ class CLumEditDoc : public CDocument {
   int GetTextLength(TextPos from, TextPos to, int eolType) const;
   int CopyText(TextPos from, TextPos to, char* dst, int cap, int eolType) const;
 
-  // ---- File reading and writing (EditDoc_File.cpp) ------------------------------------
+  // ---- File reading and writing (EditDoc_Serialize.cpp) -------------------------------
   void LoadAnsi(MappedFile& map);
   void LoadUtf8(MappedFile& map);
   void LoadUtf16Le(MappedFile& map);

@@ -43,6 +43,7 @@ std::string DescribeOsError(int err) {
     case EMFILE:
     case ENFILE: return "打开的文件太多。";
     case EIO: return "读写设备时出错。";
+    case EFBIG: return "文件太大。";
     default: return std::strerror(err);
   }
 }
@@ -324,6 +325,8 @@ class SaveTarget {
       // Keep the "cannot write it" answer of the file itself, not of its folder.
       if (::access(m_target.c_str(), W_OK) != 0)
         throw CFileException(errno, m_target, "open failed");
+      // A file nobody may write is read-only even to the superuser, whom access() lets by.
+      if ((st.st_mode & 0222) == 0) throw CFileException(EACCES, m_target, "read-only");
       m_mode = st.st_mode & 07777;
     }
     std::string tmpl = m_target + ".XXXXXX";
@@ -340,12 +343,9 @@ class SaveTarget {
       file.Attach(fd, m_target);
       return;
     }
-    if (errno != EACCES && errno != EPERM && errno != EROFS)
-      throw CFileException(errno, m_target, "open failed");
-    // The folder refuses new files but the file itself may be writable: write in place.
-    int err = 0;
-    if (!file.Open(m_target.c_str(), CFile::modeWrite | CFile::modeCreate, &err))
-      throw CFileException(err, m_target, "open failed");
+    // A folder that refuses new files is a failure too: writing the target in place would
+    // truncate it first, and a failure after that would leave half a file.
+    throw CFileException(errno, m_target, "open failed");
   }
 
   void Commit() {

@@ -7,7 +7,9 @@ namespace platform {
 Mapping MapFileReadOnly(HANDLE file, std::size_t size) {
   Mapping m;
   if (file < 0 || size == 0) return m;
-  void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  // The whole file is about to be read once from start to end: fault it in with one call
+  // instead of one trap per few pages.
+  void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
   if (p == MAP_FAILED) return m;
   madvise(p, size, MADV_SEQUENTIAL);
   m.pView = p;
@@ -21,6 +23,9 @@ Mapping MapScratch(std::size_t size) {
   std::size_t rounded = (size + 4095) / 4096 * 4096;
   void* p = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return m;
+  // Scratch regions of a large file's size are filled right away; huge pages cut the
+  // page faults of filling them by a factor of 512 where the system allows it.
+  if (rounded >= (std::size_t(2) << 20)) madvise(p, rounded, MADV_HUGEPAGE);
   m.pView = p;
   m.nMapped = rounded;
   return m;

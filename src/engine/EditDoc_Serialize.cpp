@@ -1,0 +1,262 @@
+// Reading a file into the line store and writing the store back, in the encoding and
+// break style the file came in.
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "engine/EditDoc.h"
+#include "engine/FileCodec.h"
+#include "engine/MappedFile.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+// Thrown after the matching notification, so that the framework's open or save fails with
+// a message instead of leaving an empty document under the file's name (which a later save
+// would write over the file) or an incomplete file on the disk.
+[[noreturn]] void DecodeFailed(CLumEditDoc& doc) {
+  doc.Notify(EN_DECODE_FAILED, 0);
+  throw std::runtime_error("文件内容无法转换为本机文字编码。");
+}
+[[noreturn]] void EncodeFailed(CLumEditDoc& doc) {
+  doc.Notify(EN_ENCODE_FAILED, 0);
+  throw std::runtime_error("文本无法转换为文件的编码。");
+}
+[[noreturn]] void ScratchRefused(CLumEditDoc& doc) {
+  doc.Notify(EN_OUT_OF_MEMORY, 0);
+  throw std::bad_alloc();
+}
+
+// Calls f(head, breakFollows) for each logical line, skipping its continuation lines.
+template <typename F>
+void ForEachLogicalLine(const CLumEditDoc& doc, F&& f) {
+  int i = 0;
+  while (i < doc.m_nLines) {
+    const EditLine& head = doc.m_pLines[i];
+    int next = i + 1;
+    while (next < doc.m_nLines && (doc.m_pLines[next].flags & ELF_CONTINUATION)) ++next;
+    f(head, next < doc.m_nLines);
+    i = next;
+  }
+}
+
+// Longest logical line in UTF-16 units; any line the code page cannot measure fails the
+// save before a byte of text is written.
+int MeasureLongestLine(CLumEditDoc& doc) {
+  int longest = 0;
+  ForEachLogicalLine(doc, [&](const EditLine& head, bool) {
+    if (head.nSpan <= 0 || !head.pText) return;
+    int units = IsAscii(head.pText, head.nSpan)
+                    ? head.nSpan
+                    : codepage::ToUtf16(head.pText, head.nSpan, nullptr, 0);
+    if (units <= 0) EncodeFailed(doc);
+    if (units > longest) longest = units;
+  });
+  return longest;
+}
+
+void WriteUtf16(CArchive& ar, const char16_t* units, int n, bool bigEndian, char16_t* scratch) {
+  if (n <= 0) return;
+  const bool hostLittle = std::endian::native == std::endian::little;
+  if (bigEndian == hostLittle) {
+    SwapUnits(units, n, scratch);
+    units = scratch;
+  }
+  ar.Write(units, UINT(n) * 2);
+}
+
+}  // namespace
+
+void CLumEditDoc::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    switch (m_nEncoding) {
+      case ENC_UTF8: SaveUtf8(ar); break;
+      case ENC_UTF16LE: SaveUtf16Le(ar); break;
+      case ENC_UTF16BE: SaveUtf16Be(ar); break;
+      default: SaveAnsi(ar); break;
+    }
+    return;
+  }
+  CFile* file = ar.GetFile();
+  std::uint64_t length = file->GetLength();
+  if (length == 0) return;
+  // Offsets and lengths in the store are 32-bit; a larger file cannot be held.
+  if (length > std::uint64_t(INT_MAX))
+    throw CFileException(EFBIG, file->GetFilePath(), "too large");
+  MappedFile map;
+  if (!map.MapFile(file->m_hFile, std::int64_t(length))) throw std::bad_alloc();
+  int encoding = m_nForcedEncoding != 0 ? m_nForcedEncoding
+                                        : DetectEncoding(map.Bytes(), int(map.nSize));
+  m_nEncoding = encoding;
+  switch (encoding) {
+    case ENC_UTF8: LoadUtf8(map); break;
+    case ENC_UTF16LE: LoadUtf16Le(map); break;
+    case ENC_UTF16BE: LoadUtf16Be(map); break;
+    default: LoadAnsi(map); break;
+  }
+}
+
+void CLumEditDoc::LoadAnsi(MappedFile& map) {
+  if (!map.pView) return;
+  m_nDocLength = 0;
+  m_nLogicalLines = 1;
+  m_nEolSize = 2;
+  m_nEolType = 0;
+  const char* data = static_cast<const char*>(map.pView);
+  const std::size_t size = std::size_t(map.nSize);
+
+  // Room for every line is made at once, so that a file of a million lines allocates the
+  // array once instead of once per 2048 lines; the records are then written in place, the
+  // way InsertLine would write them at the end of the array.
+  std::size_t total = CountLines(data, size);
+  if (total > std::size_t(INT_MAX - 4096)) throw std::bad_alloc();
+  InsertLineSlots(m_nLines, int(total));
+  m_nLines -= int(total);  // opened as spare: only filled records count as lines
+  m_nLineSpare += int(total);
+  int appended = 0;
+
+  EolCounts counts = ScanLines(data, size, [&](const char* text, int len, int eol) {
+    if (m_nLineSpare == 0) {  // never with a correct count; cheap insurance against overrun
+      InsertLineSlots(m_nLines, 1);
+      --m_nLines;
+      ++m_nLineSpare;
+    }
+    EditLine& rec = m_pLines[m_nLines];
+    rec.flags = eol ? std::uint32_t(ELF_HAS_EOL) : 0u;
+    rec.nLogical = -1;
+    rec.nStartCol = 0;
+    rec.nLength = len;
+    rec.nSpan = len;
+    rec.nSelStart = -1;
+    rec.nSelEnd = -1;
+    rec.pText = nullptr;
+    rec.pBlock = nullptr;
+    if (len > 0) {
+      AllocText(len, rec.pText, rec.pBlock);
+      std::memcpy(rec.pText, text, std::size_t(len));
+    }
+    ++m_nLines;
+    --m_nLineSpare;
+    ++appended;
+  });
+
+  m_nDocLength = int(size);
+  m_nLogicalLines = appended;
+  m_nEolType = ChooseEolType(counts.nCrLf, counts.nLf, counts.nCr);
+  m_nEolSize = GetEolSize(m_nEolType);
+}
+
+void CLumEditDoc::LoadUtf8(MappedFile& map) {
+  const BYTE* data = map.Bytes();
+  int len = int(map.nSize);
+  int count = Utf8ToUtf16(data, len, nullptr, 0);
+  if (count == 0) DecodeFailed(*this);
+  MappedFile wide;
+  if (!wide.MapFile(INVALID_HANDLE_VALUE, std::int64_t(count) * 2)) ScratchRefused(*this);
+  char16_t* units = static_cast<char16_t*>(wide.pView);
+  int n = Utf8ToUtf16(data, len, units, count);
+  if (n == 0) DecodeFailed(*this);
+  map.Unmap();
+  wide.nSize = std::int64_t(n) * 2;
+  if (units[0] == 0xFFFE) SwapUnits(units, n, units);
+  LoadUtf16Le(wide);
+}
+
+void CLumEditDoc::LoadUtf16Le(MappedFile& map) {
+  int units = int(map.nSize / 2);
+  if (units == 0) return;
+  const char16_t* src = static_cast<const char16_t*>(map.pView);
+  if (src[0] == 0xFEFF) {
+    ++src;
+    --units;
+  }
+  if (units == 0) return;
+  int bytes = WideToAnsi(src, units, nullptr, 0);
+  if (bytes == 0) DecodeFailed(*this);
+  MappedFile ansi;
+  if (!ansi.MapFile(INVALID_HANDLE_VALUE, bytes)) ScratchRefused(*this);
+  int converted = WideToAnsi(src, units, static_cast<char*>(ansi.pView), bytes);
+  if (converted == 0) DecodeFailed(*this);
+  map.Unmap();
+  ansi.nSize = converted;
+  LoadAnsi(ansi);
+}
+
+void CLumEditDoc::LoadUtf16Be(MappedFile& map) {
+  MappedFile swapped;
+  if (!swapped.MapFile(INVALID_HANDLE_VALUE, map.nSize)) ScratchRefused(*this);
+  SwapUnits(static_cast<const char16_t*>(map.pView), int(map.nSize / 2),
+            static_cast<char16_t*>(swapped.pView));
+  map.Unmap();
+  LoadUtf16Le(swapped);
+}
+
+void CLumEditDoc::SaveAnsi(CArchive& ar) {
+  const char* eol = GetEolText(m_nEolType);
+  const UINT eolSize = UINT(GetEolSize(m_nEolType));
+  ForEachLogicalLine(*this, [&](const EditLine& head, bool breakFollows) {
+    if (head.pText && head.nSpan > 0) ar.Write(head.pText, UINT(head.nSpan));
+    if (breakFollows) ar.Write(eol, eolSize);
+  });
+}
+
+void CLumEditDoc::SaveUtf8(CArchive& ar) {
+  const int longest = MeasureLongestLine(*this);
+  const char16_t bom = 0xFEFF;
+  BYTE signature[3];
+  ar.Write(signature, UINT(Utf16ToUtf8(&bom, 1, signature, 3)));
+
+  BYTE eol[6];
+  const int eolBytes = Utf16ToUtf8(GetEolTextW(m_nEolType), GetEolSize(m_nEolType), eol, 6);
+  MappedFile scratch;
+  if (longest > 0 && !scratch.MapFile(INVALID_HANDLE_VALUE, std::int64_t(longest) * 5 + 16))
+    ScratchRefused(*this);
+  char16_t* wide = static_cast<char16_t*>(scratch.pView);
+  BYTE* utf8 = longest > 0 ? static_cast<BYTE*>(scratch.pView) + std::size_t(longest) * 2 : nullptr;
+  ForEachLogicalLine(*this, [&](const EditLine& head, bool breakFollows) {
+    if (head.pText && head.nSpan > 0 && IsAscii(head.pText, head.nSpan)) {
+      ar.Write(head.pText, UINT(head.nSpan));  // ASCII is its own UTF-8
+    } else if (head.pText && head.nSpan > 0) {
+      int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
+      if (units <= 0) EncodeFailed(*this);  // fail the save rather than drop the line
+      int bytes = Utf16ToUtf8(wide, units, utf8, longest * 3);
+      if (bytes > 0) ar.Write(utf8, UINT(bytes));
+    }
+    if (breakFollows) ar.Write(eol, UINT(eolBytes));
+  });
+}
+
+namespace {
+
+void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
+  const int longest = MeasureLongestLine(doc);
+  const BYTE signature[2] = {BYTE(bigEndian ? 0xFE : 0xFF), BYTE(bigEndian ? 0xFF : 0xFE)};
+  ar.Write(signature, 2);
+
+  const int eolUnits = CLumEditDoc::GetEolSize(doc.m_nEolType);
+  char16_t eol[2];
+  std::memcpy(eol, CLumEditDoc::GetEolTextW(doc.m_nEolType), sizeof(char16_t) * eolUnits);
+  const bool hostLittle = std::endian::native == std::endian::little;
+  if (bigEndian == hostLittle) SwapUnits(eol, eolUnits, eol);
+
+  MappedFile scratch;
+  if (longest > 0 && !scratch.MapFile(INVALID_HANDLE_VALUE, std::int64_t(longest) * 2))
+    ScratchRefused(doc);
+  char16_t* wide = static_cast<char16_t*>(scratch.pView);
+  ForEachLogicalLine(doc, [&](const EditLine& head, bool breakFollows) {
+    if (head.pText && head.nSpan > 0) {
+      int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
+      if (units <= 0) EncodeFailed(doc);
+      WriteUtf16(ar, wide, units, bigEndian, wide);
+    }
+    if (breakFollows) ar.Write(eol, UINT(eolUnits) * 2);
+  });
+}
+
+}  // namespace
+
+void CLumEditDoc::SaveUtf16Le(CArchive& ar) { SaveUtf16(*this, ar, false); }
+void CLumEditDoc::SaveUtf16Be(CArchive& ar) { SaveUtf16(*this, ar, true); }

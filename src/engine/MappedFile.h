@@ -1,0 +1,26 @@
+// A view of a whole file, or of writable scratch memory, given back when it goes out of
+// scope on every path (an exception passing included).
+#pragma once
+#include <cstdint>
+
+#include "platform/MappedMemory.h"
+#include "platform/Types.h"
+
+struct MappedFile {
+  platform::Mapping hMapping;  // the platform's hold on the mapping; Unmap gives it back
+  std::int64_t nSize = 0;      // bytes asked for; a reader may lower it to the bytes filled
+  void* pView = nullptr;
+
+  MappedFile() = default;
+  ~MappedFile() { Unmap(); }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // A real handle maps `size` bytes of that file read-only; INVALID_HANDLE_VALUE asks for
+  // `size` bytes of zeroed writable memory (rounded up to 4096). False when size <= 0 or
+  // the platform refuses; nothing is held then.
+  bool MapFile(HANDLE hFile, std::int64_t size);
+  void Unmap();
+
+  const BYTE* Bytes() const { return static_cast<const BYTE*>(pView); }
+};

@@ -1,0 +1,199 @@
+// Encoding recognition and conversion, on raw bytes, without a document.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/FileCodec.h"
+#include "engine/MappedFile.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+const BYTE* B(const std::string& s) { return reinterpret_cast<const BYTE*>(s.data()); }
+int L(const std::string& s) { return int(s.size()); }
+
+// "中" in UTF-8 and in GBK.
+const std::string kZhongUtf8 = "\xE4\xB8\xAD";
+const std::string kZhongGbk = "\xD6\xD0";
+
+struct DetectCase {
+  const char* name;
+  std::string bytes;
+  int encoding;
+};
+
+class Detect : public testing::TestWithParam<DetectCase> {};
+
+TEST_P(Detect, Encoding) {
+  const DetectCase& c = GetParam();
+  EXPECT_EQ(DetectEncoding(B(c.bytes), L(c.bytes)), c.encoding);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Detect,
+    testing::Values(
+        DetectCase{"Empty", "", ENC_ANSI},
+        DetectCase{"PureAscii", "&HEAD CHID='a' /\r\n&TAIL /\r\n", ENC_ANSI},
+        // The ASCII first line proves nothing; the second line's Chinese decides.
+        DetectCase{"FirstNonAsciiLineUtf8", "&HEAD /\r\n! " + kZhongUtf8 + "\r\n", ENC_UTF8},
+        DetectCase{"Utf8OnLastLineWithoutBreak", "a\n" + kZhongUtf8, ENC_UTF8},
+        DetectCase{"Utf8Signature", "\xEF\xBB\xBF" "abc", ENC_UTF8},
+        // GBK on the deciding line makes the file ANSI, whatever comes later.
+        DetectCase{"GbkFirstThenUtf8", "a\r\n" + kZhongGbk + "\r\n" + kZhongUtf8, ENC_ANSI},
+        DetectCase{"Utf8CutAtLineEnd", "\xE4\xB8\r\n", ENC_ANSI},
+        DetectCase{"NulLineIsValidUtf8", std::string("a\r\nx\0y\r\n", 7), ENC_UTF8},
+        DetectCase{"FourByteLeadIsNotUtf8", "\xF0\x9F\x98\x80", ENC_ANSI},
+        DetectCase{"Utf16Le", std::string("\xFF\xFE" "A\0", 4), ENC_UTF16LE},
+        DetectCase{"Utf16LeSignatureOnly", "\xFF\xFE", ENC_UTF16LE},
+        DetectCase{"Utf16LeNulUnit", std::string("\xFF\xFE" "A\0\0\0", 6), ENC_ANSI},
+        DetectCase{"Utf16LeOddLength", std::string("\xFF\xFE" "A\0B", 5), ENC_ANSI},
+        DetectCase{"Utf16LeSecondSignature", std::string("\xFF\xFE\xFF\xFE", 4), ENC_ANSI},
+        DetectCase{"Utf16Be", std::string("\xFE\xFF\0A", 4), ENC_UTF16BE},
+        DetectCase{"Utf16BeNulUnit", std::string("\xFE\xFF\0A\0\0", 6), ENC_ANSI},
+        // Little-endian is tried first, so FF FE with nothing else wins over UTF-8 and BE.
+        DetectCase{"Utf16LeBeforeOthers", std::string("\xFF\xFE\xE4\xB8", 4), ENC_UTF16LE}),
+    [](const testing::TestParamInfo<DetectCase>& i) { return std::string(i.param.name); });
+
+TEST(FileCodec, ValidUtf8Rule) {
+  struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"", false},
+      {"abc", true},
+      {std::string("\0", 1), true},
+      {"\xC3\xA9", true},
+      {"\xC0\x80", true},       // overlong forms pass
+      {"\xED\xA0\x80", true},   // so do surrogate code points
+      {"\xC3", false},          // runs past the end
+      {"\xE4\xB8", false},
+      {"\xC3\x41", false},      // following byte not 80-BF
+      {"\x80", false},          // a continuation byte cannot lead
+      {"\xF0\x90\x80\x80", false},
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(B(c.bytes), L(c.bytes)), c.valid) << c.bytes;
+  EXPECT_FALSE(IsValidUtf8(nullptr, 3));
+}
+
+TEST(FileCodec, IsUtf8TextLooksAtOneLineOnly) {
+  // A lone CR at the very end leaves nothing to decide on.
+  EXPECT_FALSE(IsUtf8Text(B("abc\r"), 4));
+  // The deciding line is taken up to its break, not past it: the later GBK does not matter.
+  std::string s = "x\r" + kZhongUtf8 + "\n" + kZhongGbk;
+  EXPECT_TRUE(IsUtf8Text(B(s), L(s)));
+}
+
+TEST(FileCodec, Utf8ToUtf16CountsAndDecodes) {
+  std::string s = "A\xC3\xA9" + kZhongUtf8 + "\x80";  // A é 中 and a stray byte
+  EXPECT_EQ(Utf8ToUtf16(B(s), L(s), nullptr, 0), 4);
+  char16_t out[8] = {};
+  ASSERT_EQ(Utf8ToUtf16(B(s), L(s), out, 8), 4);
+  EXPECT_EQ(out[0], u'A');
+  EXPECT_EQ(out[1], u'\u00E9');
+  EXPECT_EQ(out[2], u'\u4E2D');
+  EXPECT_EQ(out[3], char16_t(0x80));
+  // A sequence cut short counts one unit per byte present, and decodes with zeros.
+  EXPECT_EQ(Utf8ToUtf16(B("a\xE4\xB8"), 3, nullptr, 0), 3);
+  ASSERT_EQ(Utf8ToUtf16(B("a\xE4\xB8"), 3, out, 8), 2);
+  EXPECT_EQ(out[1], char16_t(0x4E00));
+  // The output limit stops decoding; a long ASCII run goes through the wide path.
+  std::string ascii(37, 'q');
+  EXPECT_EQ(Utf8ToUtf16(B(ascii), L(ascii), out, 5), 5);
+  EXPECT_EQ(Utf8ToUtf16(B(ascii), L(ascii), nullptr, 0), 37);
+  EXPECT_EQ(Utf8ToUtf16(nullptr, 3, out, 8), 0);
+  EXPECT_EQ(Utf8ToUtf16(B(s), L(s), nullptr, 8), 0);
+}
+
+TEST(FileCodec, Utf16ToUtf8EncodesEachUnitAlone) {
+  const char16_t src[] = {u'A', 0x00E9, 0x4E2D, 0xD83D, 0xFEFF};
+  EXPECT_EQ(Utf16ToUtf8(src, 5, nullptr, 0), 1 + 2 + 3 + 3 + 3);
+  BYTE dst[16];
+  ASSERT_EQ(Utf16ToUtf8(src, 5, dst, 16), 12);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dst), 12),
+            "A\xC3\xA9" + kZhongUtf8 + "\xED\xA0\xBD" "\xEF\xBB\xBF");
+  // A sequence that does not fit is written as far as it fits.
+  EXPECT_EQ(Utf16ToUtf8(src + 2, 1, dst, 2), 2);
+  EXPECT_EQ(dst[0], 0xE4);
+  EXPECT_EQ(Utf16ToUtf8(src, 0, dst, 16), 0);
+}
+
+TEST(FileCodec, WideToAnsiMatchesWholeConversion) {
+  // ASCII around Chinese on several lines, a character GBK lacks, and a lone surrogate.
+  std::u16string text = u"&OBST XB=1 /! 中文注释\r\nplain\n前 mid 后\n\U0001F600 é\xD800";
+  // The platform's answer for the whole text in one call.
+  int whole = codepage::FromUtf16(text.data(), int(text.size()), nullptr, 0);
+  std::vector<char> expect(whole);
+  ASSERT_EQ(codepage::FromUtf16(text.data(), int(text.size()), expect.data(), whole), whole);
+  int n = WideToAnsi(text.data(), int(text.size()), nullptr, 0);
+  ASSERT_EQ(n, whole);
+  std::vector<char> got(n);
+  ASSERT_EQ(WideToAnsi(text.data(), int(text.size()), got.data(), n), n);
+  EXPECT_EQ(std::string(got.begin(), got.end()), std::string(expect.begin(), expect.begin() + n));
+  EXPECT_EQ(WideToAnsi(text.data(), int(text.size()), got.data(), n - 1), 0);
+}
+
+TEST(FileCodec, BreakStyleMajority) {
+  struct {
+    int crlf, lf, cr, type;
+  } cases[] = {
+      {0, 0, 0, 0},  // no breaks at all
+      {0, 2, 1, 1},  {0, 1, 1, 1},  // LF wins a tie with CR above CR LF
+      {1, 1, 0, 0},  {1, 0, 1, 0},  {2, 2, 2, 0},  // ties with CR LF go to CR LF
+      {0, 1, 2, 2},  {3, 1, 4, 2},  {5, 4, 4, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseEolType(c.crlf, c.lf, c.cr), c.type) << c.crlf << ' ' << c.lf << ' ' << c.cr;
+}
+
+TEST(FileCodec, ScanLinesSplitsAtEveryBreakKind) {
+  // Long enough that breaks fall on both sides of a 16-byte step, and a CR LF pair that
+  // straddles one.
+  std::string s = "a\r\nb\nc\rd" + std::string(11, 'e') + "\r\n" + std::string(20, 'f') + "\r";
+  std::vector<std::pair<std::string, int>> lines;
+  EolCounts n = ScanLines(s.data(), s.size(), [&](const char* p, int len, int eol) {
+    lines.emplace_back(std::string(p, len), eol);
+  });
+  std::vector<std::pair<std::string, int>> expect = {
+      {"a", 2}, {"b", 1}, {"c", 1}, {"d" + std::string(11, 'e'), 2}, {std::string(20, 'f'), 1},
+      {"", 0}};
+  EXPECT_EQ(lines, expect);
+  EXPECT_EQ(CountLines(s.data(), s.size()), lines.size());
+  // The counting pass agrees with the splitter, also around a 16-byte step.
+  for (const std::string& t : std::vector<std::string>{
+           "", "\r", "\r\n", "\n\r", std::string(15, 'x') + "\r\n" + std::string(16, '\r')}) {
+    std::size_t pieces = 0;
+    ScanLines(t.data(), t.size(), [&](const char*, int, int) { ++pieces; });
+    EXPECT_EQ(CountLines(t.data(), t.size()), pieces) << t.size();
+  }
+  EXPECT_EQ(n.nCrLf, 2);
+  EXPECT_EQ(n.nLf, 1);
+  EXPECT_EQ(n.nCr, 2);
+}
+
+TEST(MappedFileTest, ScratchAndFileViews) {
+  MappedFile m;
+  EXPECT_FALSE(m.MapFile(INVALID_HANDLE_VALUE, 0));
+  EXPECT_EQ(m.pView, nullptr);
+  ASSERT_TRUE(m.MapFile(INVALID_HANDLE_VALUE, 10));
+  EXPECT_EQ(m.nSize, 10);
+  EXPECT_GE(m.hMapping.nMapped, 4096u);
+  static_cast<char*>(m.pView)[4095] = 'x';  // the whole rounded page is writable
+  m.Unmap();
+  EXPECT_EQ(m.pView, nullptr);
+  EXPECT_EQ(m.nSize, 0);
+  m.Unmap();  // twice is harmless
+
+  FILE* f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  fputs("hello", f);
+  fflush(f);
+  ASSERT_TRUE(m.MapFile(fileno(f), 5));
+  EXPECT_EQ(std::string(static_cast<const char*>(m.pView), 5), "hello");
+  fclose(f);
+}
+
+}  // namespace
+

@@ -1,0 +1,300 @@
+// Files through the document: what loads into the line store, what is written back, and
+// that a failed open or save loses nothing.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/EditDoc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingHost : DocumentHost {
+  std::vector<std::string> errors;
+  void ReportError(const std::string& m) override { errors.push_back(m); }
+  int AskSaveChanges(const std::string&) override { return IDNO; }
+  bool PromptSavePath(const std::string&, std::string&) override { return false; }
+};
+
+class TestDoc : public CLumEditDoc {
+ public:
+  std::vector<int> notes;
+  int OnEngineNotify(int code, int) override {
+    notes.push_back(code);
+    return 0;
+  }
+  // Replaces display line i's text, as an edit would, and marks the document changed.
+  void SetText(int i, const std::string& text) {
+    ResizeLineText(&m_pLines[i], int(text.size()));
+    if (!text.empty()) std::memcpy(m_pLines[i].pText, text.data(), text.size());
+    SetModifiedFlag(1);
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < m_nLines; ++i)
+      out.emplace_back(m_pLines[i].pText ? m_pLines[i].pText : "",
+                       std::size_t(m_pLines[i].nLength));
+    return out;
+  }
+};
+
+class FileIo : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/scorchpad-fileio-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+    m_previous = SetDocumentHost(&m_host);
+  }
+  void TearDown() override {
+    SetDocumentHost(m_previous);
+    std::error_code ec;
+    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_dir, ec);
+  }
+
+  std::string Path(const char* name) const { return m_dir + "/" + name; }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> DirEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename());
+    return names;
+  }
+
+  std::string m_dir;
+  RecordingHost m_host;
+  DocumentHost* m_previous = nullptr;
+};
+
+// "中文" and a Thai letter the code page has no place for.
+const std::string kGbk = "\xD6\xD0\xCE\xC4";
+const std::string kUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";
+const std::string kBom = "\xEF\xBB\xBF";
+
+struct RoundTrip {
+  const char* name;
+  std::string file;
+  int encoding;
+  std::vector<std::string> lines;  // as held: code-page bytes, no breaks
+  int eolType;
+  std::string saved;  // empty: byte for byte the file
+};
+
+class LoadSave : public FileIo, public testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(LoadSave, Bytes) {
+  const RoundTrip& c = GetParam();
+  std::string path = Path("in.fds");
+  Write(path, c.file);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  EXPECT_EQ(doc.m_nEncoding, c.encoding);
+  EXPECT_EQ(doc.Lines(), c.lines);
+  EXPECT_EQ(doc.m_nEolType, c.eolType);
+  EXPECT_EQ(doc.m_nEolSize, c.eolType == 0 ? 2 : 1);
+  EXPECT_EQ(doc.m_nLogicalLines, int(c.lines.size()));
+  for (int i = 0; i < doc.m_nLines; ++i)
+    EXPECT_EQ((doc.m_pLines[i].flags & ELF_HAS_EOL) != 0, i + 1 < doc.m_nLines) << i;
+  EXPECT_TRUE(doc.notes.empty());
+
+  std::string out = Path("out.fds");
+  ASSERT_TRUE(doc.OnSaveDocument(out.c_str()));
+  EXPECT_EQ(Read(out), c.saved.empty() ? c.file : c.saved);
+  EXPECT_TRUE(m_host.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadSave,
+    testing::Values(
+        RoundTrip{"CrLf", "a\r\nb\r\n", ENC_ANSI, {"a", "b", ""}, 0, ""},
+        RoundTrip{"MixedLfWins", "a\nb\rc\n", ENC_ANSI, {"a", "b", "c", ""}, 1, "a\nb\nc\n"},
+        RoundTrip{"LfBeatsCrOnTie", "a\rb\nc", ENC_ANSI, {"a", "b", "c"}, 1, "a\nb\nc"},
+        RoundTrip{"CrLfWinsThreeWayTie", "a\r\nb\nc\r", ENC_ANSI, {"a", "b", "c", ""}, 0,
+                  "a\r\nb\r\nc\r\n"},
+        RoundTrip{"LoneTrailingCr", "x\r", ENC_ANSI, {"x", ""}, 2, ""},
+        RoundTrip{"NoBreakAtAll", "&TAIL /", ENC_ANSI, {"&TAIL /"}, 0, ""},
+        RoundTrip{"GbkByteForByte", "! " + kGbk + "\r\n&OBST /\r\n", ENC_ANSI,
+                  {"! " + kGbk, "&OBST /", ""}, 0, ""},
+        // The first line that is not ASCII decides; UTF-8 gains a signature on saving.
+        RoundTrip{"Utf8SecondLine", "&HEAD /\n! " + kUtf8 + "\n", ENC_UTF8,
+                  {"&HEAD /", "! " + kGbk, ""}, 1, kBom + "&HEAD /\n! " + kUtf8 + "\n"},
+        RoundTrip{"Utf8SignatureDroppedAndRestored", kBom + kUtf8 + "\r\n", ENC_UTF8,
+                  {kGbk, ""}, 0, ""},
+        RoundTrip{"Utf8LostCharacter", "a\xE0\xB8\x81" "b", ENC_UTF8, {"a?b"}, 0,
+                  kBom + "a?b"},
+        RoundTrip{"Utf16Le", std::string("\xFF\xFE" "A\0", 4), ENC_UTF16LE, {"A"}, 0, ""},
+        RoundTrip{"Utf16LeChineseLf",
+                  std::string("\xFF\xFE" "-\0\x2D\x4E\x87\x65\n\0", 10), ENC_UTF16LE,
+                  {"-" + kGbk, ""}, 1, ""},
+        RoundTrip{"Utf16LeSignatureOnly", "\xFF\xFE", ENC_UTF16LE, {""}, 0, ""},
+        RoundTrip{"Utf16LeNulUnitIsAnsi", std::string("\xFF\xFE" "A\0\0\0", 6), ENC_ANSI,
+                  {std::string("\xFF\xFE" "A\0\0\0", 6)}, 0, ""},
+        RoundTrip{"Utf16LeOddLengthIsAnsi", std::string("\xFF\xFE" "A\0B", 5), ENC_ANSI,
+                  {std::string("\xFF\xFE" "A\0B", 5)}, 0, ""},
+        RoundTrip{"Utf16Be", std::string("\xFE\xFF\0A\0\r\0\n\x4E\x2D\x65\x87", 12),
+                  ENC_UTF16BE, {"A", kGbk}, 0, ""}),
+    [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
+
+TEST_F(FileIo, CrLfLengthCountsBreaks) {
+  Write(Path("a"), "a\r\nb\r\n");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Path("a").c_str()));
+  EXPECT_EQ(doc.m_nDocLength, 6);
+}
+
+TEST_F(FileIo, EmptyFileKeepsEncodingAndOpensAsOneLine) {
+  Write(Path("empty"), "");
+  TestDoc doc;
+  doc.m_nEncoding = ENC_UTF16BE;
+  ASSERT_TRUE(doc.OnOpenDocument(Path("empty").c_str()));
+  EXPECT_EQ(doc.Lines(), std::vector<std::string>{""});
+  EXPECT_EQ(doc.m_nEncoding, ENC_UTF16BE);
+}
+
+TEST_F(FileIo, ThreeEmptyLinesAsUtf16Le) {
+  Write(Path("in"), "\r\n\r\n");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
+  ASSERT_EQ(doc.m_nLines, 3);
+  doc.m_nEncoding = ENC_UTF16LE;
+  ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
+  EXPECT_EQ(Read(Path("out")), std::string("\xFF\xFE\r\0\n\0\r\0\n\0", 10));
+}
+
+TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
+  Write(Path("in"), "a\n" + kUtf8 + "\n");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(doc.m_nEncoding, ENC_UTF8);
+  EXPECT_EQ(doc.m_nEolType, 1);
+  EXPECT_EQ(doc.m_nEolSize, 1);
+  doc.SetText(0, "x");
+  doc.m_pLines[0].flags |= ELF_HAS_EOL;
+  doc.InsertLine(1, "y", 1, 0);
+  ASSERT_TRUE(doc.OnSaveDocument(Path("new").c_str()));
+  EXPECT_EQ(Read(Path("new")), kBom + "x\ny");
+}
+
+TEST_F(FileIo, NeverLoadedDocumentSavesAsAnsiWithCrLf) {
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.SetText(0, "a");
+  doc.m_pLines[0].flags |= ELF_HAS_EOL;
+  doc.InsertLine(1, "b", 1, 0);
+  ASSERT_TRUE(doc.OnSaveDocument(Path("new").c_str()));
+  EXPECT_EQ(Read(Path("new")), "a\r\nb");
+}
+
+TEST_F(FileIo, LargeFileLeavesTheUsualSpareRecords) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "&OBST XB=" + std::to_string(i) + " /\r\n";
+  Write(Path("big"), bytes);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Path("big").c_str()));
+  EXPECT_EQ(doc.m_nLines, 20001);
+  EXPECT_EQ(doc.m_nLineSpare, 2048);
+  EXPECT_EQ(std::string(doc.m_pLines[19999].pText, 15), "&OBST XB=19999 ");
+  ASSERT_TRUE(doc.OnSaveDocument(Path("big2").c_str()));
+  EXPECT_EQ(Read(Path("big2")), bytes);
+}
+
+// ---- failures -------------------------------------------------------------------------
+
+TEST_F(FileIo, UnreadablePathsFailWithMessageAndKeepNothingHalfLoaded) {
+  Write(Path("old"), "old text");
+  std::string noRead = Path("secret");
+  Write(noRead, "x");
+  ::chmod(noRead.c_str(), 0);
+  std::vector<std::string> bad = {Path("missing"), m_dir};
+  if (::geteuid() != 0) bad.push_back(noRead);  // the superuser reads everything
+  for (const std::string& path : bad) {
+    SCOPED_TRACE(path);
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("old").c_str()));
+    m_host.errors.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(m_host.errors.size(), 1u);
+    EXPECT_NE(m_host.errors[0].find("无法打开"), std::string::npos) << m_host.errors[0];
+    // Either the old text is untouched or the store was emptied; never a mix.
+    if (doc.m_nLines != 0) {
+      EXPECT_EQ(doc.Lines(), std::vector<std::string>{"old text"});
+    }
+  }
+}
+
+TEST_F(FileIo, FailedSaveLeavesOldFileAndNoTemporary) {
+  std::string path = Path("scene.fds");
+  std::string original = "&HEAD CHID='old' /\r\n";
+  Write(path, original);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  doc.SetText(0, std::string(200000, 'x'));
+  ASSERT_TRUE(doc.IsModified());
+
+  // A file-size limit makes the write fail part-way, as a full disk would.
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 65536;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  BOOL saved = doc.OnSaveDocument(path.c_str());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Read(path), original);
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"scene.fds"});
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(m_host.errors.size(), 1u);
+  EXPECT_NE(m_host.errors[0].find("无法保存"), std::string::npos);
+}
+
+TEST_F(FileIo, SaveKeepsPermissionBits) {
+  std::string path = Path("scene.fds");
+  Write(path, "a");
+  ::chmod(path.c_str(), 0640);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  doc.SetText(0, "ab");
+  ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(Read(path), "ab");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileIo, ReadOnlyTargetIsNotReplaced) {
+  std::string path = Path("scene.fds");
+  Write(path, "original");
+  ::chmod(path.c_str(), 0444);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  doc.SetText(0, "changed");
+  EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(Read(path), "original");
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"scene.fds"});
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(m_host.errors.size(), 1u);
+}
+
+}  // namespace
