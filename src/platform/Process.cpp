@@ -1,11 +1,14 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -113,32 +116,52 @@ bool PosixProcessLauncher::StartDetached(const std::string& program,
   const char* exePath = resolved->c_str();
   const char* dir = workingDir.empty() ? nullptr : workingDir.c_str();
 
+  // Descriptors above 2 that lack close-on-exec are marked in the child; this bounds the
+  // slow way of doing it where the kernel cannot mark a whole range at once.
+  struct rlimit files;
+  int maxFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                  ? int(std::min<rlim_t>(files.rlim_cur, 65536))
+                  : 65536;
+
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+
+  // With every signal blocked across the forks, none of the editor's handlers can run in
+  // a child before the program's exec; the grandchild resets them and unblocks.
+  sigset_t all, saved;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &saved);
 
   pid_t child = ::fork();
   if (child < 0) {
     int err = errno;
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     return fail(std::string("fork: ") + std::strerror(err));
   }
   if (child == 0) {
     // The intermediate child forks the real one and ends at once, so the program is
-    // adopted by init and never becomes our zombie.
+    // adopted by init and never becomes our zombie. _Fork, unlike fork, may be called
+    // in the copy of a multi-threaded process.
     ::close(pipeFds[0]);
-    pid_t grandchild = ::fork();
+    pid_t grandchild = ::_Fork();
     if (grandchild < 0) ReportAndExit(pipeFds[1], 1);
     if (grandchild > 0) ::_exit(0);
     ::setsid();
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Dispositions the editor inherited as ignored (nohup, a background job) would carry
+    // over into the program: Ctrl-C in the simulator's terminal would not stop it.
     struct sigaction dfl;
     std::memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
-    ::sigaction(SIGPIPE, &dfl, nullptr);
-    ::sigaction(SIGCHLD, &dfl, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Descriptors opened without close-on-exec (by a library, or before our time) must
+    // not reach the program: a terminal that outlives us would keep them open.
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+      for (int fd = 3; fd < maxFd; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     int nullFd = ::open("/dev/null", O_RDONLY);
     if (nullFd >= 0) {
       ::dup2(nullFd, 0);
@@ -149,6 +172,7 @@ bool PosixProcessLauncher::StartDetached(const std::string& program,
     ReportAndExit(pipeFds[1], 3);
   }
 
+  ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   ::close(pipeFds[1]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

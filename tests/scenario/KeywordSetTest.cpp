@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "scenario/FdsKeywords.h"
 #include "scenario/ScenarioScheme.h"
+#include "syntax/Lexer.h"
 #include "syntax/TypeInfo.h"
 
 namespace {
@@ -110,6 +112,46 @@ TEST(ScenarioScheme, IsBuiltWithColouringOnAndTheDefaultDisplaySwitches) {
   EXPECT_EQ(theScenarioScheme.syntaxColoring, 1);
   EXPECT_EQ(theScenarioScheme.showWhitespace, 1);
   EXPECT_EQ(theScenarioScheme.showLineEnds, 1);
+}
+
+// What a painter would draw with the registered set: each token or span as text:colour.
+struct Colours : ILexPainter {
+  const CMyEditTypeInfo& scheme;
+  std::string out;
+  explicit Colours(const CMyEditTypeInfo& s) : scheme(s) {}
+  void Add(const char* t, int n, int c) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%06X", unsigned(scheme.colorTable[c].color));
+    out += "[" + std::string(t, std::size_t(n)) + ":" + (c == CLR_TEXT ? "text" : hex) + "]";
+  }
+  bool OnToken(const char* t, int n, int c) override { return Add(t, n, c), true; }
+  bool OnSpan(const char* t, int n, int c) override { return Add(t, n, c), true; }
+  bool OnBlank(const char*) override { return true; }
+};
+
+TEST(FdsKeywordSet, ColoursALineAsTheUserSeesIt) {
+  CMyEditTypeInfo scheme;
+  fds::RegisterKeywordSet(scheme);
+  const std::pair<std::string, std::string> cases[] = {
+      {"&MESH IJK=10 /x", "[&MESH:40009C][IJK:FF4000][=:0000FF][10:000000][/x:0AA00A]"},
+      {"&mesh ijk=1", "[&:text][mesh:text][ijk:text][=:0000FF][1:000000]"},
+      // The slash always opens a comment, never the operator.
+      {"A=.TRUE./B", "[A:FF4000][=:0000FF][.TRUE.:0000FF][/B:0AA00A]"},
+      {"TITLE=\"a / b\"", "[TITLE:FF4000][=:0000FF][\"a / b\":555555]"},
+      // The parenthesis is a delimiter, so the registered MASS_FLUX(I) never matches.
+      {"MASS_FLUX(I) MASS_FLUX_TOTAL",
+       "[MASS_FLUX:text][(:text][I:text][):text][MASS_FLUX_TOTAL:FF4000]"},
+  };
+  for (const auto& [line, expected] : cases) {
+    std::string text = line;
+    EditLine l{};
+    l.pText = text.data();
+    l.nLength = l.nSpan = int(text.size());
+    int col = 0;
+    Colours painter(scheme);
+    CLineLexer(&scheme).LexLine(l, col, painter);
+    EXPECT_EQ(painter.out, expected) << line;
+  }
 }
 
 }  // namespace

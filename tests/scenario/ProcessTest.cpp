@@ -1,6 +1,8 @@
 // The real launcher, with small scripts standing in for the terminal, the simulator and
 // the viewer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,47 @@ TEST_F(RealProcessTest, ViewerGetsTheSmvNameInTheFilesFolder) {
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(*out, (root / "case").string() + "\n1\nroom & $(touch pwned).smv");
   EXPECT_FALSE(fs::exists(root / "case" / "pwned"));
+}
+
+// The editor may hold descriptors without close-on-exec and may itself have been started
+// with signals ignored or blocked; none of that may reach the program it starts.
+TEST_F(RealProcessTest, ProgramStartsWithoutOurDescriptorsOrSignalState) {
+  constexpr int kStray = 200;
+  int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::dup2(fd, kStray), kStray);  // dup2 drops close-on-exec
+  ::close(fd);
+  struct sigaction ignore {}, oldUsr2 {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &oldUsr2), 0);
+  sigset_t usr1, oldMask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &oldMask), 0);
+
+  // Only builtins, so the shell reports its own state and not that of a waiting shell.
+  WriteScript(root / "bin" / "probe",
+              "{ [ -e /proc/$$/fd/200 ] && echo open || echo closed\n"
+              "  while read -r key value; do\n"
+              "    case $key in SigBlk:|SigIgn:) echo \"$key $value\";; esac\n"
+              "  done < /proc/$$/status\n"
+              "} > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+  std::string error;
+  const bool started = launcher.StartDetached("probe", {}, "", &error);
+
+  ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+  ::sigaction(SIGUSR2, &oldUsr2, nullptr);
+  ::close(kStray);
+  ASSERT_TRUE(started) << error;
+
+  auto out = WaitForFile(root / "bin" / "probe.out");
+  ASSERT_TRUE(out.has_value());
+  std::istringstream lines(*out);
+  std::string stray, key, blocked, ignored;
+  lines >> stray >> key >> blocked >> key >> ignored;
+  EXPECT_EQ(stray, "closed");
+  EXPECT_EQ(std::stoull(blocked, nullptr, 16) & (1ULL << (SIGUSR1 - 1)), 0u) << *out;
+  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ULL << (SIGUSR2 - 1)), 0u) << *out;
 }
 
 }  // namespace
