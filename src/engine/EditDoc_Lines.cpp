@@ -85,7 +85,13 @@ void CLumEditDoc::ReleaseText(TextBlock* block, int n) {
   }
   // Below a tenth of garbage the block is left alone, so a typing burst copies nothing.
   if (block->nGarbage < block->nThreshold || m_bNoCompact) return;
-  CompactTextBlock(block);
+  // Compacting only reclaims room. Without memory for the new block the bytes stay where
+  // they are and a later release tries again: raising here would fail a resize that has
+  // already moved its line, leaving the caller's edit half done.
+  try {
+    CompactTextBlock(block);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void CLumEditDoc::CompactTextBlock(TextBlock* block) {
