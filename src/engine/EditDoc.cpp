@@ -51,6 +51,13 @@ int CLumEditDoc::OnEngineNotify(int, int) { return 0; }
 
 int CLumEditDoc::ResetForFile(const char*) {
   if (m_nLines == 0) InsertLine(0, nullptr, 0, 0);
+  // Saving under a new name keeps the text, and a wrapped text keeps its continuation
+  // records: they must not outlive the mode that made them. The view unwraps keeping its
+  // caret; without one the records are joined here.
+  if (m_nWrapMode != 0) {
+    if (m_pViews[0]) m_pViews[0]->SetWrapMode(0, 0);
+    JoinWrappedLines();
+  }
   m_nWrapMode = 0;
   m_nWrapWidth = 0;
   m_bShowRuler = m_bShowLineNumbers = m_bShowWhitespace = m_bShowLineEnds = 1;

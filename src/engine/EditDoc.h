@@ -181,4 +181,5 @@ class CLumEditDoc : public CDocument {
 
  private:
   void CompactTextBlock(TextBlock* block);
+  void JoinWrappedLines();  // one record per logical line again, if any are wrapped
 };

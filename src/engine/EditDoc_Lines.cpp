@@ -270,6 +270,27 @@ void CLumEditDoc::RenumberLines(int from, int first) {
   m_nLogicalLines = n;
 }
 
+void CLumEditDoc::JoinWrappedLines() {
+  int w = 0;
+  while (w < m_nLines && !(m_pLines[w].flags & ELF_CONTINUATION)) ++w;
+  if (w == m_nLines) return;
+  for (int r = w; r < m_nLines; ++r) {
+    if (m_pLines[r].flags & ELF_CONTINUATION) continue;
+    m_pLines[w++] = m_pLines[r];
+  }
+  RemoveLineSlots(w, m_nLines - w);
+  for (int i = 0; i < m_nLines; ++i) {
+    EditLine& line = m_pLines[i];
+    // A wrapped head's break sat on its last continuation.
+    line.flags |= ELF_HAS_EOL;
+    line.nLogical = -1;
+    line.nLength = line.nSpan;
+    line.nSelStart = line.nSelEnd = -1;
+  }
+  m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
+  m_nLogicalLines = m_nLines;
+}
+
 void CLumEditDoc::FreeAllLines() {
   std::free(m_pLines);
   m_pLines = nullptr;
