@@ -272,10 +272,12 @@ void CLumEditDoc::RenumberLines(int from, int first) {
 
 void CLumEditDoc::JoinWrappedLines() {
   int w = 0;
-  while (w < m_nLines && !(m_pLines[w].flags & ELF_CONTINUATION)) ++w;
-  if (w == m_nLines) return;
-  for (int r = w; r < m_nLines; ++r) {
-    if (m_pLines[r].flags & ELF_CONTINUATION) continue;
+  bool joined = false;
+  for (int r = 0; r < m_nLines; ++r) {
+    if (m_pLines[r].flags & ELF_CONTINUATION) {
+      joined = true;
+      continue;
+    }
     m_pLines[w++] = m_pLines[r];
   }
   RemoveLineSlots(w, m_nLines - w);
@@ -285,7 +287,8 @@ void CLumEditDoc::JoinWrappedLines() {
     line.flags |= ELF_HAS_EOL;
     line.nLogical = -1;
     line.nLength = line.nSpan;
-    line.nSelStart = line.nSelEnd = -1;
+    // Ranges of joined segments mean nothing on the whole line.
+    if (joined) line.nSelStart = line.nSelEnd = -1;
   }
   m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
   m_nLogicalLines = m_nLines;

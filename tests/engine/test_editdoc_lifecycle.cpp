@@ -367,6 +367,13 @@ TEST_F(Lifecycle, SavingAWrappedTextUnderANewNameLeavesNoContinuationsBehind) {
     EXPECT_EQ(LineText(doc, 2), "last");
     if (withView) {
       EXPECT_EQ(view.calls, std::vector<std::string>{"SetWrapMode 0 0"});
+      // A file opened while the mode is still set comes in unwrapped: the view, still
+      // holding the old text's caret, is not asked to unwrap it.
+      view.calls.clear();
+      doc.m_nWrapMode = 2;
+      ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+      EXPECT_TRUE(view.calls.empty());
+      EXPECT_EQ(doc.m_nLines, 3);
     }
   }
 }
