@@ -141,9 +141,11 @@ int MoveLineWhenCompactionCannotAllocate() {
     std::fclose(f);
   }
   if (pages <= 0) return 11;
+  rlimit rl{};
+  if (::getrlimit(RLIMIT_AS, &rl) != 0) return 12;
   rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (4 << 20);
-  rlimit rl{limit, limit};
-  if (::setrlimit(RLIMIT_AS, &rl) != 0) return 12;
+  if (rl.rlim_max == RLIM_INFINITY || limit < rl.rlim_max) rl.rlim_cur = limit;
+  if (::setrlimit(RLIMIT_AS, &rl) != 0) return 13;
 
   try {
     doc.ResizeLineText(&L[1], 200);  // must move: the line does not end the block
