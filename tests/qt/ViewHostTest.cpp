@@ -105,7 +105,9 @@ TEST_F(ViewHost, DisplayFontIsInstalledOnEveryShow) {
   EXPECT_EQ(28, lf.lfHeight);
   EXPECT_EQ(700, lf.lfWeight);
   EXPECT_STREQ("\xCB\xCE\xCC\xE5", lf.lfFaceName);  // "宋体"
-  EXPECT_GE(theEditGlobals.nCharHeight, 28);
+  // The height asks for the character cell: the tallest the face offers within 28 pixels.
+  EXPECT_LE(theEditGlobals.nCharHeight, 28);
+  EXPECT_GE(theEditGlobals.nCharHeight, 24);
 
   host->hide();
   host->show();

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -27,7 +28,16 @@ QFont ToQFont(const LOGFONT& lf) {
   if (nameLen) f.setFamilies({FromCodePage(lf.lfFaceName, nameLen), QStringLiteral("Noto Sans CJK SC"),
                               QStringLiteral("monospace")});
   else f.setFamily(QStringLiteral("monospace"));
-  f.setPixelSize(lf.lfHeight ? std::abs(lf.lfHeight) : 16);
+  // A positive height asks for the whole character cell, a negative one for the em; CJK
+  // faces have tall cells, so the em is scaled down until the cell fits the request.
+  const int height = lf.lfHeight ? lf.lfHeight : 16;
+  f.setPixelSize(std::abs(height));
+  if (height > 0 && QFontMetrics(f).height() > height) {
+    int size = std::max(1, height * height / QFontMetrics(f).height());
+    f.setPixelSize(size + 1);
+    while (size < height && QFontMetrics(f).height() <= height) f.setPixelSize(++size + 1);
+    f.setPixelSize(size);
+  }
   f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(lf.lfItalic != 0);
   return f;
