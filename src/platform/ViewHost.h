@@ -70,6 +70,9 @@ class IViewHost {
   // Opens popup `popupIndex` of menu resource `menuId` at a screen point; its commands go
   // to the view's command handler.
   virtual void TrackPopupMenu(int menuId, int popupIndex, POINT screen) = 0;
+
+  // The view is being destroyed: from now on no event may reach it.
+  virtual void ViewDestroyed() {}
 };
 
 // The desktop's device context, used to measure the edit font before any view window

@@ -22,7 +22,13 @@ CLumEditView::CLumEditView() {
   ResetMembers();
 }
 
-CLumEditView::~CLumEditView() = default;
+CLumEditView::~CLumEditView() {
+  // The document calls its edit views through the pointers it keeps; it must stop doing so
+  // while this is still a whole edit view, not once only the framework's base is left.
+  if (m_pDocument) m_pDocument->RemoveView(this);
+  if (m_pHost) m_pHost->ViewDestroyed();
+  m_pHost = nullptr;
+}
 
 void CLumEditView::ResetMembers() {
   m_bOverwrite = 0;

@@ -140,4 +140,31 @@ TEST_F(ViewHost, RightButtonReleaseOpensTheEditPopupAtTheMouse) {
   EXPECT_EQ(QCursor::pos(), at);
 }
 
+// A view destroyed before its window: the window lives on but no event reaches the view.
+TEST_F(ViewHost, ViewDestroyedFirstHearsNothingMore) {
+  auto early = std::make_unique<PaintRecordingView>();
+  QtViewHost other(early.get());
+  other.resize(100, 80);
+  other.show();
+  QApplication::processEvents();
+  other.CreateCaret(2, 10);
+  other.ShowCaret();
+  ASSERT_EQ(&other, early->Host());
+  early.reset();
+  EXPECT_EQ(nullptr, other.View());
+  EXPECT_FALSE(other.CaretVisible());
+  bool popup = false;
+  other.SetPopupMenuHandler([&](int, int, QPoint) { popup = true; });
+  other.resize(120, 90);
+  other.hide();
+  other.show();
+  other.viewport()->repaint();
+  QPointF local(10, 10);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, other.viewport()->mapToGlobal(local),
+                      Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(other.viewport(), &release);
+  QApplication::processEvents();
+  EXPECT_FALSE(popup);
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/EditGlobals.h"
 #include "support/RecordingDC.h"
@@ -181,6 +184,43 @@ TEST(EditView, LaterViewTakesThePrimaryViewsScheme) {
   EXPECT_EQ(&scheme, second.m_pTypeInfo);
   doc.RemoveView(&second);
   doc.RemoveView(&first);
+}
+
+}  // namespace
+
+namespace {
+
+// A document that still asks an outgoing view for its state when it learns that its view
+// list changed: the view must still be a whole edit view at that moment.
+class HandOverDoc : public CLumEditDoc {
+ public:
+  void OnChangedViewList() override {
+    for (CView* v : known) {
+      if (std::find(GetViews().begin(), GetViews().end(), v) != GetViews().end()) continue;
+      auto* ev = dynamic_cast<CLumEditView*>(v);
+      handedOver.push_back(ev ? ev->GetTypeInfo() : nullptr);
+    }
+    known = GetViews();
+    CLumEditDoc::OnChangedViewList();
+  }
+  std::vector<CView*> known;
+  std::vector<CMyEditTypeInfo*> handedOver;
+};
+
+TEST(EditView, DestroyedViewLeavesTheDocumentWhileStillWhole) {
+  for (bool primaryFirst : {true, false}) {
+    SCOPED_TRACE(primaryFirst);
+    HandOverDoc doc;
+    auto first = std::make_unique<CLumEditView>();
+    auto second = std::make_unique<CLumEditView>();
+    doc.AddView(first.get());
+    doc.AddView(second.get());
+    IEditView* survivor = primaryFirst ? second.get() : first.get();
+    (primaryFirst ? first : second).reset();
+    EXPECT_EQ(survivor, doc.GetPrimaryView());
+    EXPECT_EQ(1u, doc.GetViews().size());
+    EXPECT_EQ(std::vector<CMyEditTypeInfo*>{&theEditGlobals.defaultScheme}, doc.handedOver);
+  }
 }
 
 }  // namespace

@@ -310,6 +310,14 @@ void QtViewHost::TrackPopupMenu(int menuId, int popupIndex, POINT screen) {
   if (m_popupHandler) m_popupHandler(menuId, popupIndex, QPoint(screen.x, screen.y));
 }
 
+void QtViewHost::ViewDestroyed() {
+  // The window stays on screen until its frame goes; it paints blank and ignores input.
+  ReleaseCapture();
+  DestroyCaret();
+  m_view = nullptr;
+  viewport()->update();
+}
+
 void InstallDesktopDC() {
   SetDesktopDCFactory([] { return std::make_unique<QtDeviceContext>(1, 1); });
 }

@@ -16,7 +16,7 @@ namespace qtplatform {
 class QtViewHost : public QAbstractScrollArea, public IViewHost {
   Q_OBJECT
  public:
-  // The view is not owned; it must outlive the host or be detached first.
+  // The view is not owned; a view destroyed first detaches itself (ViewDestroyed).
   explicit QtViewHost(CLumEditView* view, QWidget* parent = nullptr);
   ~QtViewHost() override;
 
@@ -59,6 +59,7 @@ class QtViewHost : public QAbstractScrollArea, public IViewHost {
   std::unique_ptr<IDeviceContext> GetClientDC() override;
   int MessageBox(const char* text, const char* caption, UINT type) override;
   void TrackPopupMenu(int menuId, int popupIndex, POINT screen) override;
+  void ViewDestroyed() override;
 
  protected:
   bool viewportEvent(QEvent* e) override;
