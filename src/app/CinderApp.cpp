@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QScreen>
 #include <cstdio>
@@ -64,9 +65,7 @@ class QtDocumentHost : public DocumentHost {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(FileDialogFilter());
     dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
-    QString s = PathText(suggested);
-    if (s == Str(kUntitledName)) s = Str(DocumentSubString(fileNewName));
-    dlg.selectFile(s);
+    dlg.selectFile(SaveAsSuggestion(PathText(suggested)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     path = PathBytes(dlg.selectedFiles().first());
     return true;
@@ -79,6 +78,16 @@ class QtDocumentHost : public DocumentHost {
 };
 
 }  // namespace
+
+QString SaveAsSuggestion(const QString& pathOrTitle) {
+  if (pathOrTitle.contains('/')) return pathOrTitle;
+  // A document never saved offers its title, cut before the first character that makes a
+  // poor file name, with the document type's extension.
+  QString name = pathOrTitle;
+  qsizetype bad = name.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+  if (bad >= 0) name.truncate(bad);
+  return name + Str(DocumentSubString(filterExt));
+}
 
 QString FileDialogFilter() {
   return Str(DocumentSubString(filterName)) + QStringLiteral(";;") +
@@ -151,7 +160,7 @@ bool CCinderApp::CreateTemplateObjects() {
   m_frame->SetRouter(CMainFrame::Router{
       [this](UINT id) { return IsCommandEnabled(id); },
       [this](UINT id) { OnCommand(id); },
-      [this] { return Document()->CanCloseFrame() != 0; },
+      [this] { return SaveModified(); },
       [this] {
         QStringList texts;
         for (int i = 0; i < m_recent.Entries().size(); ++i) texts << m_recent.MenuText(i);
@@ -199,7 +208,7 @@ bool CCinderApp::OpenDocumentFile(const QString& name) {
   std::string bytes = PathBytes(path);
   // The file already open is not read again.
   if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) return true;
-  if (!doc->SaveModified()) return false;
+  if (!SaveModified()) return false;
   bool ok = doc->OpenDocumentFile(bytes.c_str()) != 0;
   if (ok) m_recent.Add(path);
   UpdateFrameTitle();
@@ -274,8 +283,18 @@ void CCinderApp::OnCommand(UINT id) {
   UpdateFrameTitle();
 }
 
+bool CCinderApp::SaveModified() {
+  CLumEditDoc* doc = Document();
+  bool wasModified = doc->IsModified() != 0;
+  if (!doc->SaveModified()) return false;
+  // Answered "yes" and saved: a file saved is a recent file, whichever command asked.
+  if (wasModified && !doc->IsModified() && !doc->GetPathName().empty())
+    m_recent.Add(PathText(doc->GetPathName()));
+  return true;
+}
+
 void CCinderApp::OnFileNew() {
-  if (!Document()->SaveModified()) return;
+  if (!SaveModified()) return;
   Document()->NewDocumentFile();
   UpdateFrameTitle();
 }

@@ -52,6 +52,9 @@ class CCinderApp {
   void OnCommand(UINT id);
 
   bool OpenDocumentFile(const QString& path);  // with the save question first
+  // The save question for a modified document; false when the user cancelled (or the
+  // save failed).
+  bool SaveModified();
   void UpdateFrameTitle();
 
   CRecentFileList& RecentFiles() { return m_recent; }
@@ -85,3 +88,6 @@ class CCinderApp {
 
 // The open and save dialogs' filters: the document string's, then all files.
 QString FileDialogFilter();
+// The name the save dialog offers for a document known by this path or, never saved, by
+// this title.
+QString SaveAsSuggestion(const QString& pathOrTitle);

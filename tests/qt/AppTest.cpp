@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -210,6 +212,59 @@ TEST_F(App, ModifiedDocumentAsksBeforeNewAndClose) {
   EXPECT_FALSE(asked.isEmpty());
   EXPECT_EQ(QString::fromUtf8("无标题 - Scorchpad"), app.Frame()->windowTitle());
   EXPECT_FALSE(app.Document()->IsModified());
+}
+
+// "Yes" to the save question of an untitled document: the save dialog offers the title as
+// a file name, the file is written, the window closes and the file is a recent file.
+TEST_F(App, SaveQuestionSavesUnderTheChosenNameAndRemembersIt) {
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({}));
+  app.Document()->SetModifiedFlag(1);
+  QString target = Path("saved.fds"), offered;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      offered = dlg->selectedFiles().value(0);
+      dlg->selectFile(target);
+      QMetaObject::invokeMethod(dlg, "accept");
+    });
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(app.Frame()->close());
+  EXPECT_EQ(QString::fromUtf8("无标题.fds"), QFileInfo(offered).fileName());
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_EQ(target, app.RecentFiles().Entries().value(0));
+}
+
+// A recent file that is gone: a message, the entry dropped, the open document untouched.
+TEST_F(App, RecentFileThatIsGoneIsReportedAndDropped) {
+  QString kept = MakeFile("kept.fds"), gone = MakeFile("gone.fds");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(kept).toStdString()}));
+  app.RecentFiles().Add(gone);
+  ASSERT_TRUE(QFile::remove(gone));
+  QString message;
+  AnswerNextQuestion(QMessageBox::Ok, &message);
+  app.OnCommand(57616);
+  EXPECT_TRUE(message.contains("gone.fds"));
+  EXPECT_EQ(QStringList{kept}, app.RecentFiles().Entries());
+  EXPECT_EQ("kept.fds - Scorchpad", app.Frame()->windowTitle());
+  EXPECT_EQ(2, app.Document()->m_nLines);
+}
+
+TEST(SaveDialog, Suggestion) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"无标题", "无标题.fds"},
+      {"room", "room.fds"},
+      {"my room", "my.fds"},
+      {"/home/u/room.fds", "/home/u/room.fds"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(QString::fromUtf8(out), SaveAsSuggestion(QString::fromUtf8(in)));
 }
 
 // The end: the list is written and the process ends with 0 however it got there.
