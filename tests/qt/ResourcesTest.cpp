@@ -2,11 +2,14 @@
 // frame built from them.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QToolBar>
 #include <string>
 
+#include "app/AboutDialog.h"
 #include "app/CinderApp.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
@@ -223,6 +226,28 @@ TEST(MainFrame, RecentFilesTakeThePlaceholdersPlace) {
   frame.UpdateRecentFileMenu();
   EXPECT_TRUE(frame.Action(57616)->isVisible());
   EXPECT_EQ(int(kMenu[0].items.size()), frame.Popup(0)->actions().size());
+}
+
+// The About box: its caption, the product name beside the first of two pictures, and OK.
+TEST(AboutBox, CaptionNameIconsAndOk) {
+  CAboutDialog dlg;
+  EXPECT_EQ(Q("关于 Scorchpad"), dlg.windowTitle());
+  EXPECT_EQ(9, dlg.font().pointSize());
+  EXPECT_TRUE(dlg.font().families().contains(Q("宋体")));
+  int pictures = 0;
+  bool name = false;
+  for (QLabel* l : dlg.findChildren<QLabel*>()) {
+    if (!l->pixmap().isNull()) ++pictures;
+    if (l->text() == "Scorchpad") name = true;
+  }
+  EXPECT_EQ(2, pictures);
+  EXPECT_TRUE(name);
+  QList<QPushButton*> buttons = dlg.findChildren<QPushButton*>();
+  ASSERT_EQ(1, buttons.size());
+  EXPECT_EQ(Q("确定"), buttons[0]->text());
+  EXPECT_TRUE(buttons[0]->isDefault());
+  buttons[0]->click();
+  EXPECT_EQ(QDialog::Accepted, dlg.result());
 }
 
 }  // namespace
