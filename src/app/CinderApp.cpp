@@ -110,7 +110,9 @@ CCinderApp::~CCinderApp() {
   m_objects->frame = nullptr;
   m_view.reset();
   m_objects->doc.reset();
-  if (m_objects->previousHost) SetDocumentHost(m_objects->previousHost);
+  // The host dies with us: never leave it installed, even when the one before was the
+  // default (which SetDocumentHost reports as null).
+  if (&GetDocumentHost() == &m_objects->host) SetDocumentHost(m_objects->previousHost);
 }
 
 CCinderDoc* CCinderApp::Document() const { return m_objects->doc.get(); }

@@ -21,6 +21,7 @@
 #include "app/RecentFileList.h"
 #include "engine/EditDoc.h"
 #include "engine/EditGlobals.h"
+#include "platform/DocFramework.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
 #include "scenario/ScenarioScheme.h"
@@ -138,6 +139,19 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   EXPECT_TRUE(app.IsCommandEnabled(57600));
   EXPECT_TRUE(app.IsCommandEnabled(57603));
   EXPECT_TRUE(app.IsCommandEnabled(57664));
+}
+
+// The questions and messages go to a host that lives as long as the application.
+TEST_F(App, LeavesNoHostBehind) {
+  SetDocumentHost(nullptr);
+  const DocumentHost* standard = &GetDocumentHost();
+  {
+    CCinderApp app;
+    app.SetSettingsFile(Settings());
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_NE(standard, &GetDocumentHost());
+  }
+  EXPECT_EQ(standard, &GetDocumentHost());
 }
 
 TEST_F(App, OpensTheFileNamedAndRemembersIt) {
