@@ -60,7 +60,10 @@ class ViewSize : public ::testing::Test {
     doc.NewDocumentFile();
     view.calls.clear();
   }
-  void TearDown() override { doc.RemoveView(&view); }
+  void TearDown() override {
+    doc.RemoveView(&view);
+    view.AttachHost(nullptr);  // as a real host does when it goes first
+  }
 
   CLumEditDoc doc;
   WrapRecordingView view;
