@@ -119,7 +119,7 @@ namespace {
 // Runs in a child process: a line moves inside its block, and the release of its old bytes
 // calls for a compaction that the address-space limit makes impossible. Returns the exit
 // code: 0 when the resize went through and everything is still in place.
-int MoveLineWhenCompactionCannotAllocate() {
+[[maybe_unused]] int MoveLineWhenCompactionCannotAllocate() {
   CLumEditDoc doc;
   {
     std::string big(12 << 20, 'g');
