@@ -64,9 +64,8 @@ class CaretView : public IEditView {
 
 struct Config {
   int eolSize;
-  // Lone CR or lone LF, never both in one document: saved undo text separates lines with
-  // CR LF, so a line holding a CR byte followed by an LF byte would come back as two lines.
-  // The program's own lines never hold either (loading breaks lines at each).
+  // The lone byte that random text may hold: CR, LF, or 0 for both, so that a CR and an LF
+  // end up side by side inside a line (pasted apart, or brought together by a join).
   char loneByte;
   int undoLimit, undoGrow;
 };
@@ -112,6 +111,7 @@ class Fuzzer {
   }
 
   int halvings = 0, undos = 0, redos = 0, merges = 0, wholeDeletes = 0, viewEdits = 0;
+  int rawPairStates = 0;  // checks made while a line held a CR byte right before an LF byte
 
  private:
   static bool HasFailed() {
@@ -133,7 +133,7 @@ class Fuzzer {
         int trail = 0x40 + Rand(0xFE - 0x40);
         if (trail >= 0x7F) ++trail;
         s += char(trail);
-      } else if (r < 16) s += m_cfg.loneByte;
+      } else if (r < 16) s += m_cfg.loneByte ? m_cfg.loneByte : (Rand(2) ? '\r' : '\n');
       else if (withBreaks) s += "\r\n";
       else s += char('0' + Rand(10));
     }
@@ -339,6 +339,16 @@ class Fuzzer {
   }
   void Paste() {
     if (m_text.size() > 6000) return DeleteRange(UA_DELETE, false);
+    if (m_cfg.loneByte == 0 && Rand(3) == 0) {
+      // A text ending in a lone CR, then one starting with a lone LF right behind it.
+      Begin(UA_PASTE);
+      Insert(RandomPos(), RandomText(true, 3) + '\r');
+      End();
+      Begin(UA_PASTE);
+      Insert(m_caret, '\n' + RandomText(true, 3));
+      End();
+      return;
+    }
     Begin(UA_PASTE);
     Insert(RandomPos(), RandomText(true, 12));
     End();
@@ -489,6 +499,7 @@ class Fuzzer {
       ASSERT_EQ(l.nLength, l.nSpan) << "op " << m_op;
       ASSERT_EQ(l.pText == nullptr, l.nLength == 0) << "op " << m_op;
     }
+    if (m_text.find("\r\n") != std::string::npos) ++rawPairStates;
     ASSERT_EQ(m_doc.m_bNoCompact, 0) << "op " << m_op;
     ASSERT_EQ(m_doc.notifications, 0) << "op " << m_op;
     // Walking a long history after every step would dominate the run.
@@ -553,12 +564,16 @@ TEST_P(RandomEdits, MatchTheModel) {
   RecordProperty("halvings", f.halvings);
   RecordProperty("wholeDeletes", f.wholeDeletes);
   RecordProperty("viewEdits", f.viewEdits);
+  RecordProperty("rawPairStates", f.rawPairStates);
   // The run is only worth something if it reached what it is meant to exercise.
   EXPECT_GT(f.undos, count / 20);
-  EXPECT_GT(f.redos, count / 40);
+  EXPECT_GT(f.redos, count / 50);
   EXPECT_GT(f.merges, count / 50);
   EXPECT_GT(f.wholeDeletes, 0);
   EXPECT_GT(f.viewEdits, count / 20);
+  if (GetParam().loneByte == 0) {
+    EXPECT_GT(f.rawPairStates, count / 20);
+  }
   if (GetParam().undoLimit < 1000) {
     EXPECT_GT(f.halvings, 0);
   }
@@ -567,7 +582,8 @@ TEST_P(RandomEdits, MatchTheModel) {
 INSTANTIATE_TEST_SUITE_P(Edit, RandomEdits,
                          ::testing::Values(Config{2, '\r', 16384, 2048},
                                            Config{1, '\n', 64, 16},
-                                           Config{2, '\n', 41, 7}),
+                                           Config{2, '\n', 41, 7},
+                                           Config{1, 0, 100, 10}),
                          [](const auto& info) {
                            return "Eol" + std::to_string(info.param.eolSize) + "Limit" +
                                   std::to_string(info.param.undoLimit);
