@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/EditDoc.h"
 #include "engine/TextBlocks.h"
@@ -20,6 +21,76 @@ void DropUndoneRecords(CLumEditDoc& d) {
   d.m_nUndoSpare += d.m_nUndoCount - d.m_nUndoPos;
   d.m_nUndoCount = d.m_nUndoPos;
   if (d.m_nSavePos > d.m_nUndoPos) d.m_nSavePos = kSavePointLost;
+}
+
+int CountCrLf(const char* t, int n) {
+  int pairs = 0;
+  for (int i = 0; i + 1 < n; ++i)
+    if (t[i] == '\r' && t[i + 1] == '\n') ++pairs, ++i;
+  return pairs;
+}
+
+// Saves the text between two display positions into a record, lines separated by CR LF.
+// A line may hold a lone CR followed by a lone LF (pasted separately, or brought together
+// by joining lines); in the saved text that pair would read as a line break, and putting
+// the text back would split the line and leave every older record pointing past its text.
+// Such pairs are listed behind the text: their offsets, then their number, and the record
+// gets UR_RAW_CRLF. Texts without them keep the plain form.
+void SaveRangeText(CLumEditDoc& d, UndoRecord* rec, TextPos from, TextPos to) {
+  rec->nFlags &= WORD(~UR_RAW_CRLF);
+  const int n = d.GetTextLength(from, to, 0);
+  d.SetUndoText(rec, n);
+  if (n <= 0) return;
+  d.CopyText(from, to, rec->pText, n, 0);
+  TextPos a = from, b = to;
+  d.ToHeadLine(a);
+  d.DisplayToLogicalLine(a);
+  d.ToHeadLine(b);
+  d.DisplayToLogicalLine(b);
+  if (CountCrLf(rec->pText, n) == b.nLine - a.nLine) return;  // every pair is a break
+
+  std::vector<int> raw;
+  int line = a.nLine;
+  int nextBreak = line < b.nLine ? d.GetLogicalLength(line) - a.nOffset : n;
+  for (int i = 0; i + 1 < n;) {
+    if (i == nextBreak) {
+      i += 2;
+      ++line;
+      nextBreak = line < b.nLine ? i + d.GetLogicalLength(line) : n;
+    } else if (rec->pText[i] == '\r' && rec->pText[i + 1] == '\n') {
+      raw.push_back(i++);
+    } else {
+      ++i;
+    }
+  }
+  const int count = int(raw.size());
+  d.SetUndoText(rec, n + int(sizeof(int)) * (count + 1));
+  char* table = rec->pText + n;
+  if (count) std::memcpy(table, raw.data(), sizeof(int) * std::size_t(count));
+  std::memcpy(table + sizeof(int) * std::size_t(count), &count, sizeof(int));
+  rec->nFlags |= UR_RAW_CRLF;
+}
+
+// Puts a record's saved text back at `pos` (moved behind it). A raw pair is inserted in two
+// pieces, split between its CR and its LF, so that only the real breaks make new lines.
+void InsertSavedText(CLumEditDoc& d, const UndoRecord* rec, TextPos& pos) {
+  if (!(rec->nFlags & UR_RAW_CRLF)) {
+    d.InsertText(pos, rec->pText, rec->nTextLen, nullptr);
+    return;
+  }
+  int count;
+  std::memcpy(&count, rec->pText + rec->nTextLen - sizeof(int), sizeof(int));
+  const int n = rec->nTextLen - int(sizeof(int)) * (count + 1);
+  int done = 0;
+  for (int k = 0; k <= count; ++k) {
+    int cut = n;
+    if (k < count) {
+      std::memcpy(&cut, rec->pText + n + sizeof(int) * std::size_t(k), sizeof(int));
+      ++cut;  // behind the CR
+    }
+    if (cut > done) d.InsertText(pos, rec->pText + done, cut - done, nullptr);
+    done = cut;
+  }
 }
 
 void StepUndoPos(CLumEditDoc& d, BOOL redo) {
@@ -140,14 +211,12 @@ void CLumEditDoc::RecordInsertion(TextPos from, TextPos to) {
 
 void CLumEditDoc::RecordDeletion(TextPos from, TextPos to) {
   UndoRecord* r = NewUndoRecord();
-  int n = GetTextLength(from, to, 0);
-  SetUndoText(r, n);
-  if (n > 0) CopyText(from, to, r->pText, n, 0);
+  SaveRangeText(*this, r, from, to);
   ToHeadLine(from);
   DisplayToLogicalLine(from);
   ToHeadLine(to);
   DisplayToLogicalLine(to);
-  r->nFlags = MakeUndoFlags(UR_DELETE);
+  r->nFlags = MakeUndoFlags(UR_DELETE) | (r->nFlags & UR_RAW_CRLF);
   r->nAction = m_nGroupAction;
   r->start = from;
   r->end = to;
@@ -160,9 +229,7 @@ void CLumEditDoc::UndoRemoveText(UndoRecord* rec, TextPos& out, BOOL redo) {
   LocateSegment(start);
   LogicalToDisplay(end);
   LocateSegment(end);
-  int n = GetTextLength(start, end, 0);
-  SetUndoText(rec, n);
-  if (n > 0) CopyText(start, end, rec->pText, n, 0);
+  SaveRangeText(*this, rec, start, end);
   DeleteText(start, end, nullptr);
   out = start;
   StepUndoPos(*this, redo);
@@ -172,13 +239,14 @@ void CLumEditDoc::UndoInsertText(UndoRecord* rec, TextPos& out, BOOL redo) {
   TextPos start = rec->start;
   LogicalToDisplay(start);
   LocateSegment(start);
-  InsertText(start, rec->pText, rec->nTextLen, nullptr);
+  InsertSavedText(*this, rec, start);
   out = start;
   TextPos end = start;
   ToHeadLine(end);
   DisplayToLogicalLine(end);
   rec->end = end;
   SetUndoText(rec, 0);
+  rec->nFlags &= WORD(~UR_RAW_CRLF);
   StepUndoPos(*this, redo);
 }
 

@@ -8,6 +8,9 @@ enum : WORD {
   UR_IN_GROUP = 0x2,     // made while a group was open
   UR_INSERT = 0x4,
   UR_DELETE = 0x8,
+  // The saved text holds CR LF byte pairs that lay inside a line, not between lines; their
+  // offsets follow the text (see EditDoc_Undo.cpp).
+  UR_RAW_CRLF = 0x10,
 };
 
 struct UndoRecord {

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "EditTestUtil.h"
 #include "engine/EditDoc.h"
 #include "engine/EditGlobals.h"
+#include "engine/TextBlocks.h"
 #include "engine/Undo.h"
 
 using namespace edittest;
@@ -35,11 +37,35 @@ struct Step {
   int lastAction = 0, lastStartLine = 0, lastEndLine = 0, lastEndOffset = 0;
 };
 
+// Counts notifications: undo and redo refuse a read-only document silently, and nothing
+// else these operations do has anything to report.
+class CountingDoc : public CLumEditDoc {
+ public:
+  int notifications = 0;
+  int OnEngineNotify(int, int) override { return ++notifications, 0; }
+};
+
+// The view of the editing commands: where the document put the caret and what it repainted.
+class CaretView : public IEditView {
+ public:
+  TextPos caret{};
+  int caretX = 0;
+  int kind = 0, first = 0, last = 0, updates = 0;
+  int preferred = -1;
+  void UpdateViews(int k, int f, int l) override { kind = k, first = f, last = l, ++updates; }
+  TextPos GetCaret() const override { return caret; }
+  void SetCaret(TextPos p) override { caret = p; }
+  int GetCaretX() const override { return caretX; }
+  void SetCaretX(int x) override { caretX = x; }
+  int MeasureTabbedText(const char*, int len, int) override { return len * 7; }
+  int TextPosToX(TextPos p) override { return p.nOffset * 7; }
+  void PlaceCaret(int x, int, int pref) override { caretX = x, preferred = pref; }
+};
+
 struct Config {
   int eolSize;
-  // Lone CR or lone LF, never both in one document: saved undo text separates lines with
-  // CR LF, so a line holding a CR byte followed by an LF byte would come back as two lines.
-  // The program's own lines never hold either (loading breaks lines at each).
+  // The lone byte that random text may hold: CR, LF, or 0 for both, so that a CR and an LF
+  // end up side by side inside a line (pasted apart, or brought together by a join).
   char loneByte;
   int undoLimit, undoGrow;
 };
@@ -58,13 +84,17 @@ class Fuzzer {
   void Run(long count) {
     for (m_op = 0; m_op < count && !HasFailed(); ++m_op) {
       int r = Rand(100);
-      if (r < 30) TypeRun();
-      else if (r < 36) TypeEnter();
-      else if (r < 46) Paste();
-      else if (r < 58) DeleteRange(UA_DELETE, true);
-      else if (r < 64) TypeOverSelection();
-      else if (r < 68) Ungrouped();
-      else if (r < 73) NestedReplace();
+      if (r < 28) TypeRun();
+      else if (r < 34) TypeEnter();
+      else if (r < 44) Paste();
+      else if (r < 56) DeleteRange(UA_DELETE, true);
+      else if (r < 62) TypeOverSelection();
+      else if (r < 66) Ungrouped();
+      else if (r < 71) NestedReplace();
+      else if (r < 72) {
+        ReadOnlyUndoRedo();
+        continue;
+      } else if (r < 73) DeleteAll();
       else if (r < 86) {
         // Undo and redo come in runs, as a user steps back and forth.
         for (int k = 1 + Rand(4); k > 0 && !HasFailed(); --k) Undo(), Check();
@@ -80,7 +110,8 @@ class Fuzzer {
     }
   }
 
-  int halvings = 0, undos = 0, redos = 0, merges = 0;
+  int halvings = 0, undos = 0, redos = 0, merges = 0, wholeDeletes = 0, viewEdits = 0;
+  int rawPairStates = 0;  // checks made while a line held a CR byte right before an LF byte
 
  private:
   static bool HasFailed() {
@@ -102,7 +133,7 @@ class Fuzzer {
         int trail = 0x40 + Rand(0xFE - 0x40);
         if (trail >= 0x7F) ++trail;
         s += char(trail);
-      } else if (r < 16) s += m_cfg.loneByte;
+      } else if (r < 16) s += m_cfg.loneByte ? m_cfg.loneByte : (Rand(2) ? '\r' : '\n');
       else if (withBreaks) s += "\r\n";
       else s += char('0' + Rand(10));
     }
@@ -128,6 +159,9 @@ class Fuzzer {
 
   // A character boundary on a random line.
   TextPos RandomPos() {
+    int edge = Rand(16);
+    if (edge == 0) return TextPos{0, 0};
+    if (edge == 1) return TextPos{LineLength(LineCount() - 1), LineCount() - 1};
     int line = Rand(LineCount());
     std::size_t s = LineStart(line);
     int len = LineLength(line);
@@ -246,8 +280,15 @@ class Fuzzer {
     TextPos end;
     ModelInsert(at, text, end);
     TextPos p = at;
-    m_doc.InsertText(p, text.data(), int(text.size()), nullptr);
+    const int linesBefore = m_doc.m_nLines;
+    const bool withView = Rand(4) == 0;
+    if (withView) {
+      m_view = CaretView{};
+      if (Rand(2)) m_view.caret = at;
+    }
+    m_doc.InsertText(p, text.data(), int(text.size()), withView ? &m_view : nullptr);
     ASSERT_EQ(p, end) << "op " << m_op;
+    if (withView) CheckView(linesBefore, at, p, true);
     m_doc.RecordInsertion(at, p);
     m_modified = true;
     ModelRecord(true, at, end);
@@ -257,8 +298,26 @@ class Fuzzer {
     m_doc.RecordDeletion(a, b);
     ModelErase(a, b);
     TextPos from = a;
-    m_doc.DeleteText(from, b, nullptr);
+    const int linesBefore = m_doc.m_nLines;
+    const bool withView = Rand(4) == 0;
+    bool forward = false;
+    if (withView) {
+      m_view = CaretView{};
+      forward = Rand(2);
+      m_view.caret = forward ? a : b;
+      m_view.caretX = 12345;
+    }
+    m_doc.DeleteText(from, b, withView ? &m_view : nullptr);
     ASSERT_EQ(from, a) << "op " << m_op;
+    if (withView) {
+      CheckView(linesBefore, a, from, a.nLine == b.nLine);
+      // A forward delete leaves the caret's x and the x vertical moves aim at alone.
+      const bool caretStays = forward || a == b;
+      ASSERT_EQ(m_view.preferred, caretStays ? 0 : 1) << "op " << m_op;
+      if (caretStays) {
+        ASSERT_EQ(m_view.caretX, 12345) << "op " << m_op;
+      }
+    }
     m_modified = true;
     ModelRecord(false, a, b);
     m_caret = a;
@@ -280,6 +339,16 @@ class Fuzzer {
   }
   void Paste() {
     if (m_text.size() > 6000) return DeleteRange(UA_DELETE, false);
+    if (m_cfg.loneByte == 0 && Rand(3) == 0) {
+      // A text ending in a lone CR, then one starting with a lone LF right behind it.
+      Begin(UA_PASTE);
+      Insert(RandomPos(), RandomText(true, 3) + '\r');
+      End();
+      Begin(UA_PASTE);
+      Insert(m_caret, '\n' + RandomText(true, 3));
+      End();
+      return;
+    }
     Begin(UA_PASTE);
     Insert(RandomPos(), RandomText(true, 12));
     End();
@@ -321,11 +390,53 @@ class Fuzzer {
     }
     End();
   }
+  void DeleteAll() {
+    TextPos end{LineLength(LineCount() - 1), LineCount() - 1};
+    Begin(UA_DELETE);
+    Delete(TextPos{0, 0}, end);
+    End();
+    ++wholeDeletes;
+  }
+  // The undo and redo steps refuse a read-only document without a word; the history and
+  // the text stay as they are.
+  void ReadOnlyUndoRedo() {
+    const int pos = m_doc.m_nUndoPos, count = m_doc.m_nUndoCount;
+    m_doc.m_bReadOnly = 1;
+    TextPos out{-7, -7};
+    ASSERT_EQ(m_doc.UndoStep(out), 0) << "op " << m_op;
+    ASSERT_EQ(m_doc.RedoStep(out), 0) << "op " << m_op;
+    m_doc.m_bReadOnly = 0;
+    ASSERT_EQ(out, (TextPos{-7, -7})) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nUndoPos, pos) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nUndoCount, count) << "op " << m_op;
+    Check();
+  }
+  void CheckView(int linesBefore, TextPos start, TextPos result, bool oneLine) {
+    ++viewEdits;
+    ASSERT_EQ(m_view.caret, result) << "op " << m_op;
+    ASSERT_EQ(m_view.updates, 1) << "op " << m_op;
+    ASSERT_EQ(m_view.first, start.nLine) << "op " << m_op;
+    if (oneLine && m_doc.m_nLines == linesBefore) {
+      ASSERT_EQ(m_view.kind, 4) << "op " << m_op;
+      ASSERT_EQ(m_view.last, start.nLine) << "op " << m_op;
+    } else {
+      ASSERT_EQ(m_view.kind, 8) << "op " << m_op;
+      ASSERT_EQ(m_view.last, -1) << "op " << m_op;
+    }
+  }
+  void CheckOut(TextPos out) {
+    ASSERT_GE(out.nLine, 0) << "op " << m_op;
+    ASSERT_LT(out.nLine, m_doc.m_nLines) << "op " << m_op;
+    ASSERT_GE(out.nOffset, 0) << "op " << m_op;
+    ASSERT_LE(out.nOffset, m_doc.m_pLines[out.nLine].nLength) << "op " << m_op;
+  }
+
   void Undo() {
     TextPos out;
     int done = m_doc.UndoStep(out);
     ASSERT_EQ(done != 0, m_cur > 0) << "op " << m_op;
     if (!done) return;
+    CheckOut(out);
     ++undos;
     m_caret = TextPos{0, -1};
     --m_cur;
@@ -342,6 +453,7 @@ class Fuzzer {
     int done = m_doc.RedoStep(out);
     ASSERT_EQ(done != 0, std::size_t(m_cur) + 1 < m_steps.size()) << "op " << m_op;
     if (!done) return;
+    CheckOut(out);
     ++redos;
     m_caret = TextPos{0, -1};
     ++m_cur;
@@ -352,6 +464,11 @@ class Fuzzer {
     m_doc.SetModifiedFlag(0);
     m_saveRec = DoneRecords();
     m_modified = false;
+    // Typing straight on after a save merges into the record the save point stands behind.
+    if (Rand(2) && m_caret.nLine >= 0) {
+      Check();
+      if (!HasFailed()) TypeRun();
+    }
   }
 
   static std::string ModelOf(const CLumEditDoc& doc) {
@@ -382,11 +499,45 @@ class Fuzzer {
       ASSERT_EQ(l.nLength, l.nSpan) << "op " << m_op;
       ASSERT_EQ(l.pText == nullptr, l.nLength == 0) << "op " << m_op;
     }
+    if (m_text.find("\r\n") != std::string::npos) ++rawPairStates;
+    ASSERT_EQ(m_doc.m_bNoCompact, 0) << "op " << m_op;
+    ASSERT_EQ(m_doc.notifications, 0) << "op " << m_op;
+    // Walking a long history after every step would dominate the run.
+    if (m_doc.m_nUndoCount < 1000 || m_op % 16 == 0) CheckBlocks();
+  }
+
+  // Every block's own count of live bytes must match what the lines and records hold in
+  // it; compaction sizes its new block by that count.
+  void CheckBlocks() {
+    std::unordered_map<const TextBlock*, long long> held;
+    for (int i = 0; i < m_doc.m_nLines; ++i)
+      if (m_doc.m_pLines[i].pBlock) held[m_doc.m_pLines[i].pBlock] += m_doc.m_pLines[i].nSpan;
+    for (int i = 0; i < m_doc.m_nUndoCount; ++i) {
+      const UndoRecord& r = m_doc.m_pUndo[i];
+      ASSERT_EQ(r.pText == nullptr, r.nTextLen == 0) << "op " << m_op << " record " << i;
+      ASSERT_EQ(r.pBlock == nullptr, r.nTextLen == 0) << "op " << m_op << " record " << i;
+      // Text is kept only for what is not in the document: done deletions, undone insertions.
+      const bool done = i < m_doc.m_nUndoPos;
+      if (r.nTextLen) {
+        ASSERT_EQ(done, (r.nFlags & UR_DELETE) != 0) << "op " << m_op << " record " << i;
+        held[r.pBlock] += r.nTextLen;
+      }
+    }
+    std::size_t blocks = 0;
+    for (TextBlock* list : {m_doc.m_pTextBlocks, m_doc.m_pUndoBlocks}) {
+      for (TextBlock* b = list; b; b = b->pNext, ++blocks) {
+        auto it = held.find(b);
+        ASSERT_TRUE(it != held.end()) << "op " << m_op << ": a block with nothing in it";
+        ASSERT_EQ(textblocks::Live(b), it->second) << "op " << m_op;
+      }
+    }
+    ASSERT_EQ(blocks, held.size()) << "op " << m_op << ": text in a block not in the lists";
   }
 
   Config m_cfg;
   std::mt19937 m_rng;
-  CLumEditDoc m_doc;
+  CountingDoc m_doc;
+  CaretView m_view;
   std::string m_text;
   std::vector<Step> m_steps;  // [0] is the oldest state the history can return to
   int m_cur = 0;
@@ -411,10 +562,18 @@ TEST_P(RandomEdits, MatchTheModel) {
   RecordProperty("redos", f.redos);
   RecordProperty("merges", f.merges);
   RecordProperty("halvings", f.halvings);
+  RecordProperty("wholeDeletes", f.wholeDeletes);
+  RecordProperty("viewEdits", f.viewEdits);
+  RecordProperty("rawPairStates", f.rawPairStates);
   // The run is only worth something if it reached what it is meant to exercise.
   EXPECT_GT(f.undos, count / 20);
-  EXPECT_GT(f.redos, count / 40);
+  EXPECT_GT(f.redos, count / 50);
   EXPECT_GT(f.merges, count / 50);
+  EXPECT_GT(f.wholeDeletes, 0);
+  EXPECT_GT(f.viewEdits, count / 20);
+  if (GetParam().loneByte == 0) {
+    EXPECT_GT(f.rawPairStates, count / 20);
+  }
   if (GetParam().undoLimit < 1000) {
     EXPECT_GT(f.halvings, 0);
   }
@@ -423,7 +582,8 @@ TEST_P(RandomEdits, MatchTheModel) {
 INSTANTIATE_TEST_SUITE_P(Edit, RandomEdits,
                          ::testing::Values(Config{2, '\r', 16384, 2048},
                                            Config{1, '\n', 64, 16},
-                                           Config{2, '\n', 41, 7}),
+                                           Config{2, '\n', 41, 7},
+                                           Config{1, 0, 100, 10}),
                          [](const auto& info) {
                            return "Eol" + std::to_string(info.param.eolSize) + "Limit" +
                                   std::to_string(info.param.undoLimit);

@@ -102,6 +102,38 @@ TEST(Undo, DeletionKeepsItsTextUntilUndoneAndInsertionGetsItsTextWhenUndone) {
   EXPECT_EQ(out, (TextPos{3, 1}));
 }
 
+// A lone CR pasted before a lone LF leaves the two bytes side by side inside one line.
+// Saved texts separate lines with CR LF, so the history must still know which pairs were
+// line breaks, or undo splits the line and every older record points past its text.
+TEST(Undo, ACrLfPairInsideALineComesBackAsBytes) {
+  CLumEditDoc doc;
+  Fill(doc, "ab\r\ncd");
+  TextPos caret{2, 0};
+  Type(doc, caret, "x\r", UA_PASTE);
+  Type(doc, caret, "\ny", UA_PASTE);
+  ASSERT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
+  const std::string before = Text(doc);
+  Erase(doc, TextPos{1, 0}, TextPos{1, 1});
+  EXPECT_EQ(Lines(doc), (std::vector<std::string>{"ad"}));
+
+  TextPos out;
+  doc.UndoStep(out);
+  EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
+  EXPECT_EQ(doc.m_nDocLength, int(before.size()));
+  doc.RedoStep(out);  // the text goes into the history again, and comes back once more
+  EXPECT_EQ(Lines(doc), (std::vector<std::string>{"ad"}));
+  doc.UndoStep(out);
+  EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
+  doc.UndoStep(out);
+  doc.UndoStep(out);
+  EXPECT_EQ(Text(doc), "ab\r\ncd");
+  // An undone insertion keeps its text for redo the same way.
+  doc.RedoStep(out);
+  doc.RedoStep(out);
+  EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
+  EXPECT_EQ(doc.m_nDocLength, int(before.size()));
+}
+
 TEST(Undo, UndoBackToTheSavePointClearsTheModifiedFlag) {
   CLumEditDoc doc;
   Fill(doc, "ab");
