@@ -76,6 +76,9 @@ class DeviceContextState : public IDeviceContext {
   COLORREF SelectPen(COLORREF c) override { return Swap(m_state.pen, c); }
   POINT MoveTo(int x, int y) override { return Swap(m_pos, POINT{x, y}); }
   POINT GetCurrentPosition() override { return m_pos; }
+  void TextOut(int x, int y, const char* text, int len) override {
+    ExtTextOut(x, y, 0, nullptr, text, len);
+  }
 
  protected:
   struct State {

@@ -37,10 +37,6 @@ SIZE RecordingDC::GetTextExtent(const char* text, int len) {
   return SIZE{WidthOf(text, len), tm.tmHeight};
 }
 
-void RecordingDC::TextOut(int x, int y, const char* text, int len) {
-  ExtTextOut(x, y, 0, nullptr, text, len);
-}
-
 void RecordingDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text,
                              int len) {
   if (m_state.align & TA_UPDATECP) {

@@ -29,7 +29,6 @@ class RecordingDC : public DeviceContextState {
 
   void GetTextMetrics(TEXTMETRIC* tm) override;
   SIZE GetTextExtent(const char* text, int len) override;
-  void TextOut(int x, int y, const char* text, int len) override;
   void ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text, int len) override;
   void FillSolidRect(const RECT& rc, COLORREF c) override;
   void InvertRect(const RECT& rc) override;

@@ -82,10 +82,6 @@ SIZE QtDeviceContext::GetTextExtent(const char* text, int len) {
   return SIZE{fm.horizontalAdvance(FromCodePage(text, len)), fm.height()};
 }
 
-void QtDeviceContext::TextOut(int x, int y, const char* text, int len) {
-  ExtTextOut(x, y, 0, nullptr, text, len);
-}
-
 void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text,
                                  int len) {
   if (m_state.align & TA_UPDATECP) {
