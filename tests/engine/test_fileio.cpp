@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/EditDoc.h"
+#include "EditDocTestUtil.h"
 
 namespace {
 
@@ -262,6 +263,32 @@ TEST_F(FileIo, LongLinesWithNulBytesRoundTrip) {
     EXPECT_TRUE(std::memcmp(doc.m_pLines[0].pText, held.data(), held.size()) == 0);
     ASSERT_TRUE(doc.OnSaveDocument(Path("long2.fds").c_str()));
     EXPECT_TRUE(Read(Path("long2.fds")) == onDisk);
+  }
+}
+
+// With word wrap on, a logical line spans several display lines; each is written once, and
+// only logical lines get breaks.
+TEST_F(FileIo, WrappedLinesAreWrittenOnce) {
+  struct {
+    int encoding;
+    std::string expected;
+  } cases[] = {
+      {ENC_ANSI, "abc" + kGbk + "de\nx"},
+      {ENC_UTF8, kBom + "abc" + kUtf8 + "de\nx"},
+      {ENC_UTF16LE, std::string("\xFF\xFE" "a\0b\0c\0\x2D\x4E\x87\x65" "d\0e\0\n\0x\0", 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    TestDoc doc;
+    doc.DeleteContents();
+    doc.m_nEolType = 1;
+    doc.m_nEolSize = 1;
+    doctest_util::Fill(doc, {"abc" + kGbk + "de", "x"});
+    doctest_util::Wrap(doc, 0, {3, 4, 2});
+    ASSERT_EQ(doc.m_nLines, 4);
+    doc.m_nEncoding = c.encoding;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("wrapped").c_str()));
+    EXPECT_EQ(Read(Path("wrapped")), c.expected);
   }
 }
 
