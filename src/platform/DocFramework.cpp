@@ -45,6 +45,8 @@ std::string DescribeOsError(int err) {
     case EIO: return "读写设备时出错。";
     case EFBIG: return "文件太大。";
     case ENODEV: return "这不是普通文件（可能是管道或设备）。";
+    case ELOOP: return "符号链接过多，可能指回了自身。";
+    case ENOTDIR: return "路径中有一部分不是文件夹。";
     default: return std::strerror(err);
   }
 }
@@ -328,6 +330,9 @@ class SaveTarget {
   void Open(CFile& file) {
     struct stat st;
     m_hadTarget = ::stat(m_target.c_str(), &st) == 0;
+    // Only "no such file" means a new file; a link loop or an unsearchable folder must not
+    // end with the link replaced by a plain file.
+    if (!m_hadTarget && errno != ENOENT) throw CFileException(errno, m_target, "open failed");
     if (m_hadTarget) {
       if (S_ISDIR(st.st_mode)) throw CFileException(EISDIR, m_target, "open failed");
       // Renaming over a pipe or a device node would replace the node with a plain file.

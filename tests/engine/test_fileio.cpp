@@ -323,6 +323,15 @@ TEST_F(FileIo, SaveThroughSymlinkKeepsTheLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Read(Path(target)), "new");
   }
+  // A link that leads back to itself is an error, not a file to put in its place.
+  std::string loop = Path("loop.fds");
+  ASSERT_EQ(::symlink("loop.fds", loop.c_str()), 0);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_FALSE(doc.OnSaveDocument(loop.c_str()));
+  struct stat st;
+  ASSERT_EQ(::lstat(loop.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(FileIo, SaveKeepsOwnerAndGroup) {
