@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -385,6 +386,46 @@ TEST_F(FileIo, PipesAndDevicesAreRefused) {
     EXPECT_FALSE(S_ISREG(st.st_mode));
   }
   EXPECT_EQ(DirEntries().size(), nodes.size());
+}
+
+// Scratch memory refused while decoding: notification 258, and the open fails with a
+// message instead of leaving part of the file loaded. Run in a child process whose address
+// space is capped just above what reading the file needs, so that only the scratch copy
+// (twice the file's size for UTF-8) cannot be had.
+TEST_F(FileIo, RefusedScratchMemoryNotifiesAndFailsTheOpen) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space cap";
+#else
+  const std::size_t size = 48u << 20;
+  std::string bytes = "! " + kUtf8 + "\n";
+  bytes.resize(size, 'x');
+  std::string path = Path("big.fds");
+  Write(path, bytes);
+  bytes = std::string();
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    struct rlimit cap;
+    cap.rlim_cur = cap.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + size + (24u << 20);
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
+    TestDoc doc;
+    BOOL opened = doc.OnOpenDocument(path.c_str());
+    bool ok = !opened && doc.notes == std::vector<int>{EN_OUT_OF_MEMORY} && doc.m_nLines == 0 &&
+              m_host.errors.size() == 1 && m_host.errors[0].find("内存不足") != std::string::npos;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot cap the address space here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // A real full disk: a small in-memory file system, where the superuser may mount one.
