@@ -173,14 +173,33 @@ TEST_F(FileIo, EmptyFileKeepsEncodingAndOpensAsOneLine) {
   EXPECT_EQ(doc.m_nEncoding, ENC_UTF16BE);
 }
 
-TEST_F(FileIo, ThreeEmptyLinesAsUtf16Le) {
-  Write(Path("in"), "\r\n\r\n");
-  TestDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
-  ASSERT_EQ(doc.m_nLines, 3);
-  doc.m_nEncoding = ENC_UTF16LE;
-  ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
-  EXPECT_EQ(Read(Path("out")), std::string("\xFF\xFE\r\0\n\0\r\0\n\0", 10));
+// Documents without any text still get their signature and every break, in each encoding.
+TEST_F(FileIo, EmptyLinesInEveryEncoding) {
+  struct {
+    const char* file;  // ANSI bytes loaded first
+    int lines;
+    int encoding;
+    std::string saved;
+  } cases[] = {
+      {"\r\n\r\n", 3, ENC_UTF16LE, std::string("\xFF\xFE\r\0\n\0\r\0\n\0", 10)},
+      {"\r\n\r\n", 3, ENC_UTF16BE, std::string("\xFE\xFF\0\r\0\n\0\r\0\n", 10)},
+      {"\n\n", 3, ENC_UTF8, kBom + "\n\n"},
+      {"\r\r", 3, ENC_ANSI, "\r\r"},
+      {"", 1, ENC_UTF16LE, "\xFF\xFE"},
+      {"", 1, ENC_UTF16BE, "\xFE\xFF"},
+      {"", 1, ENC_UTF8, kBom},
+      {"", 1, ENC_ANSI, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.encoding << ' ' << std::strlen(c.file));
+    Write(Path("in"), c.file);
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
+    ASSERT_EQ(doc.m_nLines, c.lines);
+    doc.m_nEncoding = c.encoding;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
+    EXPECT_EQ(Read(Path("out")), c.saved);
+  }
 }
 
 TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
