@@ -16,7 +16,6 @@ Mapping MapFileReadOnly(HANDLE file, std::size_t size) {
   // measured against, and turns both into results we can report.
   m = MapScratch(size);
   if (!m.pView) return m;
-  madvise(m.pView, m.nMapped, MADV_SEQUENTIAL);
   char* dst = static_cast<char*>(m.pView);
   std::size_t got = 0;
   while (got < size) {
