@@ -1,9 +1,15 @@
 #include <QApplication>
-#include <QTimer>
+#include <string>
+#include <vector>
 
-// Until the main window exists the program only proves the toolkit starts.
+#include "app/CinderApp.h"
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QTimer::singleShot(0, &app, &QApplication::quit);
-  return app.exec();
+  QApplication qapp(argc, argv);
+  CCinderApp app;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // A start that failed ends with a failure code; its reason has been reported.
+  if (!app.InitInstance(args)) app.ExitInstance(app.StartFailed() ? 1 : 0);
+  qapp.exec();
+  app.ExitInstance(0);
 }

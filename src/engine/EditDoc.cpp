@@ -51,6 +51,15 @@ int CLumEditDoc::OnEngineNotify(int, int) { return 0; }
 
 int CLumEditDoc::ResetForFile(const char*) {
   if (m_nLines == 0) InsertLine(0, nullptr, 0, 0);
+  // Saving under a new name keeps the text, and a wrapped text keeps its continuation
+  // records: they must not outlive the mode that made them. The view unwraps keeping its
+  // caret; without one the records are joined here. Records the wrap laid out number
+  // their heads from 0; fresh ones (new, loaded) carry -1 and are left alone, and so is
+  // the view, whose caret may still belong to the previous text.
+  if (m_nWrapMode != 0 && m_pLines[0].nLogical == 0) {
+    if (m_pViews[0]) m_pViews[0]->SetWrapMode(0, 0);
+    JoinWrappedLines();
+  }
   m_nWrapMode = 0;
   m_nWrapWidth = 0;
   m_bShowRuler = m_bShowLineNumbers = m_bShowWhitespace = m_bShowLineEnds = 1;

@@ -185,4 +185,5 @@ class CLumEditDoc : public CDocument {
 
  private:
   void CompactTextBlock(TextBlock* block);
+  void JoinWrappedLines();  // one record per logical line again, if any are wrapped
 };

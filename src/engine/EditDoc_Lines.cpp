@@ -85,7 +85,13 @@ void CLumEditDoc::ReleaseText(TextBlock* block, int n) {
   }
   // Below a tenth of garbage the block is left alone, so a typing burst copies nothing.
   if (block->nGarbage < block->nThreshold || m_bNoCompact) return;
-  CompactTextBlock(block);
+  // Compacting only reclaims room. Without memory for the new block the bytes stay where
+  // they are and a later release tries again: raising here would fail a resize that has
+  // already moved its line, leaving the caller's edit half done.
+  try {
+    CompactTextBlock(block);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void CLumEditDoc::CompactTextBlock(TextBlock* block) {
@@ -262,6 +268,30 @@ void CLumEditDoc::RenumberLines(int from, int first) {
   for (int i = from < 0 ? 0 : from; i < m_nLines; ++i)
     if (!(m_pLines[i].flags & ELF_CONTINUATION)) m_pLines[i].nLogical = n++;
   m_nLogicalLines = n;
+}
+
+void CLumEditDoc::JoinWrappedLines() {
+  int w = 0;
+  bool joined = false;
+  for (int r = 0; r < m_nLines; ++r) {
+    if (m_pLines[r].flags & ELF_CONTINUATION) {
+      joined = true;
+      continue;
+    }
+    m_pLines[w++] = m_pLines[r];
+  }
+  RemoveLineSlots(w, m_nLines - w);
+  for (int i = 0; i < m_nLines; ++i) {
+    EditLine& line = m_pLines[i];
+    // A wrapped head's break sat on its last continuation.
+    line.flags |= ELF_HAS_EOL;
+    line.nLogical = -1;
+    line.nLength = line.nSpan;
+    // Ranges of joined segments mean nothing on the whole line.
+    if (joined) line.nSelStart = line.nSelEnd = -1;
+  }
+  m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
+  m_nLogicalLines = m_nLines;
 }
 
 void CLumEditDoc::FreeAllLines() {

@@ -58,3 +58,42 @@ class IDeviceContext {
   virtual void BitBlt(int x, int y, int width, int height, IDeviceContext& src, int srcX,
                       int srcY) = 0;
 };
+
+// The drawing state every device context keeps the same way: selected font, colours,
+// background mode, text alignment, pen and current position. Implementations draw with it.
+class DeviceContextState : public IDeviceContext {
+ public:
+  HFONT SelectFont(HFONT font) override {
+    HFONT old = m_state.font;
+    m_state.font = font;
+    OnFontSelected();
+    return old;
+  }
+  COLORREF SetTextColor(COLORREF c) override { return Swap(m_state.fg, c); }
+  COLORREF SetBkColor(COLORREF c) override { return Swap(m_state.bg, c); }
+  int SetBkMode(int mode) override { return Swap(m_state.bkMode, mode); }
+  UINT SetTextAlign(UINT align) override { return Swap(m_state.align, align); }
+  COLORREF SelectPen(COLORREF c) override { return Swap(m_state.pen, c); }
+  POINT MoveTo(int x, int y) override { return Swap(m_pos, POINT{x, y}); }
+  POINT GetCurrentPosition() override { return m_pos; }
+
+ protected:
+  struct State {
+    HFONT font = nullptr;
+    COLORREF fg = 0, bg = 0xFFFFFF, pen = 0;
+    int bkMode = OPAQUE;
+    UINT align = TA_NOUPDATECP;
+  };
+  virtual void OnFontSelected() {}
+
+  State m_state;
+  POINT m_pos{};
+
+ private:
+  template <typename T>
+  static T Swap(T& slot, T value) {
+    T old = slot;
+    slot = value;
+    return old;
+  }
+};

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <new>
 
 // ---------------------------------------------------------------------------------------
@@ -183,6 +184,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
 CArchive::~CArchive() = default;
 
 void CArchive::Write(const void* data, UINT count) {
+  // A loading archive has no buffer; writing to it is a caller's mistake, not a loop.
+  if (m_nMode != store) throw std::logic_error("CArchive::Write on a loading archive");
   const char* p = static_cast<const char*>(data);
   while (count > 0) {
     if (m_nUsed == m_buf.size()) Flush();

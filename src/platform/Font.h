@@ -5,7 +5,7 @@
 #include "platform/Types.h"
 
 struct LOGFONT {
-  int lfHeight = 0;      // character height in pixels (the sign is ignored); 0: default
+  int lfHeight = 0;      // pixels: > 0 the character cell, < 0 the em; 0: default
   int lfWidth = 0;
   int lfWeight = 400;    // 400 normal, 700 bold
   BYTE lfItalic = 0;

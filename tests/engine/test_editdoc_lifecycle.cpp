@@ -339,6 +339,45 @@ TEST_F(Lifecycle, SavingUnderANewPathResetsAndUnderTheSamePathDoesNot) {
   EXPECT_TRUE(host.errors.empty());
 }
 
+TEST_F(Lifecycle, SavingAWrappedTextUnderANewNameLeavesNoContinuationsBehind) {
+  // With and without a view: the view is asked to unwrap; what it leaves is joined.
+  for (bool withView : {false, true}) {
+    ProbeDoc doc;
+    FakeEditView view;
+    if (withView) doc.AddView(&view);
+    Fill(doc, {"first", "0123456789abcdefghijKLMNO", "last"});
+    doctest_util::Wrap(doc, 1, {10, 10, 5});
+    doctest_util::Wrap(doc, 4, {2, 2});
+    ASSERT_EQ(doc.m_nLines, 6);
+
+    std::string path = dir.File(withView ? "v.fds" : "n.fds");
+    ASSERT_TRUE(doc.DoSave(path.c_str()));
+    EXPECT_EQ(ReadFile(path), "first\r\n0123456789abcdefghijKLMNO\r\nlast");
+    EXPECT_EQ(doc.m_nWrapMode, 0);
+    ASSERT_EQ(doc.m_nLines, 3);
+    EXPECT_EQ(doc.m_nLogicalLines, 3);
+    for (int i = 0; i < 3; ++i) {
+      const EditLine& l = doc.m_pLines[i];
+      EXPECT_EQ(l.flags & ELF_CONTINUATION, 0u) << i;
+      EXPECT_EQ(l.flags & ELF_HAS_EOL, i < 2 ? std::uint32_t(ELF_HAS_EOL) : 0u) << i;
+      EXPECT_EQ(l.nLength, l.nSpan) << i;
+      EXPECT_EQ(l.nLogical, -1) << i;
+    }
+    EXPECT_EQ(LineText(doc, 1), "0123456789abcdefghijKLMNO");
+    EXPECT_EQ(LineText(doc, 2), "last");
+    if (withView) {
+      EXPECT_EQ(view.calls, std::vector<std::string>{"SetWrapMode 0 0"});
+      // A file opened while the mode is still set comes in unwrapped: the view, still
+      // holding the old text's caret, is not asked to unwrap it.
+      view.calls.clear();
+      doc.m_nWrapMode = 2;
+      ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+      EXPECT_TRUE(view.calls.empty());
+      EXPECT_EQ(doc.m_nLines, 3);
+    }
+  }
+}
+
 TEST_F(Lifecycle, OpeningLoadsResetsAndClearsTheFlag) {
   std::string path = dir.File("in.fds");
   WriteFile(path, "&HEAD CHID='x' /\r\n&TAIL /\r\n");

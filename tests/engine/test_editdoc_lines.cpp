@@ -1,7 +1,11 @@
 // The line array and the text blocks behind it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "EditDocTestUtil.h"
@@ -108,6 +112,63 @@ TEST(TextBlocks, GarbageBelowATenthStaysAndTheLastLiveByteFreesTheBlock) {
 
   doc.ResizeLineText(&doc.m_pLines[1], 0);
   EXPECT_EQ(doc.m_pTextBlocks, nullptr);
+}
+
+namespace {
+
+// Runs in a child process: a line moves inside its block, and the release of its old bytes
+// calls for a compaction that the address-space limit makes impossible. Returns the exit
+// code: 0 when the resize went through and everything is still in place.
+int MoveLineWhenCompactionCannotAllocate() {
+  CLumEditDoc doc;
+  {
+    std::string big(12 << 20, 'g');
+    doc.InsertLine(0, big.data(), int(big.size()), ELF_HAS_EOL);
+  }
+  EditLine* L = doc.m_pLines;
+  TextBlock* block = doc.m_pTextBlocks;
+  doc.ResizeLineText(&L[0], L[0].nSpan - (2 << 20));  // room for more lines in the block
+  doc.InsertLine(1, std::string(100, 'b').data(), 100, ELF_HAS_EOL);
+  doc.InsertLine(2, "c", 1, 0);
+  L = doc.m_pLines;
+  // Garbage just below a tenth; the next 100 bytes given back cross it.
+  doc.ResizeLineText(&L[0], L[0].nSpan - (block->nThreshold - 50));
+  if (doc.m_pTextBlocks != block || L[1].pBlock != block) return 10;
+
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  if (pages <= 0) return 11;
+  rlimit rl{};
+  if (::getrlimit(RLIMIT_AS, &rl) != 0) return 12;
+  rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (4 << 20);
+  if (rl.rlim_max == RLIM_INFINITY || limit < rl.rlim_max) rl.rlim_cur = limit;
+  if (::setrlimit(RLIMIT_AS, &rl) != 0) return 13;
+
+  try {
+    doc.ResizeLineText(&L[1], 200);  // must move: the line does not end the block
+  } catch (const std::bad_alloc&) {
+    return 2;
+  }
+  if (L[1].nSpan != 200 || L[1].nLength != 200) return 3;
+  if (std::string(L[1].pText, 100) != std::string(100, 'b')) return 4;
+  if (doc.m_pTextBlocks != block || block->nGarbage < block->nThreshold) return 5;
+  if (L[0].pText[0] != 'g' || L[0].pText[L[0].nSpan - 1] != 'g' || L[2].pText[0] != 'c')
+    return 6;
+  return 0;
+}
+
+}  // namespace
+
+TEST(TextBlocksDeathTest, ACompactionThatFindsNoMemoryDoesNotFailTheResize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator cannot be made to fail politely";
+#else
+  EXPECT_EXIT(std::_Exit(MoveLineWhenCompactionCannotAllocate()), ::testing::ExitedWithCode(0),
+              "");
+#endif
 }
 
 TEST(LineText, ResizeGrowsInPlaceAtTheBlockEndAndMovesOtherwise) {

@@ -18,12 +18,6 @@ int RecordingDC::WidthOf(const char* text, int len) {
   return w;
 }
 
-HFONT RecordingDC::SelectFont(HFONT font) {
-  HFONT old = m_state.font;
-  m_state.font = font;
-  return old;
-}
-
 void RecordingDC::GetTextMetrics(TEXTMETRIC* tm) {
   const LOGFONT& lf = GetFontDescription(m_state.font);
   int h = lf.lfHeight ? std::abs(lf.lfHeight) : 16;
@@ -41,32 +35,6 @@ SIZE RecordingDC::GetTextExtent(const char* text, int len) {
   TEXTMETRIC tm;
   GetTextMetrics(&tm);
   return SIZE{WidthOf(text, len), tm.tmHeight};
-}
-
-COLORREF RecordingDC::SetTextColor(COLORREF c) {
-  COLORREF old = m_state.fg;
-  m_state.fg = c;
-  return old;
-}
-COLORREF RecordingDC::SetBkColor(COLORREF c) {
-  COLORREF old = m_state.bg;
-  m_state.bg = c;
-  return old;
-}
-int RecordingDC::SetBkMode(int mode) {
-  int old = m_state.bkMode;
-  m_state.bkMode = mode;
-  return old;
-}
-UINT RecordingDC::SetTextAlign(UINT align) {
-  UINT old = m_state.align;
-  m_state.align = align;
-  return old;
-}
-POINT RecordingDC::MoveTo(int x, int y) {
-  POINT old = m_pos;
-  m_pos = POINT{x, y};
-  return old;
 }
 
 void RecordingDC::TextOut(int x, int y, const char* text, int len) {
@@ -89,35 +57,33 @@ void RecordingDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const c
 void RecordingDC::FillSolidRect(const RECT& rc, COLORREF c) { ops.push_back(Op{"fill", rc, "", c, c}); }
 void RecordingDC::InvertRect(const RECT& rc) { ops.push_back(Op{"invert", rc, "", 0, 0}); }
 
-COLORREF RecordingDC::SelectPen(COLORREF c) {
-  COLORREF old = m_state.pen;
-  m_state.pen = c;
-  return old;
-}
 void RecordingDC::LineTo(int x, int y) {
   ops.push_back(Op{"line", RECT{m_pos.x, m_pos.y, x, y}, "", m_state.pen, 0});
   m_pos = POINT{x, y};
 }
 
 void RecordingDC::IntersectClipRect(const RECT& rc) {
-  if (m_state.clipped) IntersectRect(&m_state.clip, m_state.clip, rc);
-  else m_state.clip = rc;
-  m_state.clipped = true;
+  if (m_clipped) IntersectRect(&m_clip, m_clip, rc);
+  else m_clip = rc;
+  m_clipped = true;
 }
 void RecordingDC::SelectClipRect(const RECT* rc) {
-  m_state.clipped = rc != nullptr;
-  m_state.clip = rc ? *rc : RECT{};
+  m_clipped = rc != nullptr;
+  m_clip = rc ? *rc : RECT{};
 }
 void RecordingDC::GetClipBox(RECT* rc) {
-  *rc = m_state.clipped ? m_state.clip : RECT{0, 0, width, height};
+  *rc = m_clipped ? m_clip : RECT{0, 0, width, height};
 }
 int RecordingDC::SaveDC() {
-  m_saved.push_back(m_state);
+  m_saved.push_back(Saved{m_state, m_clip, m_clipped});
   return int(m_saved.size());
 }
 void RecordingDC::RestoreDC(int saved) {
   if (saved < 1 || saved > int(m_saved.size())) return;
-  m_state = m_saved[std::size_t(saved - 1)];
+  const Saved& s = m_saved[std::size_t(saved - 1)];
+  m_state = s.state;
+  m_clip = s.clip;
+  m_clipped = s.clipped;
   m_saved.resize(std::size_t(saved - 1));
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/DeviceContext.h"
 
-class RecordingDC : public IDeviceContext {
+class RecordingDC : public DeviceContextState {
  public:
   struct Op {
     std::string kind;  // "text", "fill", "invert", "line", "blt"
@@ -27,20 +27,12 @@ class RecordingDC : public IDeviceContext {
   int dpi = 96;
   int width = 800, height = 600;
 
-  HFONT SelectFont(HFONT font) override;
   void GetTextMetrics(TEXTMETRIC* tm) override;
   SIZE GetTextExtent(const char* text, int len) override;
-  COLORREF SetTextColor(COLORREF c) override;
-  COLORREF SetBkColor(COLORREF c) override;
-  int SetBkMode(int mode) override;
-  UINT SetTextAlign(UINT align) override;
-  POINT MoveTo(int x, int y) override;
-  POINT GetCurrentPosition() override { return m_pos; }
   void TextOut(int x, int y, const char* text, int len) override;
   void ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text, int len) override;
   void FillSolidRect(const RECT& rc, COLORREF c) override;
   void InvertRect(const RECT& rc) override;
-  COLORREF SelectPen(COLORREF c) override;
   void LineTo(int x, int y) override;
   void IntersectClipRect(const RECT& rc) override;
   void SelectClipRect(const RECT* rc) override;
@@ -53,15 +45,12 @@ class RecordingDC : public IDeviceContext {
   void BitBlt(int x, int y, int w, int h, IDeviceContext& src, int sx, int sy) override;
 
  private:
-  struct State {
-    HFONT font = nullptr;
-    COLORREF fg = 0, bg = 0xFFFFFF, pen = 0;
-    int bkMode = OPAQUE;
-    UINT align = TA_NOUPDATECP;
+  struct Saved {
+    State state;
     RECT clip{};
     bool clipped = false;
   };
-  State m_state;
-  std::vector<State> m_saved;
-  POINT m_pos{};
+  RECT m_clip{};
+  bool m_clipped = false;
+  std::vector<Saved> m_saved;
 };

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -27,7 +28,16 @@ QFont ToQFont(const LOGFONT& lf) {
   if (nameLen) f.setFamilies({FromCodePage(lf.lfFaceName, nameLen), QStringLiteral("Noto Sans CJK SC"),
                               QStringLiteral("monospace")});
   else f.setFamily(QStringLiteral("monospace"));
-  f.setPixelSize(lf.lfHeight ? std::abs(lf.lfHeight) : 16);
+  // A positive height asks for the whole character cell, a negative one for the em; CJK
+  // faces have tall cells, so the em is scaled down until the cell fits the request.
+  const int height = lf.lfHeight ? lf.lfHeight : 16;
+  f.setPixelSize(std::abs(height));
+  if (height > 0 && QFontMetrics(f).height() > height) {
+    int size = std::max(1, height * height / QFontMetrics(f).height());
+    f.setPixelSize(size + 1);
+    while (size < height && QFontMetrics(f).height() <= height) f.setPixelSize(++size + 1);
+    f.setPixelSize(size);
+  }
   f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(lf.lfItalic != 0);
   return f;
@@ -53,13 +63,6 @@ QtDeviceContext::~QtDeviceContext() {
 
 void QtDeviceContext::ApplyFont() { m_painter->setFont(ToQFont(GetFontDescription(m_state.font))); }
 
-HFONT QtDeviceContext::SelectFont(HFONT font) {
-  HFONT old = m_state.font;
-  m_state.font = font;
-  ApplyFont();
-  return old;
-}
-
 void QtDeviceContext::GetTextMetrics(TEXTMETRIC* tm) {
   QFontMetrics fm(m_painter->font(), m_device);
   *tm = TEXTMETRIC{};
@@ -77,32 +80,6 @@ void QtDeviceContext::GetTextMetrics(TEXTMETRIC* tm) {
 SIZE QtDeviceContext::GetTextExtent(const char* text, int len) {
   QFontMetrics fm(m_painter->font(), m_device);
   return SIZE{fm.horizontalAdvance(FromCodePage(text, len)), fm.height()};
-}
-
-COLORREF QtDeviceContext::SetTextColor(COLORREF c) {
-  COLORREF old = m_state.fg;
-  m_state.fg = c;
-  return old;
-}
-COLORREF QtDeviceContext::SetBkColor(COLORREF c) {
-  COLORREF old = m_state.bg;
-  m_state.bg = c;
-  return old;
-}
-int QtDeviceContext::SetBkMode(int mode) {
-  int old = m_state.bkMode;
-  m_state.bkMode = mode;
-  return old;
-}
-UINT QtDeviceContext::SetTextAlign(UINT align) {
-  UINT old = m_state.align;
-  m_state.align = align;
-  return old;
-}
-POINT QtDeviceContext::MoveTo(int x, int y) {
-  POINT old = m_pos;
-  m_pos = POINT{x, y};
-  return old;
 }
 
 void QtDeviceContext::TextOut(int x, int y, const char* text, int len) {
@@ -142,12 +119,6 @@ void QtDeviceContext::InvertRect(const RECT& rc) {
   m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   m_painter->fillRect(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), Qt::white);
   m_painter->restore();
-}
-
-COLORREF QtDeviceContext::SelectPen(COLORREF c) {
-  COLORREF old = m_state.pen;
-  m_state.pen = c;
-  return old;
 }
 
 void QtDeviceContext::LineTo(int x, int y) {

@@ -18,7 +18,7 @@ QFont ToQFont(const LOGFONT& lf);
 // Code-page bytes to a toolkit string.
 QString FromCodePage(const char* text, int len);
 
-class QtDeviceContext : public IDeviceContext {
+class QtDeviceContext : public DeviceContextState {
  public:
   // Paints on `device`; the painter lives as long as this object.
   explicit QtDeviceContext(QPaintDevice* device);
@@ -29,20 +29,12 @@ class QtDeviceContext : public IDeviceContext {
   QPainter& Painter() { return *m_painter; }
   const QImage* Image() const { return m_image.get(); }
 
-  HFONT SelectFont(HFONT font) override;
   void GetTextMetrics(TEXTMETRIC* tm) override;
   SIZE GetTextExtent(const char* text, int len) override;
-  COLORREF SetTextColor(COLORREF c) override;
-  COLORREF SetBkColor(COLORREF c) override;
-  int SetBkMode(int mode) override;
-  UINT SetTextAlign(UINT align) override;
-  POINT MoveTo(int x, int y) override;
-  POINT GetCurrentPosition() override { return m_pos; }
   void TextOut(int x, int y, const char* text, int len) override;
   void ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text, int len) override;
   void FillSolidRect(const RECT& rc, COLORREF c) override;
   void InvertRect(const RECT& rc) override;
-  COLORREF SelectPen(COLORREF c) override;
   void LineTo(int x, int y) override;
   void IntersectClipRect(const RECT& rc) override;
   void SelectClipRect(const RECT* rc) override;
@@ -56,20 +48,13 @@ class QtDeviceContext : public IDeviceContext {
               int srcY) override;
 
  private:
-  struct State {
-    HFONT font = nullptr;
-    COLORREF fg = 0, bg = 0xFFFFFF, pen = 0;
-    int bkMode = OPAQUE;
-    UINT align = TA_NOUPDATECP;
-  };
+  void OnFontSelected() override { ApplyFont(); }
   void ApplyFont();
 
   std::unique_ptr<QImage> m_image;
   QPaintDevice* m_device;
   std::unique_ptr<QPainter> m_painter;
-  State m_state;
   std::vector<State> m_saved;
-  POINT m_pos{};
 };
 
 }  // namespace qtplatform

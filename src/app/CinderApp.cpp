@@ -1,0 +1,316 @@
+#include "app/CinderApp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPushButton>
+#include <QPrinter>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AboutDialog.h"
+#include "app/MainFrame.h"
+#include "app/Resources.h"
+#include "engine/EditDoc.h"
+#include "platform/DocFramework.h"
+#include "platform/qt/QtViewHost.h"
+#include "scenario/CinderDoc.h"
+#include "scenario/CinderView.h"
+
+namespace {
+
+QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString PathText(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
+// The questions and messages of the document sequences, as dialogs on the frame; before
+// the frame is on screen there is nobody to ask, so messages go to standard error.
+class QtDocumentHost : public DocumentHost {
+ public:
+  explicit QtDocumentHost(const CMainFrame*& frame) : m_frame(frame) {}
+
+  void ReportError(const std::string& message) override {
+    QString text = QString::fromUtf8(message.c_str());
+    if (Visible()) {
+      QMessageBox::warning(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), text);
+    } else {
+      std::fprintf(stderr, "scorchpad: %s\n", message.c_str());
+    }
+  }
+
+  int AskSaveChanges(const std::string& title) override {
+    if (!Visible()) return IDNO;
+    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
+                    QString::fromUtf8("是否保存对“%1”的更改？").arg(PathText(title)),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("取消"));
+    switch (box.exec()) {
+      case QMessageBox::Yes: return IDYES;
+      case QMessageBox::No: return IDNO;
+      default: return IDCANCEL;
+    }
+  }
+
+  bool PromptSavePath(const std::string& suggested, std::string& path) override {
+    QFileDialog dlg(Parent(), QString::fromUtf8("另存为"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilter(FileDialogFilter());
+    dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
+    QString s = PathText(suggested);
+    if (s == Str(kUntitledName)) s = Str(DocumentSubString(fileNewName));
+    dlg.selectFile(s);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    path = PathBytes(dlg.selectedFiles().first());
+    return true;
+  }
+
+ private:
+  bool Visible() const { return m_frame && m_frame->isVisible(); }
+  QWidget* Parent() const { return const_cast<CMainFrame*>(m_frame); }
+  const CMainFrame*& m_frame;
+};
+
+}  // namespace
+
+QString FileDialogFilter() {
+  return Str(DocumentSubString(filterName)) + QStringLiteral(";;") +
+         QString::fromUtf8("所有文件 (*)");
+}
+
+struct CCinderApp::Objects {
+  std::unique_ptr<CCinderDoc> doc;
+  const CMainFrame* frame = nullptr;
+  QtDocumentHost host{frame};
+  DocumentHost* previousHost = nullptr;
+};
+
+CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {}
+
+CCinderApp::~CCinderApp() {
+  // Window first (it refers to the view), then the view (it leaves the document).
+  m_host = nullptr;
+  m_frame.reset();
+  m_objects->frame = nullptr;
+  m_view.reset();
+  m_objects->doc.reset();
+  if (m_objects->previousHost) SetDocumentHost(m_objects->previousHost);
+}
+
+CCinderDoc* CCinderApp::Document() const { return m_objects->doc.get(); }
+
+std::unique_ptr<QSettings> CCinderApp::OpenSettings() const {
+  if (!m_settingsFile.isEmpty())
+    return std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+  return std::make_unique<QSettings>(QString(kRegistryKey), QString(kAppName));
+}
+
+void CCinderApp::LoadStdProfileSettings() {
+  auto settings = OpenSettings();
+  m_recent.ReadList(*settings);
+}
+
+void CCinderApp::SaveStdProfileSettings() {
+  auto settings = OpenSettings();
+  m_recent.WriteList(*settings);
+}
+
+bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
+  QCoreApplication::setOrganizationName(kRegistryKey);
+  QCoreApplication::setApplicationName(kAppName);
+  qtplatform::InstallDesktopDC();
+  m_objects->previousHost = SetDocumentHost(&m_objects->host);
+
+  m_bStartFailed = true;
+  LoadStdProfileSettings();
+  if (!CreateTemplateObjects()) return false;
+
+  CCommandLineInfo info = ParseCommandLine(args);
+  if (!info.m_strError.empty()) {
+    std::fprintf(stderr, "scorchpad: %s\n", info.m_strError.c_str());
+    return false;
+  }
+  if (!ProcessShellCommand(info)) return false;
+  m_bStartFailed = false;
+  CenterAndShow();
+  return true;
+}
+
+bool CCinderApp::CreateTemplateObjects() {
+  m_objects->doc = std::make_unique<CCinderDoc>();
+  m_frame = std::make_unique<CMainFrame>();
+  m_objects->frame = m_frame.get();
+  if (!m_frame->Create()) return false;
+  m_frame->SetRouter(CMainFrame::Router{
+      [this](UINT id) { return IsCommandEnabled(id); },
+      [this](UINT id) { OnCommand(id); },
+      [this] { return Document()->CanCloseFrame() != 0; },
+      [this] {
+        QStringList texts;
+        for (int i = 0; i < m_recent.Entries().size(); ++i) texts << m_recent.MenuText(i);
+        return texts;
+      }});
+
+  m_view = std::make_unique<CCinderView>();
+  Document()->AddView(m_view.get());
+  CREATESTRUCT cs;
+  m_view->PreCreateWindow(cs);
+  m_host = new qtplatform::QtViewHost(m_view.get(), m_frame.get());
+  m_host->setObjectName(QString::fromLatin1(cs.lpszClass));
+  m_host->SetPopupMenuHandler([this](int, int popupIndex, QPoint screen) {
+    m_frame->TrackPopupMenu(popupIndex, screen);
+  });
+  m_frame->setCentralWidget(m_host);
+  if (m_view->OnCreate() == -1) return false;
+  m_host->setFocus();
+  return true;
+}
+
+bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
+  switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+      if (!Document()->NewDocumentFile()) return false;
+      UpdateFrameTitle();
+      return true;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(PathText(info.m_strFileName));
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+      if (!OpenDocumentFile(PathText(info.m_strFileName))) return false;
+      m_bStartFailed = false;  // the run ends here, but not because something failed
+      std::fprintf(stderr, "scorchpad: printing is not available yet; %s was not printed.\n",
+                   info.m_strFileName.c_str());
+      return false;
+  }
+  return false;
+}
+
+bool CCinderApp::OpenDocumentFile(const QString& name) {
+  CLumEditDoc* doc = Document();
+  // The document keeps the full path, so it still names the file after a change of folder.
+  QString path = name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+  std::string bytes = PathBytes(path);
+  // The file already open is not read again.
+  if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) return true;
+  if (!doc->SaveModified()) return false;
+  bool ok = doc->OpenDocumentFile(bytes.c_str()) != 0;
+  if (ok) m_recent.Add(path);
+  UpdateFrameTitle();
+  return ok;
+}
+
+void CCinderApp::UpdateFrameTitle() {
+  if (!m_frame) return;
+  QString title = PathText(Document()->GetTitle()) + QStringLiteral(" - ") +
+                  Str(DocumentSubString(windowTitle));
+  if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
+}
+
+void CCinderApp::CenterAndShow() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  m_frame->resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+  QRect r = m_frame->frameGeometry();
+  r.moveCenter(avail.center());
+  m_frame->move(r.topLeft());
+  m_frame->show();
+  m_frame->repaint();
+}
+
+[[noreturn]] void CCinderApp::ExitInstance(int code) {
+  SaveStdProfileSettings();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+bool CCinderApp::IsCommandEnabled(UINT id) const {
+  if (m_view && m_view->HasCommandHandler(id)) return true;
+  switch (id) {
+    case ID_RUN_FDS:
+    case ID_RUN_SMOKEVIEW:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+    case ID_APP_ABOUT:
+    case ID_APP_EXIT:
+      return true;
+    default:
+      break;
+  }
+  if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+    return int(id - ID_FILE_MRU_FILE1) < m_recent.Entries().size();
+  return false;
+}
+
+void CCinderApp::OnCommand(UINT id) {
+  if (m_view && m_view->OnCommand(id)) return;
+  if (m_objects->doc && m_objects->doc->OnCommand(id)) {
+    UpdateFrameTitle();
+    return;
+  }
+  switch (id) {
+    case ID_FILE_NEW: OnFileNew(); break;
+    case ID_FILE_OPEN: OnFileOpen(); break;
+    case ID_FILE_SAVE: OnFileSave(false); break;
+    case ID_FILE_SAVE_AS: OnFileSave(true); break;
+    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
+    case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_APP_EXIT:
+      if (m_frame) m_frame->close();
+      break;
+    default:
+      if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) OnOpenRecentFile(id);
+      break;
+  }
+  UpdateFrameTitle();
+}
+
+void CCinderApp::OnFileNew() {
+  if (!Document()->SaveModified()) return;
+  Document()->NewDocumentFile();
+  UpdateFrameTitle();
+}
+
+void CCinderApp::OnFileOpen() {
+  QFileDialog dlg(m_frame.get(), QString::fromUtf8("打开"));
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setNameFilter(FileDialogFilter());
+  dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  OpenDocumentFile(dlg.selectedFiles().first());
+}
+
+void CCinderApp::OnFileSave(bool saveAs) {
+  CLumEditDoc* doc = Document();
+  BOOL ok = saveAs ? doc->DoSave(nullptr) : doc->DoFileSave();
+  if (ok) m_recent.Add(PathText(doc->GetPathName()));
+  UpdateFrameTitle();
+}
+
+void CCinderApp::OnFilePrintSetup() {
+  if (!m_printer) m_printer = std::make_unique<QPrinter>();
+  QPageSetupDialog dlg(m_printer.get(), m_frame.get());
+  dlg.exec();
+}
+
+void CCinderApp::OnAppAbout() {
+  CAboutDialog dlg(m_frame.get());
+  dlg.exec();
+}
+
+void CCinderApp::OnOpenRecentFile(UINT id) {
+  int index = int(id - ID_FILE_MRU_FILE1);
+  if (index >= m_recent.Entries().size()) return;
+  QString path = m_recent.Entries()[index];
+  if (!OpenDocumentFile(path) && !QFile::exists(path)) m_recent.Remove(index);
+}

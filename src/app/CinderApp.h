@@ -1,0 +1,87 @@
+// The application: start-up, the one document template (document, frame, view), the
+// commands the framework's application handles, the recent-file list and the end.
+#pragma once
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/RecentFileList.h"
+#include "platform/Types.h"
+
+class CMainFrame;
+class CCinderView;
+class CCinderDoc;
+class QPrinter;
+namespace qtplatform {
+class QtViewHost;
+}
+
+class CCinderApp {
+ public:
+  static constexpr const char* kRegistryKey = "Local AppWizard-Generated Applications";
+  static constexpr const char* kAppName = "Scorchpad";
+  static constexpr int kRecentFiles = 9;
+
+  CCinderApp();
+  ~CCinderApp();
+  CCinderApp(const CCinderApp&) = delete;
+  CCinderApp& operator=(const CCinderApp&) = delete;
+
+  // Keeps the settings in this file instead of the user's settings store.
+  void SetSettingsFile(const QString& path) { m_settingsFile = path; }
+
+  // Start-up with the arguments after the program name; false ends the program (the
+  // reason has been reported).
+  bool InitInstance(const std::vector<std::string>& args);
+  // Saves the recent-file list and ends the process at once with `code`. Nothing after
+  // it runs, not even static destructors.
+  [[noreturn]] void ExitInstance(int code = 0);
+  // After InitInstance returned false: whether that was a failure (a file that could not
+  // be opened, a bad command line) rather than the end of a print run.
+  bool StartFailed() const { return m_bStartFailed; }
+
+  // The framework's part of the end: the settings written back.
+  void SaveStdProfileSettings();
+  void LoadStdProfileSettings();
+
+  // Commands: view first, then document, then application.
+  bool IsCommandEnabled(UINT id) const;
+  void OnCommand(UINT id);
+
+  bool OpenDocumentFile(const QString& path);  // with the save question first
+  void UpdateFrameTitle();
+
+  CRecentFileList& RecentFiles() { return m_recent; }
+  CMainFrame* Frame() const { return m_frame.get(); }
+  CCinderDoc* Document() const;
+  CCinderView* View() const { return m_view.get(); }
+  qtplatform::QtViewHost* ViewHost() const { return m_host; }
+
+ private:
+  std::unique_ptr<QSettings> OpenSettings() const;
+  bool CreateTemplateObjects();
+  bool ProcessShellCommand(const CCommandLineInfo& info);
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave(bool saveAs);
+  void OnFilePrintSetup();
+  void OnAppAbout();
+  void OnOpenRecentFile(UINT id);
+  void CenterAndShow();
+
+  QString m_settingsFile;
+  bool m_bStartFailed = false;
+  CRecentFileList m_recent{kRecentFiles};
+  struct Objects;
+  std::unique_ptr<Objects> m_objects;  // the document
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CCinderView> m_view;
+  qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
+  std::unique_ptr<QPrinter> m_printer;
+};
+
+// The open and save dialogs' filters: the document string's, then all files.
+QString FileDialogFilter();

@@ -1,0 +1,22 @@
+// What the program was asked to do at start: nothing in particular, open a file, or open
+// a file, print it and end.
+#pragma once
+#include <string>
+#include <vector>
+
+struct CCommandLineInfo {
+  enum Command { FileNew, FileOpen, FilePrint, FilePrintTo };
+  Command m_nShellCommand = FileNew;
+  std::string m_strFileName;
+  std::string m_strPrinterName;
+  std::string m_strDriverName;
+  std::string m_strPortName;
+  std::string m_strError;  // non-empty: the command line cannot be carried out
+};
+
+// Arguments after the program name. Switches are matched without regard to case: "/p" (or
+// "-p") prints the file named, "/pt" prints it to the printer, driver and port that follow
+// the file name. Any other argument starting with '-' is an unknown switch and ignored;
+// one starting with '/' is an absolute path. The first argument that is not a switch is
+// the file; the rest are ignored.
+CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args);

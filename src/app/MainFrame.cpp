@@ -1,0 +1,246 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "app/Icons.h"
+#include "app/Resources.h"
+#include "platform/qt/LockKeys.h"
+
+namespace {
+
+QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+int QtKey(UINT vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return int(vk);
+  if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + int(vk - VK_F1);
+  switch (vk) {
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+QKeySequence AcceleratorKey(BYTE modifiers, UINT vk) {
+  int mods = 0;
+  if (modifiers & FCONTROL) mods |= Qt::CTRL;
+  if (modifiers & FSHIFT) mods |= Qt::SHIFT;
+  if (modifiers & FALT) mods |= Qt::ALT;
+  return QKeySequence(mods | QtKey(vk));
+}
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+  setAcceptDrops(false);
+  setWindowIcon(QIcon(AboutIcon(IDI_ABOUT1)));
+  m_idleTimer.setInterval(250);
+  connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+    UpdateCommandUI();
+    UpdateIndicators();
+  });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::MakeAction(UINT id, const QString& text) {
+  if (QAction* a = m_actions.value(id)) return a;
+  auto* a = new QAction(text, this);
+  a->setData(id);
+  a->setStatusTip(Str(CommandPrompt(id)));
+  QString tip = Str(CommandTooltip(id));
+  if (!tip.isEmpty()) a->setToolTip(tip);
+  a->setIconVisibleInMenu(false);
+  connect(a, &QAction::triggered, this, [this, id] { Dispatch(id); });
+  m_actions.insert(id, a);
+  return a;
+}
+
+void CMainFrame::Dispatch(UINT id) {
+  UpdateCommandUI();
+  QAction* a = m_actions.value(id);
+  if (a && !a->isEnabled()) return;
+  if (id == ID_VIEW_TOOLBAR) {
+    m_toolBar->setVisible(!m_toolBar->isVisible());
+  } else if (id == ID_VIEW_STATUS_BAR) {
+    statusBar()->setVisible(!statusBar()->isVisible());
+  } else if (m_router.execute) {
+    m_router.execute(id);
+  }
+  UpdateCommandUI();
+}
+
+void CMainFrame::BuildMenu() {
+  QMenuBar* bar = menuBar();
+  for (const MenuPopup& popup : MainMenu()) {
+    QMenu* menu = bar->addMenu(Str(popup.text));
+    m_popups.append(menu);
+    for (const MenuItem& item : popup.items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* a = MakeAction(item.id, Str(item.text));
+      if (item.grayed) a->setEnabled(false);
+      menu->addAction(a);
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      if (menu == m_popups.value(0)) UpdateRecentFileMenu();
+      UpdateCommandUI();
+    });
+  }
+  Action(ID_VIEW_TOOLBAR)->setCheckable(true);
+  Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+
+  // The accelerator table: every key of a command goes on its action. Keys whose command
+  // is in no menu (the pane keys) get actions of their own on the window.
+  QMap<UINT, QList<QKeySequence>> keys;
+  for (const Accelerator& acc : MainAccelerators())
+    keys[acc.id].append(AcceleratorKey(acc.modifiers, acc.vk));
+  for (auto it = keys.begin(); it != keys.end(); ++it) {
+    QAction* a = m_actions.value(it.key());
+    if (!a) {
+      a = MakeAction(it.key(), QString());
+      addAction(a);
+    }
+    a->setShortcuts(it.value());
+    a->setShortcutContext(Qt::WindowShortcut);
+  }
+}
+
+bool CMainFrame::BuildToolBar() {
+  m_toolBar = new QToolBar(QString::fromUtf8("工具栏"), this);
+  m_toolBar->setObjectName(QStringLiteral("toolbar128"));
+  m_toolBar->setIconSize(QSize(kToolbarButtonSize, kToolbarButtonSize));
+  m_toolBar->setMovable(true);
+  m_toolBar->setFloatable(true);
+  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  for (UINT id : MainToolbar()) {
+    if (id == 0) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    QAction* a = MakeAction(id, Str(CommandTooltip(id)));
+    a->setIcon(ToolbarIcon(id));
+    m_toolBar->addAction(a);
+  }
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+  return true;
+}
+
+bool CMainFrame::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  m_idleLabel = new QLabel(Str(LoadString(AFX_IDS_IDLEMESSAGE)));
+  bar->addWidget(m_idleLabel, 1);
+  int i = 0;
+  for (UINT id : StatusIndicators()) {
+    if (id == 0) continue;
+    auto* label = new QLabel;
+    label->setObjectName(QString("indicator%1").arg(id));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(Str(LoadString(id))) + 12);
+    bar->addPermanentWidget(label);
+    m_lockLabels[i++] = label;
+  }
+  return true;
+}
+
+bool CMainFrame::Create() {
+  BuildMenu();
+  if (!BuildToolBar()) return false;
+  if (!BuildStatusBar()) return false;
+  UpdateCommandUI();
+  UpdateIndicators();
+  m_idleTimer.start();
+  return true;
+}
+
+QMenu* CMainFrame::Popup(int index) const { return m_popups.value(index); }
+
+QStringList CMainFrame::PaneTexts() const {
+  QStringList texts;
+  QString msg = statusBar()->currentMessage();
+  texts << (msg.isEmpty() && m_idleLabel ? m_idleLabel->text() : msg);
+  for (QLabel* l : m_lockLabels) texts << (l ? l->text() : QString());
+  return texts;
+}
+
+void CMainFrame::UpdateCommandUI() {
+  for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+    UINT id = it.key();
+    QAction* a = it.value();
+    if (id == ID_FILE_MRU_FILE1) {
+      a->setEnabled(false);  // the grey placeholder, shown while the list is empty
+      continue;
+    }
+    bool enabled = id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR ||
+                   (m_router.isEnabled && m_router.isEnabled(id));
+    a->setEnabled(enabled);
+  }
+  for (QAction* a : m_recentActions) a->setEnabled(true);
+  if (m_toolBar) Action(ID_VIEW_TOOLBAR)->setChecked(m_toolBar->isVisible());
+  Action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+}
+
+void CMainFrame::UpdateIndicators() {
+  static const int vks[3] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+  const std::vector<UINT>& panes = StatusIndicators();
+  for (int i = 0; i < 3; ++i) {
+    if (!m_lockLabels[i]) continue;
+    QString text = qtplatform::IsLockOn(vks[i]) ? Str(LoadString(panes[i + 1])) : QString();
+    if (m_lockLabels[i]->text() != text) m_lockLabels[i]->setText(text);
+  }
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  QMenu* file = m_popups.value(0);
+  QAction* placeholder = Action(ID_FILE_MRU_FILE1);
+  if (!file || !placeholder) return;
+  for (QAction* a : m_recentActions) {
+    file->removeAction(a);
+    delete a;
+  }
+  m_recentActions.clear();
+  QStringList texts = m_router.recentFiles ? m_router.recentFiles() : QStringList();
+  placeholder->setVisible(texts.isEmpty());
+  // The entries take the placeholder's place, before the separator that follows it.
+  QList<QAction*> items = file->actions();
+  qsizetype at = items.indexOf(placeholder);
+  QAction* before = at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
+  for (int i = 0; i < texts.size() && ID_FILE_MRU_FILE1 + i <= ID_FILE_MRU_LAST; ++i) {
+    UINT id = ID_FILE_MRU_FILE1 + i;
+    auto* a = new QAction(texts[i], file);
+    a->setStatusTip(Str(CommandPrompt(id)));
+    connect(a, &QAction::triggered, this, [this, id] {
+      if (m_router.execute) m_router.execute(id);
+    });
+    file->insertAction(before, a);
+    m_recentActions.append(a);
+  }
+}
+
+void CMainFrame::TrackPopupMenu(int popupIndex, QPoint screen) {
+  QMenu* source = Popup(popupIndex);
+  if (!source) return;
+  UpdateCommandUI();
+  QMenu popup(this);
+  popup.addActions(source->actions());
+  popup.exec(screen);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+  if (m_router.canClose && !m_router.canClose()) {
+    e->ignore();
+    return;
+  }
+  m_idleTimer.stop();
+  e->accept();
+}

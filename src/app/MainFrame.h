@@ -1,0 +1,73 @@
+// The main window: menu 128, accelerators 128, toolbar 128 and the status bar around the
+// one view. Commands go to a router the application supplies; a command nobody handles
+// shows greyed.
+#pragma once
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMap>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "platform/Types.h"
+
+class QMenu;
+
+// The toolkit's key for an accelerator-table entry.
+QKeySequence AcceleratorKey(BYTE modifiers, UINT vk);
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  struct Router {
+    std::function<bool(UINT)> isEnabled;   // has a handler now
+    std::function<void(UINT)> execute;
+    std::function<bool()> canClose;        // the save question; false keeps the window
+    std::function<QStringList()> recentFiles;  // menu texts of the recent-file list
+  };
+
+  explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  void SetRouter(Router router) { m_router = std::move(router); }
+
+  // Builds toolbar and status bar (and the menu); false when one cannot be made.
+  bool Create();
+
+  QAction* Action(UINT id) const { return m_actions.value(id); }
+  QToolBar* ToolBar() const { return m_toolBar; }
+  QMenu* Popup(int index) const;
+  // The status bar's pane texts: message pane first, then the three lock indicators.
+  QStringList PaneTexts() const;
+
+  // Enables, greys and checks every command as its handlers say; the framework does this
+  // when a menu opens and while the program is idle.
+  void UpdateCommandUI();
+  void UpdateIndicators();
+  // Rebuilds the recent-file entries of the File menu.
+  void UpdateRecentFileMenu();
+
+  // Opens a popup of menu 128 at a screen point; its commands go through the router.
+  void TrackPopupMenu(int popupIndex, QPoint screen);
+
+  void Dispatch(UINT id);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QAction* MakeAction(UINT id, const QString& text);
+  void BuildMenu();
+  bool BuildToolBar();
+  bool BuildStatusBar();
+
+  Router m_router;
+  QMap<UINT, QAction*> m_actions;
+  QList<QMenu*> m_popups;
+  QList<QAction*> m_recentActions;
+  QToolBar* m_toolBar = nullptr;
+  QLabel* m_idleLabel = nullptr;
+  QLabel* m_lockLabels[3] = {};
+  QTimer m_idleTimer;
+};

@@ -1,0 +1,135 @@
+#include "app/Resources.h"
+
+#include <utility>
+
+const std::vector<MenuPopup>& MainMenu() {
+  static const std::vector<MenuPopup> menu = {
+      {"文件(&F)",
+       {{ID_FILE_NEW, "新建(&N)\tCtrl+N"},
+        {ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
+        {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
+        {ID_FILE_SAVE_AS, "另存为(&A)..."},
+        {0, ""},
+        {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
+        {ID_FILE_PRINT_SETUP, "打印设置(&R)..."},
+        {0, ""},
+        {ID_FILE_MRU_FILE1, "最近文件", true},
+        {0, ""},
+        {ID_APP_EXIT, "退出(&X)"}}},
+      {"编辑(&E)",
+       {{ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z"},
+        {0, ""},
+        {ID_EDIT_CUT, "剪切(&T)\tCtrl+X"},
+        {ID_EDIT_COPY, "复制(&C)\tCtrl+C"},
+        {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"},
+        {ID_EDIT_SELECT_ALL, "全选(&A)\tCtrl+A"},
+        {0, ""},
+        {ID_EDIT_FIND, "查找(&F)\tCtrl+F"},
+        {ID_EDIT_REPLACE, "替换(&R)\tCtrl+H"}}},
+      {"查看(&V)", {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}}},
+      {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
+  };
+  return menu;
+}
+
+const std::vector<Accelerator>& MainAccelerators() {
+  static const std::vector<Accelerator> table = {
+      {FCONTROL, 'A', ID_EDIT_SELECT_ALL},
+      {FCONTROL, 'C', ID_EDIT_COPY},
+      {FCONTROL, VK_INSERT, ID_EDIT_COPY},
+      {FCONTROL, 'F', ID_EDIT_FIND},
+      {FCONTROL, 'H', ID_EDIT_REPLACE},
+      {FCONTROL, 'N', ID_FILE_NEW},
+      {FCONTROL, 'O', ID_FILE_OPEN},
+      {FCONTROL, 'P', ID_FILE_PRINT},
+      {FCONTROL, 'S', ID_FILE_SAVE},
+      {FCONTROL, 'V', ID_EDIT_PASTE},
+      {FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+      {FCONTROL, 'X', ID_EDIT_CUT},
+      {FSHIFT, VK_DELETE, ID_EDIT_CUT},
+      {FCONTROL, 'Z', ID_EDIT_UNDO},
+      {FALT, VK_BACK, ID_EDIT_UNDO},
+      {0, VK_F6, ID_NEXT_PANE},
+      {FSHIFT, VK_F6, ID_PREV_PANE},
+  };
+  return table;
+}
+
+const std::vector<UINT>& MainToolbar() {
+  static const std::vector<UINT> buttons = {ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE,
+                                            0,           ID_EDIT_CUT,   ID_EDIT_COPY,
+                                            ID_EDIT_PASTE, 0,           ID_RUN_FDS,
+                                            ID_RUN_SMOKEVIEW};
+  return buttons;
+}
+
+namespace {
+const std::pair<UINT, std::string_view> kStrings[] = {
+    {ID_RUN_FDS, "运行FDS5\nFDS5"},
+    {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
+    {ID_FILE_NEW, "建立新文档\n新建"},
+    {ID_FILE_OPEN, "打开一个现有文档\n打开"},
+    {ID_FILE_SAVE, "保存活动文档\n保存"},
+    {ID_FILE_SAVE_AS, "将活动文档以一个新文件名保存\n另存为"},
+    {ID_FILE_PRINT_SETUP, "改变打印机及打印选项\n打印设置"},
+    {ID_FILE_PRINT, "打印活动文档\n打印"},
+    {ID_EDIT_COPY, "复制被选对象并将其置于剪贴板上\n复制"},
+    {ID_EDIT_CUT, "剪切被选对象并将其置于剪贴板上\n剪切"},
+    {ID_EDIT_FIND, "查找指定的正文\n查找"},
+    {ID_EDIT_PASTE, "插入剪贴板内容\n粘贴"},
+    {ID_EDIT_REPLACE, "用不同的正文替换指定的正文\n替换"},
+    {ID_EDIT_SELECT_ALL, "选择整个文档\n选择全部"},
+    {ID_EDIT_UNDO, "撤消最后一步操作\n撤消"},
+    {ID_APP_ABOUT, "显示程序信息，版本号和版权\n关于"},
+    {ID_APP_EXIT, "退出应用程序；提示保存文档\n退出"},
+    {ID_NEXT_PANE, "切换到下一个窗格\n下一窗格"},
+    {ID_PREV_PANE, "切换回前一个窗格\n前一窗格"},
+    {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n显隐工具栏"},
+    {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n显隐状态栏"},
+    {AFX_IDS_APP_TITLE, "Scorchpad"},
+    {AFX_IDS_IDLEMESSAGE, "就绪"},
+    {ID_INDICATOR_CAPS, "大写"},
+    {ID_INDICATOR_NUM, "数字"},
+    {ID_INDICATOR_SCRL, "滚动"},
+};
+}  // namespace
+
+std::string_view CommandString(UINT id) {
+  if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) return "打开该文档";
+  for (const auto& [n, s] : kStrings)
+    if (n == id) return s;
+  return {};
+}
+
+std::string_view CommandPrompt(UINT id) {
+  std::string_view s = CommandString(id);
+  return s.substr(0, s.find('\n'));
+}
+
+std::string_view CommandTooltip(UINT id) {
+  std::string_view s = CommandString(id);
+  size_t nl = s.find('\n');
+  return nl == std::string_view::npos ? std::string_view{} : s.substr(nl + 1);
+}
+
+std::string_view LoadString(UINT id) { return CommandString(id); }
+
+const std::vector<UINT>& StatusIndicators() {
+  static const std::vector<UINT> panes = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                          ID_INDICATOR_SCRL};
+  return panes;
+}
+
+std::string_view DocumentString() {
+  return "Scorchpad\n\nfds\nfds文件(*.fds)\n.fds\nFDS.Document\nFDS Document";
+}
+
+std::string_view DocumentSubString(DocStringIndex index) {
+  std::string_view s = DocumentString();
+  for (int i = 0; i < int(index); ++i) {
+    size_t nl = s.find('\n');
+    if (nl == std::string_view::npos) return {};
+    s.remove_prefix(nl + 1);
+  }
+  return s.substr(0, s.find('\n'));
+}

@@ -1,0 +1,87 @@
+// The services a view window gets from whatever hosts it: a toolkit widget in the program,
+// a recording fake in tests. The view never talks to the toolkit except through this.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "platform/DeviceContext.h"
+#include "platform/Types.h"
+
+struct SCROLLINFO {
+  int nMin = 0;
+  int nMax = 0;
+  UINT nPage = 0;
+  int nPos = 0;
+  int nTrackPos = 0;
+  friend bool operator==(const SCROLLINFO&, const SCROLLINFO&) = default;
+};
+
+// GetKeyState: the high bit (negative value) when the key is down, bit 0 when a lock key
+// is toggled on.
+constexpr bool IsKeyDown(short state) { return state < 0; }
+
+class IViewHost {
+ public:
+  virtual ~IViewHost() = default;
+
+  // Client area and painting. The update region collects invalidated rectangles until the
+  // next paint; UpdateWindow paints it at once.
+  virtual RECT GetClientRect() = 0;
+  virtual void InvalidateRect(const RECT* rc) = 0;  // null: the whole client area
+  virtual bool GetUpdateRect(RECT* rc) = 0;          // false when nothing is pending
+  virtual void UpdateWindow() = 0;
+  // Moves the pixels of `rc` (null: the client area) by dx, dy and invalidates what is uncovered.
+  virtual void ScrollWindow(int dx, int dy, const RECT* rc) = 0;
+
+  // The caret: one per host, hidden after creation until shown; show and hide nest.
+  virtual void CreateCaret(int width, int height) = 0;
+  virtual void DestroyCaret() = 0;
+  virtual void ShowCaret() = 0;
+  virtual void HideCaret() = 0;
+  virtual void SetCaretPos(int x, int y) = 0;
+
+  // Scroll bars (SB_HORZ, SB_VERT).
+  virtual void SetScrollInfo(int bar, const SCROLLINFO& si, bool redraw) = 0;
+  virtual SCROLLINFO GetScrollInfo(int bar) = 0;
+  virtual void ShowScrollBar(int bar, bool show) = 0;
+
+  // Mouse and keyboard.
+  virtual void SetCapture() = 0;
+  virtual void ReleaseCapture() = 0;
+  virtual bool HasCapture() = 0;
+  virtual void SetCursor(HCURSOR cursor) = 0;
+  virtual POINT GetCursorPos() = 0;  // screen coordinates
+  virtual POINT ScreenToClient(POINT p) = 0;
+  virtual POINT ClientToScreen(POINT p) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool HasFocus() = 0;
+  virtual short GetKeyState(int vk) = 0;
+  virtual int GetWheelScrollLines() = 0;
+
+  // Whether this view's frame is the active frame of the application's main window.
+  virtual bool IsFrameActive() = 0;
+
+  // A device context on the view's client area, for measuring (and drawing outside a
+  // paint, which the view never does).
+  virtual std::unique_ptr<IDeviceContext> GetClientDC() = 0;
+
+  virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+
+  // Opens popup `popupIndex` of menu resource `menuId` at a screen point; its commands go
+  // to the view's command handler.
+  virtual void TrackPopupMenu(int menuId, int popupIndex, POINT screen) = 0;
+};
+
+// The desktop's device context, used to measure the edit font before any view window
+// exists. The program installs a toolkit-backed one, tests a recording one.
+using DesktopDCFactory = std::function<std::unique_ptr<IDeviceContext>()>;
+void SetDesktopDCFactory(DesktopDCFactory factory);
+// Null until a factory is installed.
+std::unique_ptr<IDeviceContext> GetDesktopDC();
+
+// What a window is created with; the view fills in its window class.
+enum : UINT { CS_DBLCLKS = 0x0008 };
+struct CREATESTRUCT {
+  const char* lpszClass = nullptr;
+  UINT classStyle = 0;
+};

@@ -1,0 +1,32 @@
+// Command numbers shared by the views, the document and the main frame.
+#pragma once
+#include "platform/Types.h"
+
+// The two launch commands (32776, 32780) belong to the scenario document.
+enum : UINT {
+  ID_FILE_NEW = 57600,
+  ID_FILE_OPEN = 57601,
+  ID_FILE_SAVE = 57603,
+  ID_FILE_SAVE_AS = 57604,
+  ID_FILE_PRINT_SETUP = 57606,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_PRINT_DIRECT = 57608,
+  ID_FILE_MRU_FILE1 = 57616,
+  ID_FILE_MRU_LAST = 57631,
+  ID_EDIT_COPY = 57634,
+  ID_EDIT_CUT = 57635,
+  ID_EDIT_FIND = 57636,
+  ID_EDIT_PASTE = 57637,
+  ID_EDIT_REPLACE = 57641,
+  ID_EDIT_SELECT_ALL = 57642,
+  ID_EDIT_UNDO = 57643,
+  ID_APP_ABOUT = 57664,
+  ID_APP_EXIT = 57665,
+  ID_NEXT_PANE = 57680,
+  ID_PREV_PANE = 57681,
+  ID_INDICATOR_CAPS = 59137,
+  ID_INDICATOR_NUM = 59138,
+  ID_INDICATOR_SCRL = 59139,
+  ID_VIEW_TOOLBAR = 59392,
+  ID_VIEW_STATUS_BAR = 59393,
+};

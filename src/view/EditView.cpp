@@ -1,0 +1,157 @@
+#include "view/EditView.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/EditDoc.h"
+#include "engine/EditGlobals.h"
+#include "platform/SysColors.h"
+
+bool g_bEditViewClassRegistered = false;
+char g_szEditViewClass[64] = {};
+
+namespace {
+// Qt delivers double clicks to every widget; what remains of a window class is its name.
+const char kEditViewClassName[] = "ScorchpadEditView";
+}  // namespace
+
+CLumEditView::CLumEditView() {
+  m_pEditDoc = nullptr;
+  m_pPrintContext = nullptr;
+  m_pTypeInfo = &theEditGlobals.defaultScheme;
+  ResetMembers();
+}
+
+CLumEditView::~CLumEditView() = default;
+
+void CLumEditView::ResetMembers() {
+  m_bOverwrite = 0;
+  m_bColumnTracking = 0;
+  m_bTracking = 0;
+  m_bDragSource = 0;
+  m_bNeedRewrap = 0;
+  m_caret = TextPos{};
+  m_nCaretCol = 0;
+  m_nCaretY = 0;
+  m_nCaretX = 0;
+  m_nPreferredX = 0;
+  m_nTopLine = 0;
+  m_nScrollCol = 0;
+  m_nVisibleLines = 0;
+  m_nSelBytes = 0;
+  m_nSelMode = 0;
+  m_nSelFirstLine = -1;
+  m_nSelLastLine = -1;
+}
+
+BOOL CLumEditView::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!g_bEditViewClassRegistered) {
+    std::strncpy(g_szEditViewClass, kEditViewClassName, sizeof g_szEditViewClass - 1);
+    g_szEditViewClass[sizeof g_szEditViewClass - 1] = '\0';
+    g_bEditViewClassRegistered = true;
+  }
+  cs.lpszClass = g_szEditViewClass;
+  cs.classStyle = CS_DBLCLKS;
+  return 1;
+}
+
+int CLumEditView::OnCreate() {
+  m_pEditDoc = dynamic_cast<CLumEditDoc*>(GetDocument());
+  CMyEditTypeInfo* scheme = m_pEditDoc ? m_pEditDoc->GetFirstViewScheme() : nullptr;
+  m_pTypeInfo = scheme ? scheme : &theEditGlobals.defaultScheme;
+  if (!theEditGlobals.hMetricsFont) SetEditFont(nullptr);
+  // The host registers the window for drops; the view only notes that it has.
+  m_dropTarget = this;
+  return 0;
+}
+
+void CLumEditView::OnDestroy() { ReleasePrintContext(); }
+
+void CLumEditView::OnInitialUpdate() {
+  ResetMembers();
+  RecalcLayout();
+  PlaceCaret(m_nCaretX, 1, 1);
+  if (IsPrimaryView()) SetWrapMode(DocWrapMode(), DocWrapWidth());
+  SetScrollRanges(SB_HORZ);
+  SetScrollPosition(SB_HORZ, 0);
+  SetScrollRanges(SB_VERT);
+  SetScrollPosition(SB_VERT, 0);
+  CView::OnInitialUpdate();
+}
+
+// As the framework does for a view that draws itself: any update repaints everything.
+void CLumEditView::OnUpdate(CView*, long, void*) {
+  if (m_pHost) m_pHost->InvalidateRect(nullptr);
+}
+
+void CLumEditView::SetTypeInfo(CMyEditTypeInfo* scheme) {
+  m_pTypeInfo = scheme ? scheme : &theEditGlobals.defaultScheme;
+}
+
+bool CLumEditView::IsPrimaryView() const {
+  return m_pEditDoc && m_pEditDoc->GetPrimaryView() == static_cast<const IEditView*>(this);
+}
+int CLumEditView::DocLineCount() const { return m_pEditDoc ? m_pEditDoc->m_nLines : 0; }
+int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->m_nWrapMode : 0; }
+int CLumEditView::DocWrapWidth() const { return m_pEditDoc ? m_pEditDoc->m_nWrapWidth : 0; }
+
+void CLumEditView::OnSize(UINT /*type*/, int cx, int cy) {
+  m_rcClient = RECT{0, 0, cx, cy};
+  RecalcLayout();
+  int lines = DocLineCount();
+  if (lines > 0) {
+    if (DocWrapMode() == 1 && IsPrimaryView()) {
+      m_bNeedRewrap = 1;
+      if (m_pHost && m_pHost->IsFrameActive()) SetWrapMode(1, 0);
+    }
+    if (DocLineCount() < m_nVisibleLines) ScrollToShow(0, m_nCaretX);
+  }
+  SetScrollRanges(SB_HORZ);
+  SetScrollRanges(SB_VERT);
+  if (DocLineCount() > 0) PlaceCaret(m_nCaretX, 0, 0);
+}
+
+void CLumEditView::OnShowWindow(bool, UINT) {}
+
+void CLumEditView::OnRButtonUp(UINT, POINT) {}
+
+bool CLumEditView::HasCommandHandler(UINT) const { return false; }
+bool CLumEditView::OnCommand(UINT) { return false; }
+
+// All screen drawing happens in the paint handler.
+void CLumEditView::OnDraw(IDeviceContext*) {}
+
+int CLumEditView::SetEditFont(HFONT font) {
+  EditGlobals& g = theEditGlobals;
+  if (!font) font = GetStockSystemFont();
+  if (font == g.hMetricsFont) return 1;
+
+  std::unique_ptr<IDeviceContext> dc = GetDesktopDC();
+  if (!dc && m_pHost) dc = m_pHost->GetClientDC();
+  if (!dc) return 1;  // nothing to measure on: keep the metrics there are
+
+  HFONT old = dc->SelectFont(font);
+  TEXTMETRIC tm;
+  dc->GetTextMetrics(&tm);
+  int digit = 0;
+  for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, int(dc->GetTextExtent(&c, 1).cx));
+  int space = dc->GetTextExtent(" ", 1).cx;
+  int tab = dc->GetTextExtent("\t", 1).cx;
+  dc->SelectFont(old);
+
+  g.hMetricsFont = font;
+  g.nDigitWidth = digit;
+  g.nSpaceWidth = space;
+  g.nTabGlyphWidth = tab;
+  g.nCaretHeight = tm.tmHeight;
+  g.nCaretWidth = 2 * GetBorderWidth();
+  g.nAveCharWidth = tm.tmAveCharWidth;
+  g.nCharHeight = tm.tmHeight;
+  g.nWideCharWidth = std::max(tm.tmMaxCharWidth, 2 * tm.tmAveCharWidth);
+  g.nMarkSize = std::max(4, (2 * tm.tmHeight) / 3);
+  g.nAveCharWidth2 = tm.tmAveCharWidth;
+  g.nLineHeight = tm.tmHeight + g.nLineGap;
+  g.nEmHeight = tm.tmHeight - tm.tmInternalLeading;
+  g.nRulerHeight = std::max(16, g.nEmHeight);
+  return 1;
+}

@@ -1,0 +1,115 @@
+// The edit view: one window showing one edit document, with its own caret, selection,
+// scroll position and layout. It reaches its window only through an IViewHost.
+#pragma once
+#include "engine/EditLine.h"
+#include "engine/IEditView.h"
+#include "platform/DocFramework.h"
+#include "platform/DeviceContext.h"
+#include "platform/ViewHost.h"
+#include "platform/Types.h"
+#include "view/RenderContext.h"
+
+class CLumEditDoc;
+class CMyEditTypeInfo;
+
+// The view window's own class, set up once per process on the first window creation.
+extern bool g_bEditViewClassRegistered;
+extern char g_szEditViewClass[64];
+
+class CLumEditView : public CView, public IEditView {
+ public:
+  CLumEditView();
+  ~CLumEditView() override;
+  CLumEditView(const CLumEditView&) = delete;
+  CLumEditView& operator=(const CLumEditView&) = delete;
+
+  // The host gives the view its window; it stays attached until the view is destroyed.
+  void AttachHost(IViewHost* host) { m_pHost = host; }
+  IViewHost* Host() const { return m_pHost; }
+  CLumEditDoc* GetEditDoc() const { return m_pEditDoc; }
+
+  // Window life.
+  virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+  // The window is created for the document the view was added to; -1 stops the creation.
+  virtual int OnCreate();
+  virtual void OnDestroy();
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, long hint, void* hintObject) override;
+  virtual void OnSize(UINT type, int cx, int cy);
+  virtual void OnShowWindow(bool show, UINT status);
+  virtual void OnPaint(IDeviceContext& dc, const RECT& update);
+  void OnDraw(IDeviceContext* dc) override;
+  virtual void OnRButtonUp(UINT flags, POINT pt);
+
+  // Commands reach the view first; a command it has no handler for goes on to the
+  // document and the frame, and shows greyed when nobody handles it.
+  virtual bool HasCommandHandler(UINT id) const;
+  virtual bool OnCommand(UINT id);
+
+  // Measures a font (null: the system font) into the shared edit metrics.
+  int SetEditFont(HFONT font);
+
+  // Print job.
+  virtual void ReleasePrintContext();
+  virtual BOOL OnSetupPrintContext(RenderContext* rc);
+
+  // What the document calls.
+  void UpdateViews(int kind, int first, int last) override;
+  int SetWrapMode(int mode, int width) override;
+  void RecalcLayout() override;
+  CMyEditTypeInfo* GetTypeInfo() const override { return m_pTypeInfo; }
+  void SetTypeInfo(CMyEditTypeInfo* scheme) override;
+  TextPos GetCaret() const override { return m_caret; }
+  void SetCaret(TextPos pos) override { m_caret = pos; }
+  int GetCaretX() const override { return m_nCaretX; }
+  void SetCaretX(int x) override { m_nCaretX = x; }
+  int GetCaretCol() const override { return m_nCaretCol; }
+  void ScrollToShow(int line, int x) override;
+  void PlaceCaret(int x, int updateColumn, int updatePreferred) override;
+
+  // Scroll bars: SB_HORZ or SB_VERT.
+  void SetScrollRanges(int bar);
+  void SetScrollPosition(int bar, int pos);
+
+ protected:
+  void ResetMembers();
+  // The few document facts the view's window life needs.
+  bool IsPrimaryView() const;
+  int DocLineCount() const;
+  int DocWrapMode() const;
+  int DocWrapWidth() const;
+
+  IViewHost* m_pHost = nullptr;
+
+ public:
+  // Data members in the order the rest of the engine expects them.
+  void* m_dropTarget = nullptr;  // drop-target registration; the host keeps the real one
+  CLumEditDoc* m_pEditDoc = nullptr;
+  CMyEditTypeInfo* m_pTypeInfo = nullptr;
+  RenderContext* m_pPrintContext = nullptr;
+  BOOL m_bOverwrite = 0;
+  BOOL m_bTracking = 0;
+  BOOL m_bColumnTracking = 0;
+  BOOL m_bDragSource = 0;
+  BOOL m_bDropOnSelf = 0;
+  BOOL m_bNeedRewrap = 0;
+  int m_nSelMode = 0;
+  int m_nSelBytes = 0;
+  int m_nSelFirstLine = -1;
+  int m_nSelLastLine = -1;
+  TextPos m_posWordStart;
+  TextPos m_posWordEnd;
+  int m_nScrollCol = 0;
+  int m_nTopLine = 0;
+  TextPos m_caret;
+  int m_nCaretCol = 0;
+  int m_nCaretX = 0;
+  int m_nCaretY = 0;
+  int m_nPreferredX = 0;
+  int m_nVisibleLines = 0;
+  RECT m_rcClient{};
+  RECT m_rcRuler{};
+  RECT m_rcText{};
+  RECT m_rcLineNumbers{};
+  RECT m_rcColumnBlock{};
+};

@@ -1,0 +1,237 @@
+// Start-up, the recent-file list, the command line and the end of the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "app/CinderApp.h"
+#include "app/CommandLine.h"
+#include "app/MainFrame.h"
+#include "app/RecentFileList.h"
+#include "engine/EditDoc.h"
+#include "engine/EditGlobals.h"
+#include "scenario/CinderDoc.h"
+#include "scenario/CinderView.h"
+#include "scenario/ScenarioScheme.h"
+
+namespace {
+
+class TempFolder : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QString Settings() const { return Path("settings.ini"); }
+  QString MakeFile(const QString& name, const QByteArray& text = "&HEAD CHID='x' /\n") {
+    QFile f(Path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return Path(name);
+  }
+  QTemporaryDir dir;
+};
+
+using RecentFiles = TempFolder;
+
+TEST_F(RecentFiles, MostRecentFirstWithoutDuplicatesUpToNine) {
+  CRecentFileList list(9);
+  for (int i = 1; i <= 11; ++i) list.Add(QString("/f%1.fds").arg(i));
+  ASSERT_EQ(9, list.Entries().size());
+  EXPECT_EQ("/f11.fds", list.Entries().first());
+  EXPECT_EQ("/f3.fds", list.Entries().last());
+  list.Add("/f5.fds");  // again: moves to the front, nothing dropped
+  EXPECT_EQ(9, list.Entries().size());
+  EXPECT_EQ("/f5.fds", list.Entries()[0]);
+  EXPECT_EQ("/f11.fds", list.Entries()[1]);
+  EXPECT_EQ(1, list.Entries().count("/f5.fds"));
+  list.Add("/dir/../f11.fds");  // the same file by another spelling
+  EXPECT_EQ("/f11.fds", list.Entries()[0]);
+  EXPECT_EQ(9, list.Entries().size());
+  EXPECT_EQ("&1 /f11.fds", list.MenuText(0));
+  list.Add("/a&b.fds");
+  EXPECT_EQ("&1 /a&&b.fds", list.MenuText(0));
+}
+
+TEST_F(RecentFiles, KeptInTheSettingsFile) {
+  {
+    CRecentFileList list(9);
+    for (int i = 1; i <= 5; ++i) list.Add(QString("/f%1.fds").arg(i));
+    QSettings s(Settings(), QSettings::IniFormat);
+    list.WriteList(s);
+  }
+  QSettings s(Settings(), QSettings::IniFormat);
+  EXPECT_EQ("/f5.fds", s.value("Recent File List/File1").toString());
+  EXPECT_EQ("/f1.fds", s.value("Recent File List/File5").toString());
+  CRecentFileList back(9);
+  back.ReadList(s);
+  EXPECT_EQ((QStringList{"/f5.fds", "/f4.fds", "/f3.fds", "/f2.fds", "/f1.fds"}), back.Entries());
+
+  // A shorter list leaves no old entries behind.
+  back.Remove(0);
+  back.Remove(0);
+  back.WriteList(s);
+  EXPECT_FALSE(s.contains("Recent File List/File4"));
+  CRecentFileList again(9);
+  again.ReadList(s);
+  EXPECT_EQ(3, again.Entries().size());
+}
+
+TEST(CommandLine, Forms) {
+  struct Case {
+    std::vector<std::string> args;
+    CCommandLineInfo::Command cmd;
+    std::string file, printer, port;
+    bool error;
+  };
+  const Case cases[] = {
+      {{}, CCommandLineInfo::FileNew, "", "", "", false},
+      {{"room.fds"}, CCommandLineInfo::FileOpen, "room.fds", "", "", false},
+      {{"/home/u/room.fds"}, CCommandLineInfo::FileOpen, "/home/u/room.fds", "", "", false},
+      {{"a.fds", "b.fds"}, CCommandLineInfo::FileOpen, "a.fds", "", "", false},
+      {{"/p", "room.fds"}, CCommandLineInfo::FilePrint, "room.fds", "", "", false},
+      {{"-P", "room.fds"}, CCommandLineInfo::FilePrint, "room.fds", "", "", false},
+      {{"/pt", "room.fds", "Laser", "drv", "lpt1"}, CCommandLineInfo::FilePrintTo, "room.fds",
+       "Laser", "lpt1", false},
+      {{"/p"}, CCommandLineInfo::FilePrint, "", "", "", true},
+      {{"/pt", "room.fds"}, CCommandLineInfo::FilePrintTo, "room.fds", "", "", true},
+      {{"-unknown", "room.fds"}, CCommandLineInfo::FileOpen, "room.fds", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+    CCommandLineInfo info = ParseCommandLine(c.args);
+    EXPECT_EQ(c.cmd, info.m_nShellCommand);
+    EXPECT_EQ(c.file, info.m_strFileName);
+    EXPECT_EQ(c.printer, info.m_strPrinterName);
+    EXPECT_EQ(c.port, info.m_strPortName);
+    EXPECT_EQ(c.error, !info.m_strError.empty());
+  }
+}
+
+using App = TempFolder;
+
+TEST_F(App, StartsEmptyCentredAndUntitled) {
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({}));
+  CMainFrame* frame = app.Frame();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(QString::fromUtf8("无标题 - Scorchpad"), frame->windowTitle());
+  QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((frame->frameGeometry().center() - avail.center()).manhattanLength(), 4);
+  EXPECT_EQ(1, app.Document()->m_nLines);
+  // The view is the document's primary view and shows in the display font.
+  EXPECT_EQ(static_cast<IEditView*>(app.View()), app.Document()->GetPrimaryView());
+  EXPECT_EQ(app.View()->DisplayFont(), theEditGlobals.hMetricsFont);
+  // Greyed until their handlers arrive; the framework's own are there.
+  EXPECT_FALSE(app.IsCommandEnabled(57634));
+  EXPECT_FALSE(app.IsCommandEnabled(57607));
+  EXPECT_FALSE(app.IsCommandEnabled(57680));
+  EXPECT_TRUE(app.IsCommandEnabled(57600));
+  EXPECT_TRUE(app.IsCommandEnabled(57603));
+  EXPECT_TRUE(app.IsCommandEnabled(57664));
+}
+
+TEST_F(App, OpensTheFileNamedAndRemembersIt) {
+  QString file = MakeFile("room.fds", "&HEAD CHID='room' /\n&TIME T_END=1. /\n");
+  {
+    CCinderApp app;
+    app.SetSettingsFile(Settings());
+    ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+    EXPECT_EQ("room.fds - Scorchpad", app.Frame()->windowTitle());
+    EXPECT_EQ(3, app.Document()->m_nLines);
+    // The scenario document attached its scheme to the view.
+    EXPECT_EQ(&theScenarioScheme, app.View()->m_pTypeInfo);
+    EXPECT_EQ(file, app.RecentFiles().Entries().value(0));
+    app.SaveStdProfileSettings();
+  }
+  CCinderApp next;
+  next.SetSettingsFile(Settings());
+  next.LoadStdProfileSettings();
+  EXPECT_EQ(QStringList{file}, next.RecentFiles().Entries());
+}
+
+TEST_F(App, MissingFileEndsWithoutAWindow) {
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  EXPECT_FALSE(app.InitInstance({QFile::encodeName(Path("missing.fds")).toStdString()}));
+  EXPECT_TRUE(app.StartFailed());
+  EXPECT_FALSE(app.Frame() && app.Frame()->isVisible());
+  EXPECT_TRUE(app.RecentFiles().Entries().isEmpty());
+}
+
+TEST_F(App, PrintSwitchOpensThenEnds) {
+  QString file = MakeFile("p.fds");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  EXPECT_FALSE(app.InitInstance({"/p", QFile::encodeName(file).toStdString()}));
+  EXPECT_FALSE(app.StartFailed());
+  EXPECT_EQ("p.fds", app.Document()->GetTitle());
+}
+
+// Answers the next question box with `button` and keeps its text.
+void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    box->button(button)->click();
+  });
+}
+
+TEST_F(App, ModifiedDocumentAsksBeforeNewAndClose) {
+  QString file = MakeFile("keep.fds");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+  app.Document()->SetModifiedFlag(1);
+
+  QString asked;
+  AnswerNextQuestion(QMessageBox::Cancel, &asked);
+  app.OnCommand(57600);
+  EXPECT_TRUE(asked.contains("keep.fds"));
+  EXPECT_EQ("keep.fds - Scorchpad", app.Frame()->windowTitle());  // cancelled: kept
+
+  asked.clear();
+  AnswerNextQuestion(QMessageBox::Cancel, &asked);
+  EXPECT_FALSE(app.Frame()->close());
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(app.Frame()->isVisible());
+
+  asked.clear();
+  AnswerNextQuestion(QMessageBox::No, &asked);
+  app.OnCommand(57600);
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_EQ(QString::fromUtf8("无标题 - Scorchpad"), app.Frame()->windowTitle());
+  EXPECT_FALSE(app.Document()->IsModified());
+}
+
+// The end: the list is written and the process ends with 0 however it got there.
+TEST_F(App, ExitEndsTheProcessWithZeroAfterSavingTheList) {
+  QString file = MakeFile("end.fds");
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CCinderApp app;
+    app.SetSettingsFile(Settings());
+    if (!app.InitInstance({QFile::encodeName(file).toStdString()})) std::_Exit(3);
+    app.Frame()->close();
+    QApplication::processEvents();
+    app.ExitInstance(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  QSettings s(Settings(), QSettings::IniFormat);
+  EXPECT_EQ(file, s.value("Recent File List/File1").toString());
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The menu, accelerator, toolbar and string tables as the user must see them, and the
+// frame built from them.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <string>
+
+#include "app/CinderApp.h"
+#include "app/MainFrame.h"
+#include "app/Resources.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+struct ExpectedItem {
+  UINT id;
+  const char* text;
+};
+struct ExpectedPopup {
+  const char* title;
+  std::vector<ExpectedItem> items;  // id 0: separator
+};
+
+const std::vector<ExpectedPopup> kMenu = {
+    {"文件(&F)",
+     {{57600, "新建(&N)\tCtrl+N"}, {57601, "打开(&O)...\tCtrl+O"}, {57603, "保存(&S)\tCtrl+S"},
+      {57604, "另存为(&A)..."}, {0, ""}, {57607, "打印(&P)...\tCtrl+P"},
+      {57606, "打印设置(&R)..."}, {0, ""}, {57616, "最近文件"}, {0, ""}, {57665, "退出(&X)"}}},
+    {"编辑(&E)",
+     {{57643, "撤消(&U)\tCtrl+Z"}, {0, ""}, {57635, "剪切(&T)\tCtrl+X"},
+      {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
+      {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
+    {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}}},
+    {"帮助(&H)", {{57664, "关于 Scorchpad(&A)..."}}},
+};
+
+TEST(Resources, MainMenuTable) {
+  const auto& menu = MainMenu();
+  ASSERT_EQ(kMenu.size(), menu.size());
+  for (size_t p = 0; p < kMenu.size(); ++p) {
+    SCOPED_TRACE(kMenu[p].title);
+    EXPECT_EQ(kMenu[p].title, menu[p].text);
+    ASSERT_EQ(kMenu[p].items.size(), menu[p].items.size());
+    for (size_t i = 0; i < kMenu[p].items.size(); ++i) {
+      EXPECT_EQ(kMenu[p].items[i].id, menu[p].items[i].id);
+      EXPECT_EQ(kMenu[p].items[i].text, menu[p].items[i].text);
+      EXPECT_EQ(kMenu[p].items[i].id == 57616, menu[p].items[i].grayed);
+    }
+  }
+}
+
+TEST(Resources, AcceleratorTable) {
+  struct Key {
+    const char* keys;
+    UINT id;
+  };
+  const Key expected[] = {
+      {"Ctrl+A", 57642}, {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634}, {"Ctrl+F", 57636},
+      {"Ctrl+H", 57641}, {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+P", 57607},
+      {"Ctrl+S", 57603}, {"Ctrl+V", 57637}, {"Shift+Ins", 57637}, {"Ctrl+X", 57635},
+      {"Shift+Del", 57635}, {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"F6", 57680},
+      {"Shift+F6", 57681},
+  };
+  const auto& table = MainAccelerators();
+  ASSERT_EQ(std::size(expected), table.size());
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(expected[i].keys);
+    EXPECT_EQ(QKeySequence(Q(expected[i].keys)), AcceleratorKey(table[i].modifiers, table[i].vk));
+    EXPECT_EQ(expected[i].id, table[i].id);
+  }
+}
+
+TEST(Resources, ToolbarAndCommandStrings) {
+  EXPECT_EQ((std::vector<UINT>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32776, 32780}),
+            MainToolbar());
+  struct Str {
+    UINT id;
+    const char* prompt;
+    const char* tip;
+  };
+  const Str strings[] = {
+      {32776, "运行FDS5", "FDS5"},
+      {32780, "运行SmokeView查看结果", "SmokeView"},
+      {57600, "建立新文档", "新建"},
+      {57601, "打开一个现有文档", "打开"},
+      {57603, "保存活动文档", "保存"},
+      {57604, "将活动文档以一个新文件名保存", "另存为"},
+      {57606, "改变打印机及打印选项", "打印设置"},
+      {57607, "打印活动文档", "打印"},
+      {57616, "打开该文档", ""},
+      {57631, "打开该文档", ""},
+      {57634, "复制被选对象并将其置于剪贴板上", "复制"},
+      {57635, "剪切被选对象并将其置于剪贴板上", "剪切"},
+      {57636, "查找指定的正文", "查找"},
+      {57637, "插入剪贴板内容", "粘贴"},
+      {57641, "用不同的正文替换指定的正文", "替换"},
+      {57642, "选择整个文档", "选择全部"},
+      {57643, "撤消最后一步操作", "撤消"},
+      {57664, "显示程序信息，版本号和版权", "关于"},
+      {57665, "退出应用程序；提示保存文档", "退出"},
+      {57680, "切换到下一个窗格", "下一窗格"},
+      {57681, "切换回前一个窗格", "前一窗格"},
+      {59392, "显示或隐藏工具栏", "显隐工具栏"},
+      {59393, "显示或隐藏状态栏", "显隐状态栏"},
+  };
+  for (const Str& s : strings) {
+    SCOPED_TRACE(s.id);
+    EXPECT_EQ(s.prompt, CommandPrompt(s.id));
+    EXPECT_EQ(s.tip, CommandTooltip(s.id));
+  }
+  EXPECT_EQ("Scorchpad", LoadString(57344));
+  EXPECT_FALSE(LoadString(57345).empty());
+  EXPECT_EQ((std::vector<UINT>{0, 59137, 59138, 59139}), StatusIndicators());
+  EXPECT_EQ("大写", LoadString(59137));
+  EXPECT_EQ("数字", LoadString(59138));
+  EXPECT_EQ("滚动", LoadString(59139));
+  EXPECT_EQ("Scorchpad", DocumentSubString(windowTitle));
+  EXPECT_EQ("", DocumentSubString(docName));
+  EXPECT_EQ("fds", DocumentSubString(fileNewName));
+  EXPECT_EQ("fds文件(*.fds)", DocumentSubString(filterName));
+  EXPECT_EQ(".fds", DocumentSubString(filterExt));
+  EXPECT_EQ("FDS.Document", DocumentSubString(regFileTypeId));
+  EXPECT_EQ("FDS Document", DocumentSubString(regFileTypeName));
+  EXPECT_EQ(QString::fromUtf8("fds文件(*.fds);;所有文件 (*)"), FileDialogFilter());
+}
+
+// The frame shows what the tables say; commands without a handler are greyed.
+TEST(MainFrame, BuiltFromTheTables) {
+  CMainFrame frame;
+  std::vector<UINT> executed;
+  frame.SetRouter({[](UINT id) { return id == 57600 || id == 57601; },
+                   [&](UINT id) { executed.push_back(id); }, nullptr, nullptr});
+  ASSERT_TRUE(frame.Create());
+
+  QList<QAction*> bar = frame.menuBar()->actions();
+  ASSERT_EQ(4, bar.size());
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(Q(kMenu[p].title), bar[p]->text());
+    QList<QAction*> items = frame.Popup(p)->actions();
+    ASSERT_EQ(int(kMenu[p].items.size()), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+      if (kMenu[p].items[i].id == 0) {
+        EXPECT_TRUE(items[i]->isSeparator());
+        continue;
+      }
+      EXPECT_EQ(Q(kMenu[p].items[i].text), items[i]->text());
+      EXPECT_EQ(frame.Action(kMenu[p].items[i].id), items[i]);
+    }
+  }
+  frame.UpdateCommandUI();
+  EXPECT_TRUE(frame.Action(57600)->isEnabled());
+  EXPECT_FALSE(frame.Action(57616)->isEnabled());  // the empty recent-file list
+  EXPECT_FALSE(frame.Action(57634)->isEnabled());  // nobody copies yet
+  EXPECT_TRUE(frame.Action(59392)->isEnabled());
+  EXPECT_TRUE(frame.Action(59392)->isCheckable());
+
+  // Several keys for one command, and the pane keys that reach nobody.
+  EXPECT_EQ((QList<QKeySequence>{QKeySequence(Q("Ctrl+C")), QKeySequence(Q("Ctrl+Ins"))}),
+            frame.Action(57634)->shortcuts());
+  EXPECT_EQ(QKeySequence(Q("F6")), frame.Action(57680)->shortcut());
+  EXPECT_FALSE(frame.Action(57680)->isEnabled());
+  EXPECT_FALSE(frame.Action(57681)->isEnabled());
+  frame.Action(57680)->trigger();
+  frame.Action(57681)->trigger();
+  frame.Action(57600)->trigger();
+  EXPECT_EQ(std::vector<UINT>{57600}, executed);
+
+  // Toolbar: ten slots, 16 × 16 pictures, tooltips and status prompts.
+  QList<QAction*> tools = frame.ToolBar()->actions();
+  ASSERT_EQ(10, tools.size());
+  for (int i = 0; i < tools.size(); ++i) {
+    UINT id = MainToolbar()[size_t(i)];
+    if (id == 0) {
+      EXPECT_TRUE(tools[i]->isSeparator());
+      continue;
+    }
+    EXPECT_FALSE(tools[i]->icon().isNull());
+    EXPECT_EQ(QSize(16, 16), tools[i]->icon().availableSizes().value(0));
+  }
+  EXPECT_EQ("FDS5", tools[8]->toolTip());
+  EXPECT_EQ(Q("运行FDS5"), tools[8]->statusTip());
+  EXPECT_EQ("SmokeView", tools[9]->toolTip());
+  EXPECT_EQ(Q("运行SmokeView查看结果"), tools[9]->statusTip());
+  EXPECT_TRUE(frame.ToolBar()->isMovable());
+
+  // Status bar: idle prompt, and the lock panes empty while the locks are off.
+  QStringList panes = frame.PaneTexts();
+  ASSERT_EQ(4, panes.size());
+  EXPECT_EQ(QString::fromUtf8(LoadString(57345).data()), panes[0]);
+  EXPECT_EQ("", panes[1]);
+
+  // The view toggles hide the bars and check their items.
+  frame.show();
+  frame.Action(59392)->trigger();
+  EXPECT_FALSE(frame.ToolBar()->isVisible());
+  EXPECT_FALSE(frame.Action(59392)->isChecked());
+  frame.Action(59392)->trigger();
+  EXPECT_TRUE(frame.ToolBar()->isVisible());
+  EXPECT_TRUE(frame.Action(59392)->isChecked());
+}
+
+TEST(MainFrame, RecentFilesTakeThePlaceholdersPlace) {
+  CMainFrame frame;
+  QStringList recent{"&1 /a.fds", "&2 /b.fds"};
+  std::vector<UINT> executed;
+  frame.SetRouter({[](UINT) { return true; }, [&](UINT id) { executed.push_back(id); },
+                   nullptr, [&] { return recent; }});
+  ASSERT_TRUE(frame.Create());
+  frame.UpdateRecentFileMenu();
+  QList<QAction*> items = frame.Popup(0)->actions();
+  int at = int(items.indexOf(frame.Action(57616)));
+  EXPECT_FALSE(items[at]->isVisible());
+  EXPECT_EQ("&1 /a.fds", items[at + 1]->text());
+  EXPECT_EQ("&2 /b.fds", items[at + 2]->text());
+  EXPECT_TRUE(items[at + 3]->isSeparator());
+  items[at + 2]->trigger();
+  EXPECT_EQ(std::vector<UINT>{57617}, executed);
+
+  recent.clear();
+  frame.UpdateRecentFileMenu();
+  EXPECT_TRUE(frame.Action(57616)->isVisible());
+  EXPECT_EQ(int(kMenu[0].items.size()), frame.Popup(0)->actions().size());
+}
+
+}  // namespace
