@@ -431,8 +431,11 @@ TEST_F(FileIo, RefusedScratchMemoryNotifiesAndFailsTheOpen) {
       std::fclose(f);
     }
     struct rlimit cap;
-    cap.rlim_cur = cap.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + size + (24u << 20);
-    if (pages == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
+    if (pages == 0 || ::getrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
+    rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + size + (24u << 20);
+    if (cap.rlim_max != RLIM_INFINITY && limit > cap.rlim_max) ::_exit(2);
+    cap.rlim_cur = limit;  // the soft limit only: any user may lower it
+    if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
     TestDoc doc;
     BOOL opened = doc.OnOpenDocument(path.c_str());
     bool ok = !opened && doc.notes == std::vector<int>{EN_OUT_OF_MEMORY} && doc.m_nLines == 0 &&
