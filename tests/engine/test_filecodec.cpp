@@ -110,6 +110,30 @@ TEST(FileCodec, Utf8ToUtf16CountsAndDecodes) {
   EXPECT_EQ(Utf8ToUtf16(B(s), L(s), nullptr, 8), 0);
 }
 
+// Decoding takes what it finds: overlong forms and surrogates give their plain value,
+// following bytes are not checked (and are used up), and bytes that cannot lead stand for
+// themselves.
+TEST(FileCodec, Utf8ToUtf16TakesSequencesAsTheyCome) {
+  struct {
+    std::string bytes;
+    std::u16string units;
+  } cases[] = {
+      {std::string("\xC0\x80", 2), std::u16string(1, u'\0')},
+      {"\xC1\xBF", u"\x7F"},
+      {std::string("\xE0\x80\x80", 3), std::u16string(1, u'\0')},
+      {"\xED\xA0\x80\xED\xB0\x80", u"\xD800\xDC00"},
+      {"\xC3\x41z", u"\x00C1z"},  // 'A' taken as the second byte
+      {"\xF0\x9F\x98\x80", u"\x00F0\x009F\x0098\x0080"},
+      {"\xEF\xBB\xBF" "a", u"\xFEFF" "a"},
+  };
+  for (const auto& c : cases) {
+    char16_t out[16];
+    int n = Utf8ToUtf16(B(c.bytes), L(c.bytes), out, 16);
+    EXPECT_EQ(std::u16string(out, std::size_t(n)), c.units) << c.bytes;
+    EXPECT_GE(Utf8ToUtf16(B(c.bytes), L(c.bytes), nullptr, 0), n) << c.bytes;
+  }
+}
+
 TEST(FileCodec, Utf16ToUtf8EncodesEachUnitAlone) {
   const char16_t src[] = {u'A', 0x00E9, 0x4E2D, 0xD83D, 0xFEFF};
   EXPECT_EQ(Utf16ToUtf8(src, 5, nullptr, 0), 1 + 2 + 3 + 3 + 3);
