@@ -1,5 +1,6 @@
 // Reading a file into the line store and writing the store back, in the encoding and
 // break style the file came in.
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -87,7 +88,11 @@ void CLumEditDoc::Serialize(CArchive& ar) {
   if (length > std::uint64_t(INT_MAX))
     throw CFileException(EFBIG, file->GetFilePath(), "too large");
   MappedFile map;
-  if (!map.MapFile(file->m_hFile, std::int64_t(length))) throw std::bad_alloc();
+  if (!map.MapFile(file->m_hFile, std::int64_t(length))) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    throw CFileException(errno, file->GetFilePath(), "read failed");
+  }
+  if (map.nSize == 0) return;  // emptied since its length was taken: as an empty file
   int encoding = m_nForcedEncoding != 0 ? m_nForcedEncoding
                                         : DetectEncoding(map.Bytes(), int(map.nSize));
   m_nEncoding = encoding;
@@ -222,8 +227,14 @@ void CLumEditDoc::SaveUtf8(CArchive& ar) {
     } else if (head.pText && head.nSpan > 0) {
       int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
       if (units <= 0) EncodeFailed(*this);  // fail the save rather than drop the line
-      int bytes = Utf16ToUtf8(wide, units, utf8, longest * 3);
-      if (bytes > 0) ar.Write(utf8, UINT(bytes));
+      // Slices keep the byte counts within an int for any line; units are encoded one by
+      // one, so slicing changes nothing in the output.
+      for (int done = 0; done < units;) {
+        int n = std::min(units - done, 1 << 24);
+        int bytes = Utf16ToUtf8(wide + done, n, utf8, n * 3);
+        if (bytes > 0) ar.Write(utf8, UINT(bytes));
+        done += n;
+      }
     }
     if (breakFollows) ar.Write(eol, UINT(eolBytes));
   });

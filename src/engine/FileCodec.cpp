@@ -1,5 +1,6 @@
 #include "engine/FileCodec.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -222,10 +223,12 @@ int Utf16ToUtf8(const char16_t* src, int count, BYTE* dst, int dstCap) {
 int WideToAnsi(const char16_t* src, int count, char* dst, int dstCap) {
   if (!src || count <= 0) return 0;
   const bool counting = dst == nullptr || dstCap == 0;
-  int w = 0;
+  // Wider than the result: a unit can take two bytes, so a count of INT_MAX / 2 units or
+  // more can overflow an int before the end is reached.
+  std::int64_t w = 0;
   int i = 0;
   while (i < count) {
-    int ascii = NarrowAscii8(src + i, count - i, counting ? nullptr : dst + w, dstCap - w);
+    int ascii = NarrowAscii8(src + i, count - i, counting ? nullptr : dst + w, int(dstCap - w));
     i += ascii;
     w += ascii;
     if (i >= count) break;
@@ -245,13 +248,14 @@ int WideToAnsi(const char16_t* src, int count, char* dst, int dstCap) {
       if (src[end] >= 0x80) last = end + 1;
       ++end;
     }
+    if (!counting && w >= dstCap) return 0;  // a cap of 0 would read as a size query
     int n = counting ? codepage::FromUtf16(src + i, last - i, nullptr, 0)
-                     : codepage::FromUtf16(src + i, last - i, dst + w, dstCap - w);
+                     : codepage::FromUtf16(src + i, last - i, dst + w, int(dstCap - w));
     if (n == 0) return 0;  // the platform refused the run, or dst is too small
     w += n;
     i = last;
   }
-  return w;
+  return w > INT_MAX ? 0 : int(w);
 }
 
 bool IsAscii(const char* text, int len) {

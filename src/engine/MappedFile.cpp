@@ -8,7 +8,7 @@ bool MappedFile::MapFile(HANDLE hFile, std::int64_t size) {
                             : platform::MapFileReadOnly(hFile, std::size_t(size));
   if (!m.pView) return false;
   hMapping = m;
-  nSize = size;
+  nSize = std::int64_t(m.nFilled);  // a file that shrank meanwhile gives fewer bytes
   pView = m.pView;
   return true;
 }

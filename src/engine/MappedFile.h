@@ -16,9 +16,10 @@ struct MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
-  // A real handle maps `size` bytes of that file read-only; INVALID_HANDLE_VALUE asks for
+  // A real handle maps `size` bytes of that file read-only (nSize becomes what the file
+  // really had, which is less when it shrank meanwhile); INVALID_HANDLE_VALUE asks for
   // `size` bytes of zeroed writable memory (rounded up to 4096). False when size <= 0 or
-  // the platform refuses; nothing is held then.
+  // the platform refuses (errno tells why); nothing is held then.
   bool MapFile(HANDLE hFile, std::int64_t size);
   void Unmap();
 

@@ -45,6 +45,9 @@ std::string DescribeOsError(int err) {
     case ENFILE: return "打开的文件太多。";
     case EIO: return "读写设备时出错。";
     case EFBIG: return "文件太大。";
+    case ENODEV: return "这不是普通文件（可能是管道或设备）。";
+    case ELOOP: return "符号链接过多，可能指回了自身。";
+    case ENOTDIR: return "路径中有一部分不是文件夹。";
     default: return std::strerror(err);
   }
 }
@@ -66,7 +69,9 @@ CFile::~CFile() { Abort(); }
 
 bool CFile::Open(const char* path, UINT flags, int* error) {
   Abort();
-  int oflags = O_CLOEXEC;
+  // Non-blocking only for the open itself: opening a pipe for reading would otherwise wait
+  // for a writer forever. Anything that is not a plain file is refused right after.
+  int oflags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (flags & 3) {
     case modeWrite: oflags |= O_WRONLY; break;
     case modeReadWrite: oflags |= O_RDWR; break;
@@ -79,9 +84,18 @@ bool CFile::Open(const char* path, UINT flags, int* error) {
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int refused = 0;
+  if (::fstat(fd, &st) != 0)
+    refused = errno;
+  else if (S_ISDIR(st.st_mode))
+    refused = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    refused = ENODEV;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    refused = errno;
+  if (refused) {
     ::close(fd);
-    if (error) *error = EISDIR;
+    if (error) *error = refused;
     return false;
   }
   m_hFile = fd;
@@ -311,11 +325,7 @@ namespace {
 // every byte is on the disk, so a full disk or a failing writer leaves the old file whole.
 class SaveTarget {
  public:
-  explicit SaveTarget(const char* path) : m_target(path) {
-    char buf[PATH_MAX];
-    // Follow a symbolic link so the link itself survives the rename.
-    if (::realpath(path, buf)) m_target = buf;
-  }
+  explicit SaveTarget(const char* path) : m_target(ResolveLinks(path)) {}
   ~SaveTarget() {
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
   }
@@ -323,20 +333,31 @@ class SaveTarget {
   void Open(CFile& file) {
     struct stat st;
     m_hadTarget = ::stat(m_target.c_str(), &st) == 0;
+    // Only "no such file" means a new file; a link loop or an unsearchable folder must not
+    // end with the link replaced by a plain file.
+    if (!m_hadTarget && errno != ENOENT) throw CFileException(errno, m_target, "open failed");
     if (m_hadTarget) {
       if (S_ISDIR(st.st_mode)) throw CFileException(EISDIR, m_target, "open failed");
+      // Renaming over a pipe or a device node would replace the node with a plain file.
+      if (!S_ISREG(st.st_mode)) throw CFileException(ENODEV, m_target, "open failed");
       // Keep the "cannot write it" answer of the file itself, not of its folder.
       if (::access(m_target.c_str(), W_OK) != 0)
         throw CFileException(errno, m_target, "open failed");
       // A file nobody may write is read-only even to the superuser, whom access() lets by.
       if ((st.st_mode & 0222) == 0) throw CFileException(EACCES, m_target, "read-only");
       m_mode = st.st_mode & 07777;
+      m_uid = st.st_uid;
+      m_gid = st.st_gid;
     }
     std::string tmpl = m_target + ".XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd >= 0) {
       m_temp = tmpl;
       if (m_hadTarget) {
+        // The new file must belong to whoever owned the old one. Only the superuser may
+        // give a file away; anyone may keep a group they belong to. Mode bits come after,
+        // since a change of owner clears the set-id bits.
+        if (::fchown(fd, m_uid, m_gid) != 0) (void)::fchown(fd, uid_t(-1), m_gid);
         (void)::fchmod(fd, m_mode);
       } else {
         mode_t mask = ::umask(0);
@@ -356,6 +377,15 @@ class SaveTarget {
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
       throw CFileException(errno, m_target, "rename failed");
     m_temp.clear();
+    // The rename itself lives in the folder: put it on the disk too, so that a crash
+    // right after the save cannot bring back the old file (or no file at all).
+    std::string::size_type slash = m_target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      (void)::fsync(dir);
+      ::close(dir);
+    }
   }
 
  private:
@@ -363,6 +393,27 @@ class SaveTarget {
   std::string m_temp;
   bool m_hadTarget = false;
   mode_t m_mode = 0666;
+  uid_t m_uid = 0;
+  gid_t m_gid = 0;
+
+  // The file a save must replace: a symbolic link is followed so that the link itself
+  // survives the rename, also when it points at a file that does not exist yet.
+  static std::string ResolveLinks(const char* path) {
+    char buf[PATH_MAX];
+    if (::realpath(path, buf)) return buf;
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+      struct stat st;
+      if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+      ssize_t n = ::readlink(p.c_str(), buf, sizeof buf - 1);
+      if (n <= 0) break;
+      std::string link(buf, std::size_t(n));
+      std::string::size_type slash = p.find_last_of('/');
+      if (link[0] != '/' && slash != std::string::npos) link = p.substr(0, slash + 1) + link;
+      p = link;
+    }
+    return p;
+  }
 };
 
 }  // namespace

@@ -1,19 +1,36 @@
 #include "platform/MappedMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
 
 Mapping MapFileReadOnly(HANDLE file, std::size_t size) {
   Mapping m;
   if (file < 0 || size == 0) return m;
-  // The whole file is about to be read once from start to end: fault it in with one call
-  // instead of one trap per few pages.
-  void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
-  if (p == MAP_FAILED) return m;
-  madvise(p, size, MADV_SEQUENTIAL);
-  m.pView = p;
-  m.nMapped = size;
+  // The file is copied into private memory rather than mapped: a mapped file that another
+  // program shortens while we read it kills the whole editor with SIGBUS, and a read error
+  // in a mapping does the same. Reading costs one copy, the same as the floor it is
+  // measured against, and turns both into results we can report.
+  m = MapScratch(size);
+  if (!m.pView) return m;
+  char* dst = static_cast<char*>(m.pView);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t r = ::pread(file, dst + got, size - got, off_t(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      Unmap(m);
+      errno = err;
+      return m;
+    }
+    if (r == 0) break;  // the file got shorter since its size was taken
+    got += std::size_t(r);
+  }
+  m.nFilled = got;
   return m;
 }
 
@@ -28,6 +45,7 @@ Mapping MapScratch(std::size_t size) {
   if (rounded >= (std::size_t(2) << 20)) madvise(p, rounded, MADV_HUGEPAGE);
   m.pView = p;
   m.nMapped = rounded;
+  m.nFilled = size;
   return m;
 }
 
@@ -35,6 +53,7 @@ void Unmap(Mapping& m) {
   if (m.pView) munmap(m.pView, m.nMapped);
   m.pView = nullptr;
   m.nMapped = 0;
+  m.nFilled = 0;
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Memory mappings: a read-only view of an open file, or writable scratch memory that is
-// not backed by any file. Both come back as one region that Unmap gives back.
+// Memory mappings: the contents of an open file, or writable scratch memory that is not
+// backed by any file. Both come back as one region that Unmap gives back.
 #pragma once
 #include <cstddef>
 
@@ -12,9 +12,12 @@ namespace platform {
 struct Mapping {
   void* pView = nullptr;
   std::size_t nMapped = 0;  // bytes actually mapped (scratch sizes are rounded up)
+  std::size_t nFilled = 0;  // bytes of the file it holds (fewer when the file shrank)
 };
 
-// Maps the first `size` bytes of `file` read-only. A null view means it failed.
+// The first `size` bytes of `file` in private memory (a copy, so that the file changing
+// meanwhile cannot fault the reader). A null view means it failed, with errno set; a file
+// shorter than `size` gives what it has, and nothing is not a failure.
 Mapping MapFileReadOnly(HANDLE file, std::size_t size);
 // Maps `size` bytes of zeroed, writable memory rounded up to the page granule (4096).
 Mapping MapScratch(std::size_t size);

@@ -1,7 +1,10 @@
 // Encoding recognition and conversion, on raw bytes, without a document.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,30 @@ TEST(FileCodec, Utf8ToUtf16CountsAndDecodes) {
   EXPECT_EQ(Utf8ToUtf16(B(s), L(s), nullptr, 8), 0);
 }
 
+// Decoding takes what it finds: overlong forms and surrogates give their plain value,
+// following bytes are not checked (and are used up), and bytes that cannot lead stand for
+// themselves.
+TEST(FileCodec, Utf8ToUtf16TakesSequencesAsTheyCome) {
+  struct {
+    std::string bytes;
+    std::u16string units;
+  } cases[] = {
+      {std::string("\xC0\x80", 2), std::u16string(1, u'\0')},
+      {"\xC1\xBF", u"\x7F"},
+      {std::string("\xE0\x80\x80", 3), std::u16string(1, u'\0')},
+      {"\xED\xA0\x80\xED\xB0\x80", u"\xD800\xDC00"},
+      {"\xC3\x41z", u"\x00C1z"},  // 'A' taken as the second byte
+      {"\xF0\x9F\x98\x80", u"\x00F0\x009F\x0098\x0080"},
+      {"\xEF\xBB\xBF" "a", u"\xFEFF" "a"},
+  };
+  for (const auto& c : cases) {
+    char16_t out[16];
+    int n = Utf8ToUtf16(B(c.bytes), L(c.bytes), out, 16);
+    EXPECT_EQ(std::u16string(out, std::size_t(n)), c.units) << c.bytes;
+    EXPECT_GE(Utf8ToUtf16(B(c.bytes), L(c.bytes), nullptr, 0), n) << c.bytes;
+  }
+}
+
 TEST(FileCodec, Utf16ToUtf8EncodesEachUnitAlone) {
   const char16_t src[] = {u'A', 0x00E9, 0x4E2D, 0xD83D, 0xFEFF};
   EXPECT_EQ(Utf16ToUtf8(src, 5, nullptr, 0), 1 + 2 + 3 + 3 + 3);
@@ -171,6 +198,80 @@ TEST(FileCodec, ScanLinesSplitsAtEveryBreakKind) {
   EXPECT_EQ(n.nCrLf, 2);
   EXPECT_EQ(n.nLf, 1);
   EXPECT_EQ(n.nCr, 2);
+}
+
+// Every scanner and converter, run on data that ends exactly where readable memory ends:
+// a vector load that strays one byte past its data faults here instead of passing unseen.
+TEST(FileCodec, NothingReadsPastTheEndOfTheData) {
+  const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+  void* region = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(region, MAP_FAILED);
+  ASSERT_EQ(::mprotect(static_cast<char*>(region) + page, page, PROT_NONE), 0);
+  BYTE* end = static_cast<BYTE*>(region) + page;
+  const std::string fills[] = {
+      std::string(100, 'a'),                                    // ASCII, no break
+      [] { std::string s = "\xFF\xFE"; while (s.size() < 100) s += std::string("A\0", 2); return s; }(),
+      [] { std::string s = "\xFE\xFF"; while (s.size() < 100) s += std::string("\0A", 2); return s; }(),
+      [] { std::string s; while (s.size() < 100) s += kZhongUtf8; return s; }(),
+      std::string(100, '\r'),
+  };
+  char16_t wide[128];
+  char narrow[512];
+  for (const std::string& fill : fills) {
+    for (int len = 0; len <= 96; ++len) {
+      BYTE* p = end - len;
+      std::memcpy(p, fill.data(), std::size_t(len));
+      const char* c = reinterpret_cast<const char*>(p);
+      SCOPED_TRACE(len);
+      (void)IsValidUtf8(p, len);
+      (void)IsUtf8Text(p, len);
+      (void)DetectEncoding(p, len);  // both UTF-16 scans and the UTF-8 test
+      (void)HasUtf16BeSignature(p, len);
+      EXPECT_LE(Utf8ToUtf16(p, len, nullptr, 0), len);
+      (void)Utf8ToUtf16(p, len, wide, 128);
+      EXPECT_EQ(CountLines(c, std::size_t(len)), [&] {
+        std::size_t n = 0;
+        ScanLines(c, std::size_t(len), [&](const char*, int, int) { ++n; });
+        return n;
+      }());
+      (void)IsAscii(c, len);
+      // The same bytes read as UTF-16 units, the last unit ending at the guard.
+      if (len % 2 == 0) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(p);
+        (void)WideToAnsi(u, len / 2, nullptr, 0);
+        (void)WideToAnsi(u, len / 2, narrow, sizeof narrow);
+        (void)Utf16ToUtf8(u, len / 2, reinterpret_cast<BYTE*>(narrow), sizeof narrow);
+        SwapUnits(u, len / 2, wide);
+      }
+    }
+  }
+  ::munmap(region, 2 * page);
+}
+
+TEST(FileCodec, WideToAnsiFailsRatherThanOverrunWhenFull) {
+  // Exactly full after the ASCII part: the Chinese run must not be taken as a size query.
+  std::u16string text = u"abcdefgh中";
+  char out[16] = {};
+  EXPECT_EQ(WideToAnsi(text.data(), int(text.size()), out, 8), 0);
+  EXPECT_EQ(WideToAnsi(text.data(), int(text.size()), out, 10), 10);
+  EXPECT_EQ(std::string(out, 10), "abcdefgh" + kZhongGbk);
+}
+
+TEST(MappedFileTest, FileShorterThanAskedGivesWhatItHas) {
+  // As when another program cuts the file down between taking its size and reading it:
+  // the reader must see the bytes that are there, not fault on the ones that are gone.
+  FILE* f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  fputs("hello", f);
+  fflush(f);
+  MappedFile m;
+  ASSERT_TRUE(m.MapFile(fileno(f), 3 * 4096 + 7));
+  EXPECT_EQ(m.nSize, 5);
+  EXPECT_EQ(std::string(static_cast<const char*>(m.pView), 5), "hello");
+  ASSERT_EQ(::ftruncate(fileno(f), 0), 0);
+  ASSERT_TRUE(m.MapFile(fileno(f), 5));
+  EXPECT_EQ(m.nSize, 0);
+  fclose(f);
 }
 
 TEST(MappedFileTest, ScratchAndFileViews) {

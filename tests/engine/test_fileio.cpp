@@ -1,8 +1,11 @@
 // Files through the document: what loads into the line store, what is written back, and
 // that a failed open or save loses nothing.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "engine/EditDoc.h"
+#include "EditDocTestUtil.h"
 
 namespace {
 
@@ -169,14 +173,33 @@ TEST_F(FileIo, EmptyFileKeepsEncodingAndOpensAsOneLine) {
   EXPECT_EQ(doc.m_nEncoding, ENC_UTF16BE);
 }
 
-TEST_F(FileIo, ThreeEmptyLinesAsUtf16Le) {
-  Write(Path("in"), "\r\n\r\n");
-  TestDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
-  ASSERT_EQ(doc.m_nLines, 3);
-  doc.m_nEncoding = ENC_UTF16LE;
-  ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
-  EXPECT_EQ(Read(Path("out")), std::string("\xFF\xFE\r\0\n\0\r\0\n\0", 10));
+// Documents without any text still get their signature and every break, in each encoding.
+TEST_F(FileIo, EmptyLinesInEveryEncoding) {
+  struct {
+    const char* file;  // ANSI bytes loaded first
+    int lines;
+    int encoding;
+    std::string saved;
+  } cases[] = {
+      {"\r\n\r\n", 3, ENC_UTF16LE, std::string("\xFF\xFE\r\0\n\0\r\0\n\0", 10)},
+      {"\r\n\r\n", 3, ENC_UTF16BE, std::string("\xFE\xFF\0\r\0\n\0\r\0\n", 10)},
+      {"\n\n", 3, ENC_UTF8, kBom + "\n\n"},
+      {"\r\r", 3, ENC_ANSI, "\r\r"},
+      {"", 1, ENC_UTF16LE, "\xFF\xFE"},
+      {"", 1, ENC_UTF16BE, "\xFE\xFF"},
+      {"", 1, ENC_UTF8, kBom},
+      {"", 1, ENC_ANSI, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.encoding << ' ' << std::strlen(c.file));
+    Write(Path("in"), c.file);
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
+    ASSERT_EQ(doc.m_nLines, c.lines);
+    doc.m_nEncoding = c.encoding;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
+    EXPECT_EQ(Read(Path("out")), c.saved);
+  }
 }
 
 TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
@@ -217,7 +240,241 @@ TEST_F(FileIo, LargeFileLeavesTheUsualSpareRecords) {
   EXPECT_EQ(Read(Path("big2")), bytes);
 }
 
+// Long lines cross the 64 KB text blocks and any 16-bit or 24-bit length; NUL bytes are
+// text like any other (except in UTF-16, where a NUL unit means the file is not UTF-16).
+// Each goes through its encoding and back, byte for byte.
+TEST_F(FileIo, LongLinesWithNulBytesRoundTrip) {
+  struct Case {
+    int encoding;
+    std::size_t units;  // repetitions of the pattern in the long line
+  } cases[] = {{ENC_ANSI, 70000}, {ENC_UTF8, 70000}, {ENC_UTF16LE, 70000}, {ENC_UTF16BE, 70000},
+               // held lines just over 2^24 bytes
+               {ENC_ANSI, (1u << 22) + 1}, {ENC_UTF8, (1u << 22) + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.encoding << ' ' << c.units);
+    const bool wide = c.encoding == ENC_UTF16LE || c.encoding == ENC_UTF16BE;
+    // As held: "a", NUL (or "b"), "中" in GBK, repeated; then a short line.
+    const std::string heldPiece = std::string(wide ? "ab" : "a\0", 2) + kGbk.substr(0, 2);
+    const std::string piece = c.encoding == ENC_UTF8 ? std::string("a\0", 2) + kUtf8.substr(0, 3)
+                               : c.encoding == ENC_UTF16LE ? std::string("a\0b\0\x2D\x4E", 6)
+                               : c.encoding == ENC_UTF16BE ? std::string("\0a\0b\x4E\x2D", 6)
+                                                           : heldPiece;
+    std::string held;
+    std::string onDisk = c.encoding == ENC_UTF8      ? kBom
+                         : c.encoding == ENC_UTF16LE ? "\xFF\xFE"
+                         : c.encoding == ENC_UTF16BE ? "\xFE\xFF"
+                                                     : "";
+    onDisk.reserve(onDisk.size() + piece.size() * c.units + 16);
+    held.reserve(heldPiece.size() * c.units);
+    for (std::size_t i = 0; i < c.units; ++i) {
+      onDisk += piece;
+      held += heldPiece;
+    }
+    onDisk += c.encoding == ENC_UTF16LE   ? std::string("\n\0z\0", 4)
+              : c.encoding == ENC_UTF16BE ? std::string("\0\n\0z", 4)
+                                          : std::string("\nz");
+    std::string path = Path("long.fds");
+    Write(path, onDisk);
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(doc.m_nEncoding, c.encoding);
+    ASSERT_EQ(doc.m_nLines, 2);
+    ASSERT_EQ(doc.m_pLines[0].nLength, int(held.size()));
+    EXPECT_TRUE(std::memcmp(doc.m_pLines[0].pText, held.data(), held.size()) == 0);
+    ASSERT_TRUE(doc.OnSaveDocument(Path("long2.fds").c_str()));
+    EXPECT_TRUE(Read(Path("long2.fds")) == onDisk);
+  }
+}
+
+// With word wrap on, a logical line spans several display lines; each is written once, and
+// only logical lines get breaks.
+TEST_F(FileIo, WrappedLinesAreWrittenOnce) {
+  struct {
+    int encoding;
+    std::string expected;
+  } cases[] = {
+      {ENC_ANSI, "abc" + kGbk + "de\nx"},
+      {ENC_UTF8, kBom + "abc" + kUtf8 + "de\nx"},
+      {ENC_UTF16LE, std::string("\xFF\xFE" "a\0b\0c\0\x2D\x4E\x87\x65" "d\0e\0\n\0x\0", 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    TestDoc doc;
+    doc.DeleteContents();
+    doc.m_nEolType = 1;
+    doc.m_nEolSize = 1;
+    doctest_util::Fill(doc, {"abc" + kGbk + "de", "x"});
+    doctest_util::Wrap(doc, 0, {3, 4, 2});
+    ASSERT_EQ(doc.m_nLines, 4);
+    doc.m_nEncoding = c.encoding;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("wrapped").c_str()));
+    EXPECT_EQ(Read(Path("wrapped")), c.expected);
+  }
+}
+
+// File names are bytes: one that is not UTF-8 (here GBK) opens and saves like any other.
+TEST_F(FileIo, NonUtf8FileNameOpensAndSaves) {
+  std::string path = Path("\xB2\xE2\xCA\xD4.fds");
+  Write(path, "a\r\n");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+  EXPECT_EQ(doc.GetTitle(), "\xB2\xE2\xCA\xD4.fds");
+  doc.SetText(0, "b");
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(Read(path), "b\r\n");
+  EXPECT_EQ(DirEntries().size(), 1u);
+}
+
+// Saving through a symbolic link writes the file it points at and keeps the link, also when
+// that file does not exist yet.
+TEST_F(FileIo, SaveThroughSymlinkKeepsTheLink) {
+  Write(Path("real.fds"), "old");
+  for (const char* target : {"real.fds", "missing.fds"}) {
+    SCOPED_TRACE(target);
+    std::string link = Path("link.fds");
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(target, link.c_str()), 0);
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetText(0, "new");
+    ASSERT_TRUE(doc.OnSaveDocument(link.c_str()));
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read(Path(target)), "new");
+  }
+  // A link that leads back to itself is an error, not a file to put in its place.
+  std::string loop = Path("loop.fds");
+  ASSERT_EQ(::symlink("loop.fds", loop.c_str()), 0);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_FALSE(doc.OnSaveDocument(loop.c_str()));
+  struct stat st;
+  ASSERT_EQ(::lstat(loop.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(FileIo, SaveKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  std::string path = Path("scene.fds");
+  Write(path, "a");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ::chmod(path.c_str(), 02664);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  doc.SetText(0, "ab");
+  ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 02664u);
+  EXPECT_EQ(Read(path), "ab");
+}
+
 // ---- failures -------------------------------------------------------------------------
+
+// A pipe or a device is not a document: opening one must fail at once (a pipe with no
+// writer would otherwise block the editor forever), and saving over one must not replace
+// the node with a plain file.
+TEST_F(FileIo, PipesAndDevicesAreRefused) {
+  std::string fifo = Path("pipe.fds");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  std::vector<std::string> nodes = {fifo};
+  std::string dev = Path("null.fds");
+  if (::mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) nodes.push_back(dev);
+  for (const std::string& node : nodes) {
+    SCOPED_TRACE(node);
+    TestDoc doc;
+    m_host.errors.clear();
+    ::alarm(10);  // a hang ends the run instead of stalling it
+    EXPECT_FALSE(doc.OnOpenDocument(node.c_str()));
+    ::alarm(0);
+    ASSERT_EQ(m_host.errors.size(), 1u);
+    EXPECT_NE(m_host.errors[0].find("不是普通文件"), std::string::npos) << m_host.errors[0];
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetText(0, "text");
+    m_host.errors.clear();
+    ::alarm(10);
+    EXPECT_FALSE(doc.OnSaveDocument(node.c_str()));
+    ::alarm(0);
+    EXPECT_EQ(m_host.errors.size(), 1u);
+    struct stat st;
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+  }
+  EXPECT_EQ(DirEntries().size(), nodes.size());
+}
+
+// Scratch memory refused while decoding: notification 258, and the open fails with a
+// message instead of leaving part of the file loaded. Run in a child process whose address
+// space is capped just above what reading the file needs, so that only the scratch copy
+// (twice the file's size for UTF-8) cannot be had.
+TEST_F(FileIo, RefusedScratchMemoryNotifiesAndFailsTheOpen) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space cap";
+#else
+  const std::size_t size = 48u << 20;
+  std::string bytes = "! " + kUtf8 + "\n";
+  bytes.resize(size, 'x');
+  std::string path = Path("big.fds");
+  Write(path, bytes);
+  bytes = std::string();
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    struct rlimit cap;
+    if (pages == 0 || ::getrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
+    rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + size + (24u << 20);
+    if (cap.rlim_max != RLIM_INFINITY && limit > cap.rlim_max) ::_exit(2);
+    cap.rlim_cur = limit;  // the soft limit only: any user may lower it
+    if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
+    TestDoc doc;
+    BOOL opened = doc.OnOpenDocument(path.c_str());
+    bool ok = !opened && doc.notes == std::vector<int>{EN_OUT_OF_MEMORY} && doc.m_nLines == 0 &&
+              m_host.errors.size() == 1 && m_host.errors[0].find("内存不足") != std::string::npos;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot cap the address space here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
+
+// A real full disk: a small in-memory file system, where the superuser may mount one.
+TEST_F(FileIo, FullDiskLeavesOldFile) {
+  std::string mnt = Path("small");
+  ASSERT_EQ(::mkdir(mnt.c_str(), 0755), 0);
+  if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  std::string path = mnt + "/scene.fds";
+  const std::string original = "&HEAD CHID='old' /\r\n";
+  Write(path, original);
+  TestDoc doc;
+  bool opened = doc.OnOpenDocument(path.c_str());
+  doc.SetText(0, std::string(256 * 1024, 'x'));
+  BOOL saved = doc.OnSaveDocument(path.c_str());
+  std::string after = Read(path);
+  std::size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(mnt)) (void)e, ++entries;
+  ::umount2(mnt.c_str(), MNT_DETACH);
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(after, original);
+  EXPECT_EQ(entries, 1u);
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(m_host.errors.size(), 1u);
+  EXPECT_NE(m_host.errors[0].find("磁盘空间不足"), std::string::npos) << m_host.errors[0];
+}
 
 TEST_F(FileIo, UnreadablePathsFailWithMessageAndKeepNothingHalfLoaded) {
   Write(Path("old"), "old text");
