@@ -191,10 +191,10 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
       UpdateFrameTitle();
       return true;
     case CCommandLineInfo::FileOpen:
-      return OpenDocumentFile(PathText(info.m_strFileName));
+      return OpenDocumentFile(info.m_strFileName);
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-      if (!OpenDocumentFile(PathText(info.m_strFileName))) return false;
+      if (!OpenDocumentFile(info.m_strFileName)) return false;
       m_bStartFailed = false;  // the run ends here, but not because something failed
       std::fprintf(stderr, "scorchpad: printing is not available yet; %s was not printed.\n",
                    info.m_strFileName.c_str());
@@ -204,10 +204,23 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
 }
 
 bool CCinderApp::OpenDocumentFile(const QString& name) {
-  CLumEditDoc* doc = Document();
   // The document keeps the full path, so it still names the file after a change of folder.
   QString path = name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-  std::string bytes = PathBytes(path);
+  return OpenDocumentPath(PathBytes(path), path);
+}
+
+bool CCinderApp::OpenDocumentFile(const std::string& pathBytes) {
+  QString text = PathText(pathBytes);
+  if (PathBytes(text) == pathBytes) return OpenDocumentFile(text);
+  // Not text in the locale's encoding: a round trip through a toolkit string would lose
+  // bytes, so the name is kept as it came and only made absolute.
+  std::string bytes = pathBytes;
+  if (!bytes.empty() && bytes[0] != '/') bytes.insert(0, PathBytes(QDir::currentPath()) + '/');
+  return OpenDocumentPath(bytes, PathText(bytes));
+}
+
+bool CCinderApp::OpenDocumentPath(const std::string& bytes, const QString& path) {
+  CLumEditDoc* doc = Document();
   // The file already open is not read again.
   if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) return true;
   if (!SaveModified()) return false;

@@ -52,6 +52,9 @@ class CCinderApp {
   void OnCommand(UINT id);
 
   bool OpenDocumentFile(const QString& path);  // with the save question first
+  // The same for a name as the system gave it, which need not be text in the locale's
+  // encoding (a GBK file name on a UTF-8 system).
+  bool OpenDocumentFile(const std::string& pathBytes);
   // The save question for a modified document; false when the user cancelled (or the
   // save failed).
   bool SaveModified();
@@ -67,6 +70,7 @@ class CCinderApp {
   std::unique_ptr<QSettings> OpenSettings() const;
   bool CreateTemplateObjects();
   bool ProcessShellCommand(const CCommandLineInfo& info);
+  bool OpenDocumentPath(const std::string& bytes, const QString& shown);
   void OnFileNew();
   void OnFileOpen();
   void OnFileSave(bool saveAs);

@@ -8,6 +8,17 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
 namespace {
 
 class Program : public ::testing::Test {
@@ -55,6 +66,34 @@ TEST_F(Program, PrintRunOpensRemembersAndEndsWithZero) {
   QSettings s(dir.filePath("Local AppWizard-Generated Applications/Scorchpad.conf"),
               QSettings::IniFormat);
   EXPECT_EQ(file, s.value("Recent File List/File1").toString());
+}
+
+TEST_F(Program, FileNameThatIsNotUtf8OpensAsGiven) {
+  // "房间.fds" in GBK: not text on a UTF-8 system, yet a name a copied project may carry.
+  const std::string name = QFile::encodeName(dir.path()).toStdString() + "/\xB7\xBF\xBC\xE4.fds";
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const char text[] = "&HEAD CHID='gbk' /\n";
+  ASSERT_EQ(::write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+  ::close(fd);
+
+  std::string program = QFile::encodeName(exe).toStdString();
+  std::string print = "/p";
+  std::vector<char*> argv = {program.data(), print.data(), const_cast<char*>(name.c_str()), nullptr};
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                  "XDG_CONFIG_HOME=" + QFile::encodeName(dir.path()).toStdString()};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) && std::strncmp(*e, "XDG_CONFIG_HOME=", 16))
+      env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(0, ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()));
+  int status = 0;
+  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));  // opened; a lost name would end with 1
 }
 
 }  // namespace
