@@ -1,5 +1,6 @@
 #include "engine/Pools.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -57,6 +58,7 @@ int PoolAllocator::ClassFor(std::size_t size) {
 void* PoolAllocator::Alloc(std::size_t size) {
   int index = ClassFor(size);
   if (index < 0) {
+    if (size > SIZE_MAX - kTagSlot) throw std::bad_alloc();
     char* block = static_cast<char*>(HeapAlloc(kTagSlot + size));
     WriteTag(block, kHeapTag);
     return block + kTagSlot;
@@ -146,6 +148,9 @@ void* BlockPool::Alloc(std::uint32_t n) {
     }
   }
   std::uint64_t capacity = (std::uint64_t(n) + kGranule - 1) / kGranule * kGranule;
+  // The last granule of the 32-bit range rounds to 2^32, which the capacity field cannot
+  // hold; recording it as 0 would hand out a block that later fits any request.
+  if (capacity > UINT32_MAX) throw std::bad_alloc();
   auto* b = static_cast<BlockHeader*>(HeapAlloc(sizeof(BlockHeader) + capacity));
   b->bInUse = 1;
   b->nCapacity = std::uint32_t(capacity);

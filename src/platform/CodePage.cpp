@@ -49,7 +49,8 @@ std::vector<Out> Convert(iconv_t cd, const In* src, int srcLen, bool* usedDefaul
     if (usedDefault) *usedDefault = true;
     std::size_t skip = sizeof(In);
     if (dbcsInput) {
-      if (IsLeadByte(BYTE(*in)) && inLeft >= 2) skip = 2;
+      // A zero byte is never a trail byte: it may be the terminator the caller counted.
+      if (IsLeadByte(BYTE(*in)) && inLeft >= 2 && in[1] != 0) skip = 2;
     } else {
       char16_t u;
       std::memcpy(&u, in, 2);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/EditGlobals.h"
@@ -43,6 +45,16 @@ TEST(PoolAllocator, HandsOutInAddressOrderAndReusesNewestFreedFirst) {
   EXPECT_EQ(pool.Alloc(16), c + pool.Class(1).nElementSize);  // then the untouched rest
 }
 
+TEST(PoolAllocator, EveryBlockCanHoldPointers) {
+  PoolAllocator pool;
+  for (std::size_t size : {0, 1, 8, 9, 24, 33, 200, 512, 513, 4000}) {
+    void* p = pool.Alloc(size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(void*), 0u) << size;
+    pool.Free(p);
+  }
+  EXPECT_THROW(pool.Alloc(SIZE_MAX), std::bad_alloc);  // tag slot plus size would wrap
+}
+
 TEST(PoolAllocator, LargeBlocksAndNullAndForeignPointersAreSafe) {
   PoolAllocator pool;
   void* big = pool.Alloc(4000);
@@ -65,7 +77,10 @@ TEST(BlockPool, CapacitiesAreRoundedToTheGranule) {
   for (const Case& c : cases) {
     void* p = pool.Alloc(c.request);
     EXPECT_EQ(BlockPool::CapacityOf(p), c.capacity) << c.request;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << c.request;
   }
+  // The last granule of the 32-bit range would round to 2^32: no capacity can record it.
+  EXPECT_THROW(pool.Alloc(UINT32_MAX), std::bad_alloc);
   // Zero asks for nothing and still gets a block of its own.
   EXPECT_EQ(BlockPool::CapacityOf(pool.Alloc(0)), 0u);
 }

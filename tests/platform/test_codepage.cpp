@@ -38,6 +38,23 @@ TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(Decode("a\x81\x20"), u"a?");
 }
 
+TEST(CodePage, ZeroBytesAndBrokenInputNeverSwallowWhatFollows) {
+  struct Case { std::string gbk; std::u16string text; };
+  const Case cases[] = {
+      {std::string("a\x81\0b", 4), std::u16string(u"a?\0b", 4)},  // a zero is no trail byte
+      {std::string("\xD6\xD0\0x", 4), std::u16string(u"中\0x", 3)},
+      {"\xD6", u"?"},  // a lead byte cut off at the end: the next call starts clean
+      {"\xD0\xCE", u"形"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.gbk), c.text) << c.gbk;
+  // Counting the terminator keeps it, even right behind a lone lead byte.
+  char16_t out[4] = {u'x', u'x', u'x', u'x'};
+  ASSERT_EQ(codepage::ToUtf16("\x81", -1, out, 4), 2);
+  EXPECT_EQ(out[0], u'?');
+  EXPECT_EQ(out[1], u'\0');
+  EXPECT_EQ(Encode(std::u16string(u"a\0中", 3)), std::string("a\0\xD6\xD0", 4));
+}
+
 TEST(CodePage, SizeQueryAndTooSmallBuffer) {
   const std::string gbk = "\xD6\xD0x";
   EXPECT_EQ(codepage::ToUtf16(gbk.data(), 3, nullptr, 0), 2);
