@@ -14,7 +14,9 @@ bool IntersectRect(RECT* out, const RECT& a, const RECT& b) {
 }
 
 bool UnionRect(RECT* out, const RECT& a, const RECT& b) {
-  if (a.IsEmpty()) {
+  if (a.IsEmpty() && b.IsEmpty()) {
+    *out = RECT{};  // like an empty intersection: no stray corners of an empty input
+  } else if (a.IsEmpty()) {
     *out = b;
   } else if (b.IsEmpty()) {
     *out = a;

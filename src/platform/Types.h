@@ -36,7 +36,8 @@ struct RECT {
   friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-// Intersection; an empty result is all zeros and returns false.
+// Intersection and union; an empty result is all zeros and returns false. Union ignores
+// an empty input.
 bool IntersectRect(RECT* out, const RECT& a, const RECT& b);
 bool UnionRect(RECT* out, const RECT& a, const RECT& b);
 
