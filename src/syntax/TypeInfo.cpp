@@ -87,12 +87,14 @@ const KeywordEntry* CMyEditTypeInfo::FindKeyword(const char* text, int length) c
 
 void CMyEditTypeInfo::AddKeyword(int classIndex, const char* text) {
   if (!text || !*text) return;
-  if (auto* found = const_cast<KeywordEntry*>(FindKeyword(text, -1))) {
+  int length = int(std::strlen(text));
+  if (length > kMaxKeyword) length = kMaxKeyword;
+  // Looked up by what would be stored, so a long text given again moves its entry instead
+  // of adding a second one with the same first 256 bytes.
+  if (auto* found = const_cast<KeywordEntry*>(FindKeyword(text, length))) {
     found->classIndex = classIndex;
     return;
   }
-  int length = int(std::strlen(text));
-  if (length > kMaxKeyword) length = kMaxKeyword;
   auto* e = static_cast<KeywordEntry*>(
       theEditGlobals.pool.Alloc(sizeof(KeywordEntry) + std::size_t(length) + 1));
   char* stored = reinterpret_cast<char*>(e + 1);

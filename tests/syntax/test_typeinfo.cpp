@@ -65,6 +65,9 @@ TEST(TypeInfo, LongKeywordsAreCutTo256Bytes) {
   EXPECT_EQ(s.FindKeyword(text.c_str(), 300), nullptr);
   ASSERT_NE(s.FindKeyword(text.c_str(), 256), nullptr);
   EXPECT_EQ(s.FindKeyword(text.c_str(), 256)->length, 256);
+  s.AddKeyword(21, text.c_str());
+  EXPECT_EQ(s.keywords.count, 1);
+  EXPECT_EQ(s.FindKeyword(text.c_str(), 256)->classIndex, 21);
 }
 
 TEST(TypeInfo, HashUsesSignedBytes) {
