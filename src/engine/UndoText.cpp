@@ -1,4 +1,5 @@
 #include <cstring>
+#include <new>
 
 #include "engine/TextBlocks.h"
 #include "engine/Undo.h"
@@ -15,7 +16,14 @@ void Release(TextBlock*& list, TextBlock* block, int n, bool noCompact, UndoReco
   }
   if (block->nGarbage < block->nThreshold || noCompact) return;
   // Move the live texts to a fresh block so the garbage goes back to the heap at once.
-  TextBlock* fresh = textblocks::NewBlock(list, live, textblocks::kUndoGranule);
+  // Compacting only reclaims room: without memory for the new block the texts stay where
+  // they are, rather than failing the edit or undo step that gave these bytes back.
+  TextBlock* fresh = nullptr;
+  try {
+    fresh = textblocks::NewBlock(list, live, textblocks::kUndoGranule);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     UndoRecord& r = records[i];
     if (r.pBlock != block) continue;
