@@ -16,11 +16,11 @@ CLumEditDoc::CLumEditDoc()
       m_bQuietProgress(0),
       m_nLexValidLine(-1),
       m_nLexPrevValidLine(-1),
-      m_nWrapMode(0),
+      m_nWrapMode(WRAP_NONE),
       m_nWrapWidth(0),
       m_nEolSize(2),
-      m_nEolType(0),
-      m_nForcedEncoding(0),
+      m_nEolType(EOL_CRLF),
+      m_nForcedEncoding(ENC_DETECT),
       m_nEncoding(ENC_ANSI),
       m_nLogicalLines(1),
       m_nDocLength(0),
@@ -56,11 +56,11 @@ int CLumEditDoc::ResetForFile(const char*) {
   // caret; without one the records are joined here. Records the wrap laid out number
   // their heads from 0; fresh ones (new, loaded) carry -1 and are left alone, and so is
   // the view, whose caret may still belong to the previous text.
-  if (m_nWrapMode != 0 && m_pLines[0].nLogical == 0) {
-    if (m_pViews[0]) m_pViews[0]->SetWrapMode(0, 0);
+  if (m_nWrapMode != WRAP_NONE && m_pLines[0].nLogical == 0) {
+    if (m_pViews[0]) m_pViews[0]->SetWrapMode(WRAP_NONE, 0);
     JoinWrappedLines();
   }
-  m_nWrapMode = 0;
+  m_nWrapMode = WRAP_NONE;
   m_nWrapWidth = 0;
   m_bShowRuler = m_bShowLineNumbers = m_bShowWhitespace = m_bShowLineEnds = 1;
   return 1;
@@ -128,8 +128,8 @@ int CLumEditDoc::SetTypeInfo(CMyEditTypeInfo* scheme) {
   m_bShowLineEnds = scheme->showLineEnds;
   m_bShowWhitespace = scheme->showWhitespace;
   if (IEditView* v = m_pViews[0]) {
-    v->UpdateViews(16, 0, 0);
-    if (m_nWrapMode != 0) v->SetWrapMode(scheme->wrapMode, scheme->wrapColumn);
+    v->UpdateViews(UV_ALL, 0, 0);
+    if (m_nWrapMode != WRAP_NONE) v->SetWrapMode(scheme->wrapMode, scheme->wrapColumn);
   }
   return 1;
 }
@@ -137,13 +137,13 @@ int CLumEditDoc::SetTypeInfo(CMyEditTypeInfo* scheme) {
 void CLumEditDoc::RefreshViews(BOOL rewrap) {
   IEditView* v = m_pViews[0];
   if (!v) return;
-  if (rewrap && m_nWrapMode == 1) {
+  if (rewrap && m_nWrapMode == WRAP_WINDOW) {
     v->RecalcLayout();
-    m_nWrapMode = 0;
+    m_nWrapMode = WRAP_NONE;
     m_nWrapWidth = 0;
-    v->SetWrapMode(1, 0);
+    v->SetWrapMode(WRAP_WINDOW, 0);
   } else {
-    v->UpdateViews(16, 0, 0);
+    v->UpdateViews(UV_ALL, 0, 0);
   }
 }
 

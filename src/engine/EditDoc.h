@@ -49,11 +49,11 @@ class CLumEditDoc : public CDocument {
   BOOL m_bQuietProgress;  // while set, progress notifications are dropped
   int m_nLexValidLine;    // last display line whose lexer carry-in is right; -1 none
   int m_nLexPrevValidLine;
-  int m_nWrapMode;        // 0 none, 1 view width in pixels, 2 fixed columns
+  int m_nWrapMode;        // WRAP_*
   int m_nWrapWidth;
   int m_nEolSize;         // 2 or 1
-  int m_nEolType;         // 0 CR LF, 1 LF, 2 CR
-  int m_nForcedEncoding;  // 0 detect
+  int m_nEolType;         // EOL_*
+  int m_nForcedEncoding;  // ENC_DETECT or ENC_*
   int m_nEncoding;        // ENC_*
   int m_nLogicalLines;
   int m_nDocLength;       // bytes, each line break counted as m_nEolSize

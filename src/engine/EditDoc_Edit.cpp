@@ -105,8 +105,8 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
   }
 
   if (view) {
-    const int kind = newCount == oldCount ? 4 : 8;
-    const int lastLine = kind == 4 ? head + newCount - 1 : -1;
+    const int kind = newCount == oldCount ? UV_SAME_LINES : UV_LINES_CHANGED;
+    const int lastLine = kind == UV_SAME_LINES ? head + newCount - 1 : -1;
     int x;
     if (passed == view->GetCaret() && np.nLine == passed.nLine && np.nOffset > passed.nOffset) {
       // Typing: only the new run is measured, never the whole line.
@@ -119,7 +119,7 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
     view->SetCaret(np);
     view->UpdateViews(kind, head, lastLine);
     view->ScrollToShow(np.nLine, x);
-    view->PlaceCaret(x, 1, 1);
+    view->PlaceCaret(x, PC_UPDATE, PC_UPDATE);
     np = view->GetCaret();
   }
   AddLength(delta);
@@ -180,22 +180,22 @@ void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
   }
 
   if (view) {
-    const int kind = sameLine && newCount == oldCount ? 4 : 8;
-    const int lastLine = kind == 4 ? head + newCount - 1 : -1;
+    const int kind = sameLine && newCount == oldCount ? UV_SAME_LINES : UV_LINES_CHANGED;
+    const int lastLine = kind == UV_SAME_LINES ? head + newCount - 1 : -1;
     if (!(q == view->GetCaret())) {
       view->SetCaret(q);
       view->UpdateViews(kind, head, lastLine);
       int x = view->TextPosToX(q);
       view->SetCaretX(x);
       view->ScrollToShow(q.nLine, x);
-      view->PlaceCaret(x, 1, 1);
+      view->PlaceCaret(x, PC_UPDATE, PC_UPDATE);
     } else {
       // A forward delete: the caret stays, and so does the x a vertical move aims at.
       view->SetCaret(q);
       view->UpdateViews(kind, head, lastLine);
       int x = view->GetCaretX();
       view->ScrollToShow(q.nLine, x);
-      view->PlaceCaret(x, 1, 0);
+      view->PlaceCaret(x, PC_UPDATE, PC_KEEP);
     }
     q = view->GetCaret();
   }

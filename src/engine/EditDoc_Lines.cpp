@@ -260,7 +260,7 @@ void CLumEditDoc::ResizeLineText(EditLine* line, int newLen) {
 }
 
 void CLumEditDoc::RenumberLines(int from, int first) {
-  if (m_nWrapMode == 0) {
+  if (m_nWrapMode == WRAP_NONE) {
     m_nLogicalLines = m_nLines;
     return;
   }

@@ -46,7 +46,7 @@ void CLumEditDoc::LogicalToDisplay(TextPos& pos) const {
     pos = TextPos{0, 0};
     return;
   }
-  if (m_nWrapMode == 0) return;
+  if (m_nWrapMode == WRAP_NONE) return;
   const int target = pos.nLine;
   // A head can never stand before its own number.
   int lo = target, hi = m_nLines;
@@ -74,7 +74,7 @@ void CLumEditDoc::LogicalToDisplay(TextPos& pos) const {
 }
 
 void CLumEditDoc::LocateSegment(TextPos& pos) const {
-  if (m_nWrapMode == 0 || pos.nLine < 0 || pos.nLine >= m_nLines - 1) return;
+  if (m_nWrapMode == WRAP_NONE || pos.nLine < 0 || pos.nLine >= m_nLines - 1) return;
   for (;;) {
     int rest = pos.nOffset - m_pLines[pos.nLine].nLength;
     // An offset at a segment's end stays there rather than at the next one's start.
@@ -95,7 +95,7 @@ void CLumEditDoc::ToHeadLine(TextPos& pos) const {
 }
 
 void CLumEditDoc::DisplayToLogicalLine(TextPos& pos) const {
-  if (m_nWrapMode == 0 || pos.nLine < 0 || pos.nLine >= m_nLines) return;
+  if (m_nWrapMode == WRAP_NONE || pos.nLine < 0 || pos.nLine >= m_nLines) return;
   pos.nLine = m_pLines[pos.nLine].nLogical;
 }
 
@@ -179,21 +179,21 @@ int CLumEditDoc::GetLineText(int l, char* dst, int cap) const {
 
 const char* CLumEditDoc::GetEolText(int type) {
   switch (type) {
-    case 1: return "\n";
-    case 2: return "\r";
+    case EOL_LF: return "\n";
+    case EOL_CR: return "\r";
     default: return "\r\n";
   }
 }
 
 const char16_t* CLumEditDoc::GetEolTextW(int type) {
   switch (type) {
-    case 1: return u"\n";
-    case 2: return u"\r";
+    case EOL_LF: return u"\n";
+    case EOL_CR: return u"\r";
     default: return u"\r\n";
   }
 }
 
-int CLumEditDoc::GetEolSize(int type) { return (type == 1 || type == 2) ? 1 : 2; }
+int CLumEditDoc::GetEolSize(int type) { return (type == EOL_LF || type == EOL_CR) ? 1 : 2; }
 
 int CLumEditDoc::GetTextLength(TextPos from, TextPos to, int eolType) const {
   if (from.nLine == to.nLine) return to.nOffset - from.nOffset;

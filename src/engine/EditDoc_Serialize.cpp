@@ -93,7 +93,7 @@ void CLumEditDoc::Serialize(CArchive& ar) {
     throw CFileException(errno, file->GetFilePath(), "read failed");
   }
   if (map.nSize == 0) return;  // emptied since its length was taken: as an empty file
-  int encoding = m_nForcedEncoding != 0 ? m_nForcedEncoding
+  int encoding = m_nForcedEncoding != ENC_DETECT ? m_nForcedEncoding
                                         : DetectEncoding(map.Bytes(), int(map.nSize));
   m_nEncoding = encoding;
   switch (encoding) {
@@ -109,7 +109,7 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   m_nDocLength = 0;
   m_nLogicalLines = 1;
   m_nEolSize = 2;
-  m_nEolType = 0;
+  m_nEolType = EOL_CRLF;
   const char* data = static_cast<const char*>(map.pView);
   const std::size_t size = std::size_t(map.nSize);
 

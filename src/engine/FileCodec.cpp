@@ -1,5 +1,7 @@
 #include "engine/FileCodec.h"
 
+#include "engine/EditCodes.h"
+
 #include <climits>
 #include <cstring>
 
@@ -270,9 +272,9 @@ void SwapUnits(const char16_t* src, int count, char16_t* dst) {
 }
 
 int ChooseEolType(int nCrLf, int nLf, int nCr) {
-  if (nLf > nCrLf && nLf >= nCr) return 1;
-  if (nCr > nCrLf && nCr >= nLf) return 2;
-  return 0;
+  if (nLf > nCrLf && nLf >= nCr) return EOL_LF;
+  if (nCr > nCrLf && nCr >= nLf) return EOL_CR;
+  return EOL_CRLF;
 }
 
 std::size_t CountLines(const char* data, std::size_t len) {

@@ -2,6 +2,7 @@
 // these calls; the edit view implements them, and a document with no view attached (or a
 // test's fake) works with the defaults, which do nothing.
 #pragma once
+#include "engine/EditCodes.h"
 #include "engine/EditLine.h"
 
 class CMyEditTypeInfo;
@@ -11,10 +12,9 @@ class IEditView {
  public:
   virtual ~IEditView() = default;
 
-  // Refresh: kind 1 repaint, 2 relayout, 4 same line count, 8 line count changed,
-  // 16 everything. The primary view passes it on to the document's second view.
+  // Refresh: kind is one of UV_* (engine/EditCodes.h). The primary view passes it on to the document's second view.
   virtual void UpdateViews(int kind, int first, int last) { (void)kind, (void)first, (void)last; }
-  // 0 no wrap, 1 at the text area's width, 2 at `width` columns; whether anything moved.
+  // WRAP_NONE, WRAP_WINDOW, or WRAP_COLUMNS at `width` columns; whether anything moved.
   virtual int SetWrapMode(int mode, int width) { (void)mode, (void)width; return 0; }
   virtual void RecalcLayout() {}
 

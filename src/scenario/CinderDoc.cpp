@@ -31,7 +31,7 @@ int CCinderDoc::ResetForFile(const char* path) {
   const bool wereOn = m_bShowWhitespace || m_bShowLineEnds;
   m_bShowWhitespace = 0;
   m_bShowLineEnds = 0;
-  if (wereOn && m_pViews[0]) m_pViews[0]->UpdateViews(1, 0, -1);
+  if (wereOn && m_pViews[0]) m_pViews[0]->UpdateViews(UV_REPAINT, 0, -1);
   return 1;
 }
 

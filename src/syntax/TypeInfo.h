@@ -73,7 +73,7 @@ class CMyEditTypeInfo {
   BOOL useSystemBackground = 1;
   BOOL plainCurrentLine = 0;
   int tabWidth = 8;
-  int wrapMode = 0;
+  int wrapMode = 0;  // WRAP_* of engine/EditCodes.h
   int wrapColumn = 0;
   KeywordTable keywords;
   ColorEntry colorTable[kColors];

@@ -76,7 +76,7 @@ void CLumEditView::OnDestroy() { ReleasePrintContext(); }
 void CLumEditView::OnInitialUpdate() {
   ResetMembers();
   RecalcLayout();
-  PlaceCaret(m_nCaretX, 1, 1);
+  PlaceCaret(m_nCaretX, PC_UPDATE, PC_UPDATE);
   if (IsPrimaryView()) SetWrapMode(DocWrapMode(), DocWrapWidth());
   SetScrollRanges(SB_HORZ);
   SetScrollPosition(SB_HORZ, 0);
@@ -98,7 +98,7 @@ bool CLumEditView::IsPrimaryView() const {
   return m_pEditDoc && m_pEditDoc->GetPrimaryView() == static_cast<const IEditView*>(this);
 }
 int CLumEditView::DocLineCount() const { return m_pEditDoc ? m_pEditDoc->m_nLines : 0; }
-int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->m_nWrapMode : 0; }
+int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->m_nWrapMode : WRAP_NONE; }
 int CLumEditView::DocWrapWidth() const { return m_pEditDoc ? m_pEditDoc->m_nWrapWidth : 0; }
 
 void CLumEditView::OnSize(UINT /*type*/, int cx, int cy) {
@@ -106,15 +106,15 @@ void CLumEditView::OnSize(UINT /*type*/, int cx, int cy) {
   RecalcLayout();
   int lines = DocLineCount();
   if (lines > 0) {
-    if (DocWrapMode() == 1 && IsPrimaryView()) {
+    if (DocWrapMode() == WRAP_WINDOW && IsPrimaryView()) {
       m_bNeedRewrap = 1;
-      if (m_pHost && m_pHost->IsFrameActive()) SetWrapMode(1, 0);
+      if (m_pHost && m_pHost->IsFrameActive()) SetWrapMode(WRAP_WINDOW, 0);
     }
     if (DocLineCount() < m_nVisibleLines) ScrollToShow(0, m_nCaretX);
   }
   SetScrollRanges(SB_HORZ);
   SetScrollRanges(SB_VERT);
-  if (DocLineCount() > 0) PlaceCaret(m_nCaretX, 0, 0);
+  if (DocLineCount() > 0) PlaceCaret(m_nCaretX, PC_KEEP, PC_KEEP);
 }
 
 void CLumEditView::OnShowWindow(bool, UINT) {}
