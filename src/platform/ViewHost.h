@@ -3,9 +3,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/DeviceContext.h"
 #include "platform/Types.h"
+#include "platform/ViewEvents.h"
 
 struct SCROLLINFO {
   int nMin = 0;
@@ -19,6 +22,34 @@ struct SCROLLINFO {
 // GetKeyState: the high bit (negative value) when the key is down, bit 0 when a lock key
 // is toggled on.
 constexpr bool IsKeyDown(short state) { return state < 0; }
+
+// A small window of its own beside the view (the completion list, the hint), shown at
+// screen coordinates without taking the focus from the view.
+class IPopupWindow {
+ public:
+  virtual ~IPopupWindow() = default;
+  virtual void ShowAt(POINT screen) = 0;
+  virtual void Hide() = 0;
+  virtual bool IsVisible() const = 0;
+  virtual RECT GetWindowRect() const = 0;  // screen coordinates
+};
+
+// The completion list: items are code-page strings; -1 selects nothing.
+class IListPopup : public IPopupWindow {
+ public:
+  virtual void SetItems(const std::vector<std::string>& items) = 0;
+  virtual int GetCount() const = 0;
+  virtual void SetSelection(int index) = 0;
+  virtual int GetSelection() const = 0;
+  // Called with the item the user picked with the mouse (a double click).
+  virtual void SetOnAccept(std::function<void(int index)> onAccept) = 0;
+};
+
+// The hint: one or more lines of code-page text.
+class IHintPopup : public IPopupWindow {
+ public:
+  virtual void SetText(const char* text, int len) = 0;
+};
 
 class IViewHost {
  public:
@@ -70,6 +101,34 @@ class IViewHost {
   // Opens popup `popupIndex` of menu resource `menuId` at a screen point; its commands go
   // to the view's command handler.
   virtual void TrackPopupMenu(int menuId, int popupIndex, POINT screen) = 0;
+
+  // Timers: OnTimer(id) every `elapseMs` until killed; setting an id again restarts it.
+  virtual void SetTimer(UINT id, UINT elapseMs) = 0;
+  virtual void KillTimer(UINT id) = 0;
+
+  // The clipboard holds text as code-page bytes with CR LF line ends (other programs get
+  // the text in their own form). Setting returns a handle naming what was put there (null
+  // when the clipboard refused); getting reports that handle again only while the
+  // clipboard still holds the very column block this process put there, else null.
+  // GetClipboardText is false when the clipboard offers no text.
+  virtual HGLOBAL SetClipboardText(const char* text, int len, bool columnBlock) = 0;
+  virtual bool GetClipboardText(std::string& text, HGLOBAL* columnHandle) = 0;
+  virtual bool IsClipboardTextAvailable() = 0;
+
+  // Runs the modal drag loop offering text (code-page bytes, CR LF); `*columnHandle`
+  // receives, before the loop starts, the handle a drop in this process will see as
+  // DragData::hColumn (null when not a column block). Returns the effect the target chose.
+  virtual DROPEFFECT DoDragDrop(const char* text, int len, bool columnBlock, DROPEFFECT allowed,
+                                HGLOBAL* columnHandle) = 0;
+
+  // Where the input method places its candidate window: the caret's rectangle, client
+  // coordinates.
+  virtual void SetImeCursorRect(const RECT& rc) = 0;
+
+  // The view's popups, created on first use and owned by the host; null where the host
+  // has none.
+  virtual IListPopup* GetListPopup() = 0;
+  virtual IHintPopup* GetHintPopup() = 0;
 
   // The view is being destroyed: from now on no event may reach it.
   virtual void ViewDestroyed() {}

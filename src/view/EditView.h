@@ -5,6 +5,7 @@
 #include "engine/IEditView.h"
 #include "platform/DocFramework.h"
 #include "platform/DeviceContext.h"
+#include "platform/ViewEvents.h"
 #include "platform/ViewHost.h"
 #include "platform/Types.h"
 #include "view/RenderContext.h"
@@ -16,7 +17,7 @@ class CMyEditTypeInfo;
 extern bool g_bEditViewClassRegistered;
 extern char g_szEditViewClass[64];
 
-class CLumEditView : public CView, public IEditView {
+class CLumEditView : public CView, public IEditView, public IViewEvents {
  public:
   CLumEditView();
   ~CLumEditView() override;
@@ -24,27 +25,27 @@ class CLumEditView : public CView, public IEditView {
   CLumEditView& operator=(const CLumEditView&) = delete;
 
   // The host gives the view its window; it stays attached until the view is destroyed.
-  void AttachHost(IViewHost* host) { m_pHost = host; }
-  IViewHost* Host() const { return m_pHost; }
+  void AttachHost(IViewHost* host) override { m_pHost = host; }
+  IViewHost* Host() const override { return m_pHost; }
   CLumEditDoc* GetEditDoc() const { return m_pEditDoc; }
 
   // Window life.
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   // The window is created for the document the view was added to; -1 stops the creation.
   virtual int OnCreate();
-  virtual void OnDestroy();
+  void OnDestroy() override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, long hint, void* hintObject) override;
-  virtual void OnSize(UINT type, int cx, int cy);
-  virtual void OnShowWindow(bool show, UINT status);
-  virtual void OnPaint(IDeviceContext& dc, const RECT& update);
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnShowWindow(bool show, UINT status) override;
+  void OnPaint(IDeviceContext& dc, const RECT& update) override;
   void OnDraw(IDeviceContext* dc) override;
-  virtual void OnRButtonUp(UINT flags, POINT pt);
+  void OnRButtonUp(UINT flags, POINT pt) override;
 
   // Commands reach the view first; a command it has no handler for goes on to the
   // document and the frame, and shows greyed when nobody handles it.
-  virtual bool HasCommandHandler(UINT id) const;
-  virtual bool OnCommand(UINT id);
+  bool HasCommandHandler(UINT id) const override;
+  bool OnCommand(UINT id) override;
 
   // Measures a font (null: the system font) into the shared edit metrics.
   int SetEditFont(HFONT font);

@@ -4,43 +4,10 @@
 
 #include "engine/EditDoc.h"
 #include "engine/EditGlobals.h"
+#include "support/RecordingViewHost.h"
 #include "view/EditView.h"
 
 namespace {
-
-// Only what sizing asks of a host; everything else is inert.
-class SizingHost : public IViewHost {
- public:
-  bool active = false;
-  RECT GetClientRect() override { return {}; }
-  void InvalidateRect(const RECT*) override {}
-  bool GetUpdateRect(RECT*) override { return false; }
-  void UpdateWindow() override {}
-  void ScrollWindow(int, int, const RECT*) override {}
-  void CreateCaret(int, int) override {}
-  void DestroyCaret() override {}
-  void ShowCaret() override {}
-  void HideCaret() override {}
-  void SetCaretPos(int, int) override {}
-  void SetScrollInfo(int, const SCROLLINFO&, bool) override {}
-  SCROLLINFO GetScrollInfo(int) override { return {}; }
-  void ShowScrollBar(int, bool) override {}
-  void SetCapture() override {}
-  void ReleaseCapture() override {}
-  bool HasCapture() override { return false; }
-  void SetCursor(HCURSOR) override {}
-  POINT GetCursorPos() override { return {}; }
-  POINT ScreenToClient(POINT p) override { return p; }
-  POINT ClientToScreen(POINT p) override { return p; }
-  void SetFocus() override {}
-  bool HasFocus() override { return false; }
-  short GetKeyState(int) override { return 0; }
-  int GetWheelScrollLines() override { return 3; }
-  bool IsFrameActive() override { return active; }
-  std::unique_ptr<IDeviceContext> GetClientDC() override { return nullptr; }
-  int MessageBox(const char*, const char*, UINT) override { return IDOK; }
-  void TrackPopupMenu(int, int, POINT) override {}
-};
 
 class WrapRecordingView : public CLumEditView {
  public:
@@ -67,7 +34,7 @@ class ViewSize : public ::testing::Test {
 
   CLumEditDoc doc;
   WrapRecordingView view;
-  SizingHost host;
+  RecordingViewHost host;
 };
 
 TEST_F(ViewSize, ClientRectFollowsTheWindow) {
@@ -79,12 +46,12 @@ TEST_F(ViewSize, ClientRectFollowsTheWindow) {
 
 TEST_F(ViewSize, WrapAtWindowWidthWaitsForTheFocusWhenInactive) {
   doc.m_nWrapMode = 1;
-  host.active = false;
+  host.frameActive = false;
   view.OnSize(0, 640, 480);
   EXPECT_EQ(1, view.m_bNeedRewrap);
   EXPECT_TRUE(view.calls.empty());
 
-  host.active = true;
+  host.frameActive = true;
   view.OnSize(0, 500, 480);
   ASSERT_EQ(1u, view.calls.size());
   EXPECT_EQ((std::pair<int, int>{1, 0}), view.calls[0]);

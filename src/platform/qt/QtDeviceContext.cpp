@@ -21,6 +21,15 @@ QString FromCodePage(const char* text, int len) {
   return s;
 }
 
+std::string ToCodePage(const QString& text) {
+  if (text.isEmpty()) return std::string();
+  const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
+  int n = codepage::FromUtf16(src, int(text.size()), nullptr, 0);
+  std::string out(std::size_t(n), '\0');
+  codepage::FromUtf16(src, int(text.size()), out.data(), n);
+  return out;
+}
+
 QFont ToQFont(const LOGFONT& lf) {
   QFont f;
   int nameLen = 0;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/DeviceContext.h"
@@ -17,6 +18,8 @@ COLORREF FromQColor(const QColor& c);
 QFont ToQFont(const LOGFONT& lf);
 // Code-page bytes to a toolkit string.
 QString FromCodePage(const char* text, int len);
+// A toolkit string to code-page bytes; what the code page cannot hold becomes '?'.
+std::string ToCodePage(const QString& text);
 
 class QtDeviceContext : public DeviceContextState {
  public:

@@ -1,19 +1,27 @@
 #include "platform/qt/QtViewHost.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QDrag>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Cursor.h"
 #include "platform/qt/LockKeys.h"
 #include "platform/qt/QtDeviceContext.h"
-#include "view/EditView.h"
+#include "platform/qt/QtPopups.h"
 
 namespace qtplatform {
 namespace {
@@ -21,23 +29,115 @@ namespace {
 RECT ToRECT(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-UINT MouseFlags(const QMouseEvent* e) {
+UINT MkFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   UINT f = 0;
-  if (e->buttons() & Qt::LeftButton) f |= MK_LBUTTON;
-  if (e->buttons() & Qt::RightButton) f |= MK_RBUTTON;
-  if (e->buttons() & Qt::MiddleButton) f |= MK_MBUTTON;
-  if (e->modifiers() & Qt::ShiftModifier) f |= MK_SHIFT;
-  if (e->modifiers() & Qt::ControlModifier) f |= MK_CONTROL;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
   return f;
+}
+UINT MouseFlags(const QMouseEvent* e) { return MkFlags(e->buttons(), e->modifiers()); }
+
+POINT ToPOINT(QPointF p) {
+  QPoint q = p.toPoint();
+  return POINT{q.x(), q.y()};
+}
+
+// The toolkit's key to a virtual-key code; 0 for keys the view has no code for.
+UINT VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return UINT('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + UINT(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    default: return 0;
+  }
+}
+
+// Bit 30 of a key message: the key was already down (an auto-repeat).
+constexpr UINT kKeyWasDown = 0x40000000;
+
+// Our clipboard and drag data carry, beside the text, a private marker naming the column
+// block they hold: this process's id and a serial, so only the very block this process put
+// there is recognised, never one another program or an older copy left.
+const char kColumnMime[] = "application/x-scorchpad-column-block";
+std::uintptr_t g_serial = 0;
+
+QByteArray ColumnMarker(std::uintptr_t serial) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+         QByteArray::number(qulonglong(serial));
+}
+
+// The serial of our own marker in `mime`, 0 when there is none.
+std::uintptr_t OwnColumnSerial(const QMimeData* mime) {
+  if (!mime || !mime->hasFormat(kColumnMime)) return 0;
+  QList<QByteArray> parts = mime->data(kColumnMime).split(':');
+  if (parts.size() != 2 || parts[0] != QByteArray::number(QCoreApplication::applicationPid()))
+    return 0;
+  bool ok = false;
+  qulonglong serial = parts[1].toULongLong(&ok);
+  return ok ? std::uintptr_t(serial) : 0;
+}
+
+HGLOBAL SerialHandle(std::uintptr_t serial) { return reinterpret_cast<HGLOBAL>(serial); }
+
+// Engine text (code page, CR LF) as other programs expect text: UTF-16 with LF.
+QMimeData* TextMime(const char* text, int len, bool columnBlock, std::uintptr_t* serial) {
+  auto* mime = new QMimeData;
+  QString s = FromCodePage(text, len);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  mime->setText(s);
+  *serial = 0;
+  if (columnBlock) {
+    *serial = ++g_serial;
+    mime->setData(kColumnMime, ColumnMarker(*serial));
+  }
+  return mime;
+}
+
+// Text from elsewhere as the engine keeps it: code page, every line break CR LF.
+std::string EngineText(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return ToCodePage(s);
 }
 
 }  // namespace
 
-QtViewHost::QtViewHost(CLumEditView* view, QWidget* parent)
+QtViewHost::QtViewHost(IViewEvents* view, QWidget* parent)
     : QAbstractScrollArea(parent), m_view(view) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
   viewport()->setAttribute(Qt::WA_InputMethodEnabled, true);
+  viewport()->setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -46,6 +146,18 @@ QtViewHost::QtViewHost(CLumEditView* view, QWidget* parent)
   int flash = QApplication::cursorFlashTime();
   m_blink.setInterval(flash > 0 ? flash / 2 : 500);
   connect(&m_blink, &QTimer::timeout, this, [this] { ToggleCaret(); });
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { ScrollAction(SB_HORZ, action); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { ScrollAction(SB_VERT, action); });
+  connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+    if (m_view) m_view->OnHScroll(SB_THUMBPOSITION, horizontalScrollBar()->sliderPosition());
+    if (m_view) m_view->OnHScroll(SB_ENDSCROLL, 0);
+  });
+  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
+    if (m_view) m_view->OnVScroll(SB_THUMBPOSITION, verticalScrollBar()->sliderPosition());
+    if (m_view) m_view->OnVScroll(SB_ENDSCROLL, 0);
+  });
   if (m_view) m_view->AttachHost(this);
 }
 
@@ -54,6 +166,7 @@ QtViewHost::~QtViewHost() {
     m_view->OnDestroy();
     m_view->AttachHost(nullptr);
   }
+  for (const auto& timer : m_timers) killTimer(timer.second);
 }
 
 bool QtViewHost::viewportEvent(QEvent* e) {
@@ -67,14 +180,68 @@ bool QtViewHost::viewportEvent(QEvent* e) {
       m_view->OnSize(0, s.width(), s.height());
       return true;
     }
+    case QEvent::MouseButtonPress: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->button() == Qt::LeftButton) m_view->OnLButtonDown(MouseFlags(me), ToPOINT(me->position()));
+      else if (me->button() == Qt::RightButton) m_view->OnRButtonDown(MouseFlags(me), ToPOINT(me->position()));
+      return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->button() == Qt::LeftButton) m_view->OnLButtonDblClk(MouseFlags(me), ToPOINT(me->position()));
+      else if (me->button() == Qt::RightButton) m_view->OnRButtonDown(MouseFlags(me), ToPOINT(me->position()));
+      return true;
+    }
     case QEvent::MouseButtonRelease: {
       auto* me = static_cast<QMouseEvent*>(e);
-      if (me->button() == Qt::RightButton) {
-        QPoint p = me->position().toPoint();
-        m_view->OnRButtonUp(MouseFlags(me), POINT{p.x(), p.y()});
-        return true;
-      }
-      break;
+      if (me->button() == Qt::LeftButton) m_view->OnLButtonUp(MouseFlags(me), ToPOINT(me->position()));
+      else if (me->button() == Qt::RightButton) m_view->OnRButtonUp(MouseFlags(me), ToPOINT(me->position()));
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      POINT p = ToPOINT(me->position());
+      m_view->OnSetCursor(p);
+      if (m_view) m_view->OnMouseMove(MouseFlags(me), p);
+      return true;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(e);
+      int delta = we->angleDelta().y();
+      if (delta == 0) return true;
+      m_view->OnMouseWheel(MkFlags(we->buttons(), we->modifiers()), short(delta),
+                           ToPOINT(we->globalPosition()));
+      return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* de = static_cast<QDragMoveEvent*>(e);
+      DragData data = DropData(de->mimeData(), false);
+      DWORD keys = MkFlags(de->buttons(), de->modifiers());
+      POINT p = ToPOINT(de->position());
+      DROPEFFECT effect = e->type() == QEvent::DragEnter ? m_view->OnDragEnter(data, keys, p)
+                                                         : m_view->OnDragOver(data, keys, p);
+      // Accept every move so that a later position over the text can still take the drop.
+      de->accept();
+      if (effect & DROPEFFECT_MOVE) de->setDropAction(Qt::MoveAction);
+      else if (effect & DROPEFFECT_COPY) de->setDropAction(Qt::CopyAction);
+      else de->setDropAction(Qt::IgnoreAction);
+      return true;
+    }
+    case QEvent::DragLeave:
+      m_view->OnDragLeave();
+      return true;
+    case QEvent::Drop: {
+      auto* de = static_cast<QDropEvent*>(e);
+      DROPEFFECT effect = de->dropAction() == Qt::MoveAction ? DROPEFFECT_MOVE
+                          : de->dropAction() == Qt::CopyAction ? DROPEFFECT_COPY
+                                                               : DROPEFFECT_NONE;
+      if (effect != DROPEFFECT_NONE &&
+          m_view->OnDrop(DropData(de->mimeData(), true), effect, ToPOINT(de->position())))
+        de->acceptProposedAction();
+      else
+        de->ignore();
+      return true;
     }
     case QEvent::ContextMenu:
       return true;  // the view opens its menu on the button release itself
@@ -92,6 +259,103 @@ void QtViewHost::showEvent(QShowEvent* e) {
 void QtViewHost::hideEvent(QHideEvent* e) {
   QAbstractScrollArea::hideEvent(e);
   if (m_view) m_view->OnShowWindow(false, 0);
+}
+
+void QtViewHost::keyPressEvent(QKeyEvent* e) {
+  if (!m_view) return;
+  const UINT flags = 1u | (e->isAutoRepeat() ? kKeyWasDown : 0u);
+  if (UINT vk = VirtualKey(e->key())) m_view->OnKeyDown(vk, 1, flags);
+  if (!m_view) return;
+  const QString text = e->text();
+  if (text.isEmpty()) return;
+  bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    for (QChar c : text) {
+      if (!m_view) return;
+      m_view->OnChar(c.unicode(), 1, flags);
+    }
+  } else {
+    std::string bytes = ToCodePage(text);
+    m_view->OnImeCommit(bytes.data(), int(bytes.size()));
+  }
+}
+
+void QtViewHost::keyReleaseEvent(QKeyEvent* e) {
+  if (!m_view || e->isAutoRepeat()) return;
+  if (UINT vk = VirtualKey(e->key())) m_view->OnKeyUp(vk, 1, 0xC0000001u);
+}
+
+void QtViewHost::inputMethodEvent(QInputMethodEvent* e) {
+  if (!m_view) return;
+  if (!e->commitString().isEmpty()) {
+    std::string bytes = ToCodePage(e->commitString());
+    m_view->OnImeCommit(bytes.data(), int(bytes.size()));
+  }
+  if (!m_view) return;
+  std::string pre = ToCodePage(e->preeditString());
+  int cursor = 0;
+  for (const QInputMethodEvent::Attribute& a : e->attributes())
+    if (a.type == QInputMethodEvent::Cursor)
+      cursor = int(ToCodePage(e->preeditString().left(a.start)).size());
+  m_view->OnImePreedit(pre.data(), int(pre.size()), cursor);
+  e->accept();
+}
+
+QVariant QtViewHost::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle)
+    return QRect(m_imeRect.topLeft() + viewport()->pos(), m_imeRect.size());
+  if (query == Qt::ImEnabled) return true;
+  return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+void QtViewHost::focusInEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusInEvent(e);
+  if (m_view) m_view->OnSetFocus();
+}
+
+void QtViewHost::focusOutEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusOutEvent(e);
+  if (m_view) m_view->OnKillFocus();
+}
+
+void QtViewHost::timerEvent(QTimerEvent* e) {
+  for (const auto& [id, qtId] : m_timers) {
+    if (qtId == e->timerId()) {
+      if (m_view) m_view->OnTimer(id);
+      return;
+    }
+  }
+  QAbstractScrollArea::timerEvent(e);
+}
+
+void QtViewHost::ScrollAction(int bar, int action) {
+  if (!m_view) return;
+  QScrollBar* sb = bar == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
+  int code;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+  }
+  const int pos = sb->sliderPosition();
+  if (bar == SB_HORZ) m_view->OnHScroll(code, pos);
+  else m_view->OnVScroll(code, pos);
+  // The view places the bar itself (SetScrollInfo); the toolkit must not move it further,
+  // except under a dragged thumb, which follows the mouse.
+  if (code != SB_THUMBTRACK) sb->setSliderPosition(m_scroll[bar].nPos);
+}
+
+DragData QtViewHost::DropData(const QMimeData* mime, bool withText) const {
+  DragData data;
+  data.hasText = mime && mime->hasText();
+  if (data.hasText && withText) data.text = EngineText(mime->text());
+  if (std::uintptr_t serial = OwnColumnSerial(mime)) data.hColumn = SerialHandle(serial);
+  return data;
 }
 
 void QtViewHost::PaintViewport(const QRegion& region) {
@@ -222,7 +486,10 @@ void QtViewHost::ShowScrollBar(int bar, bool show) {
 
 void QtViewHost::SetCapture() { viewport()->grabMouse(); }
 void QtViewHost::ReleaseCapture() {
-  if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
+  if (QWidget::mouseGrabber() != viewport()) return;
+  viewport()->releaseMouse();
+  // Losing the capture is announced whoever released it, as the view's tracking expects.
+  if (m_view) m_view->OnCaptureChanged();
 }
 bool QtViewHost::HasCapture() { return QWidget::mouseGrabber() == viewport(); }
 
@@ -310,11 +577,86 @@ void QtViewHost::TrackPopupMenu(int menuId, int popupIndex, POINT screen) {
   if (m_popupHandler) m_popupHandler(menuId, popupIndex, QPoint(screen.x, screen.y));
 }
 
+void QtViewHost::SetTimer(UINT id, UINT elapseMs) {
+  KillTimer(id);
+  int qtId = startTimer(int(std::max<UINT>(elapseMs, 1)));
+  if (qtId) m_timers[id] = qtId;
+}
+
+void QtViewHost::KillTimer(UINT id) {
+  auto it = m_timers.find(id);
+  if (it == m_timers.end()) return;
+  killTimer(it->second);
+  m_timers.erase(it);
+}
+
+HGLOBAL QtViewHost::SetClipboardText(const char* text, int len, bool columnBlock) {
+  QClipboard* clip = QGuiApplication::clipboard();
+  if (!clip) return nullptr;
+  std::uintptr_t serial = 0;
+  QMimeData* mime = TextMime(text, len, columnBlock, &serial);
+  clip->setMimeData(mime);
+  // A handle for stream text too: success is what the caller tests.
+  return SerialHandle(serial ? serial : ++g_serial);
+}
+
+bool QtViewHost::GetClipboardText(std::string& text, HGLOBAL* columnHandle) {
+  if (columnHandle) *columnHandle = nullptr;
+  text.clear();
+  QClipboard* clip = QGuiApplication::clipboard();
+  const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+  if (!mime || !mime->hasText()) return false;
+  text = EngineText(mime->text());
+  if (columnHandle) {
+    if (std::uintptr_t serial = OwnColumnSerial(mime)) *columnHandle = SerialHandle(serial);
+  }
+  return true;
+}
+
+bool QtViewHost::IsClipboardTextAvailable() {
+  QClipboard* clip = QGuiApplication::clipboard();
+  const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+  return mime && mime->hasText();
+}
+
+DROPEFFECT QtViewHost::DoDragDrop(const char* text, int len, bool columnBlock,
+                                  DROPEFFECT allowed, HGLOBAL* columnHandle) {
+  std::uintptr_t serial = 0;
+  QMimeData* mime = TextMime(text, len, columnBlock, &serial);
+  if (columnHandle) *columnHandle = SerialHandle(serial);
+  auto* drag = new QDrag(viewport());
+  drag->setMimeData(mime);
+  Qt::DropActions actions;
+  if (allowed & DROPEFFECT_COPY) actions |= Qt::CopyAction;
+  if (allowed & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
+  Qt::DropAction result = drag->exec(actions, Qt::MoveAction);
+  if (result == Qt::MoveAction) return DROPEFFECT_MOVE;
+  if (result == Qt::CopyAction) return DROPEFFECT_COPY;
+  return DROPEFFECT_NONE;
+}
+
+void QtViewHost::SetImeCursorRect(const RECT& rc) {
+  m_imeRect = ToQRect(rc);
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+IListPopup* QtViewHost::GetListPopup() {
+  if (!m_list) m_list = std::make_unique<QtListPopup>(this);
+  return m_list.get();
+}
+
+IHintPopup* QtViewHost::GetHintPopup() {
+  if (!m_hint) m_hint = std::make_unique<QtHintPopup>(this);
+  return m_hint.get();
+}
+
 void QtViewHost::ViewDestroyed() {
   // The window stays on screen until its frame goes; it paints blank and ignores input.
+  m_view = nullptr;
   ReleaseCapture();
   DestroyCaret();
-  m_view = nullptr;
+  for (const auto& timer : m_timers) killTimer(timer.second);
+  m_timers.clear();
   viewport()->update();
 }
 

@@ -1,26 +1,31 @@
-// The widget that hosts one edit view: it owns the view's window side (client area, scroll
-// bars, caret, capture, cursor, focus) and turns the toolkit's events into the view's
-// handlers.
+// The widget that hosts one view: it owns the view's window side (client area, scroll
+// bars, caret, capture, cursor, focus, timers, clipboard, drag and drop, popups) and turns
+// the toolkit's events into IViewEvents calls. It knows no view class.
 #pragma once
 #include <QAbstractScrollArea>
+#include <QMimeData>
 #include <QRegion>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
 
+#include "platform/ViewEvents.h"
 #include "platform/ViewHost.h"
 
-class CLumEditView;
-
 namespace qtplatform {
+
+class QtListPopup;
+class QtHintPopup;
 
 class QtViewHost : public QAbstractScrollArea, public IViewHost {
   Q_OBJECT
  public:
   // The view is not owned; a view destroyed first detaches itself (ViewDestroyed).
-  explicit QtViewHost(CLumEditView* view, QWidget* parent = nullptr);
+  explicit QtViewHost(IViewEvents* view, QWidget* parent = nullptr);
   ~QtViewHost() override;
 
-  CLumEditView* View() const { return m_view; }
+  IViewEvents* View() const { return m_view; }
   // Opens a popup of the program's menus; the frame supplies it.
   using PopupMenuHandler = std::function<void(int menuId, int popupIndex, QPoint screen)>;
   void SetPopupMenuHandler(PopupMenuHandler handler) { m_popupHandler = std::move(handler); }
@@ -59,20 +64,41 @@ class QtViewHost : public QAbstractScrollArea, public IViewHost {
   std::unique_ptr<IDeviceContext> GetClientDC() override;
   int MessageBox(const char* text, const char* caption, UINT type) override;
   void TrackPopupMenu(int menuId, int popupIndex, POINT screen) override;
+  void SetTimer(UINT id, UINT elapseMs) override;
+  void KillTimer(UINT id) override;
+  HGLOBAL SetClipboardText(const char* text, int len, bool columnBlock) override;
+  bool GetClipboardText(std::string& text, HGLOBAL* columnHandle) override;
+  bool IsClipboardTextAvailable() override;
+  DROPEFFECT DoDragDrop(const char* text, int len, bool columnBlock, DROPEFFECT allowed,
+                        HGLOBAL* columnHandle) override;
+  void SetImeCursorRect(const RECT& rc) override;
+  IListPopup* GetListPopup() override;
+  IHintPopup* GetHintPopup() override;
   void ViewDestroyed() override;
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  protected:
   bool viewportEvent(QEvent* e) override;
   void scrollContentsBy(int, int) override {}  // the view scrolls itself
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is the view's key
 
  private:
   void PaintViewport(const QRegion& region);
   void ToggleCaret();
+  void ScrollAction(int bar, int action);
+  DragData DropData(const QMimeData* mime, bool withText) const;
   QRect CaretArea() const { return QRect(m_caretPos, QSize(m_caretWidth, m_caretHeight)); }
 
-  CLumEditView* m_view;
+  IViewEvents* m_view;
   QRegion m_pending;
   QTimer m_blink;
   QPoint m_caretPos;
@@ -82,6 +108,10 @@ class QtViewHost : public QAbstractScrollArea, public IViewHost {
   bool m_caretOn = false;  // the blink phase
   PopupMenuHandler m_popupHandler;
   SCROLLINFO m_scroll[2];
+  std::map<UINT, int> m_timers;  // the view's id -> the toolkit's id
+  QRect m_imeRect;
+  std::unique_ptr<QtListPopup> m_list;
+  std::unique_ptr<QtHintPopup> m_hint;
 };
 
 // Installs the desktop device context used to measure fonts before any view exists.

@@ -1,0 +1,142 @@
+// A view host without a toolkit for tests: it keeps what the view asked for (invalidated
+// rectangles, the caret, scroll bars, capture, cursor, timers, clipboard, drags, the input
+// method's rectangle, popups, message boxes) so a test can look, and answers with what the
+// test set (client size, key states, frame activity, message-box answer).
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ViewHost.h"
+
+class RecordingPopup : public IListPopup, public IHintPopup {
+ public:
+  void ShowAt(POINT screen) override { visible = true, at = screen; }
+  void Hide() override { visible = false; }
+  bool IsVisible() const override { return visible; }
+  RECT GetWindowRect() const override { return RECT{at.x, at.y, at.x + 200, at.y + 100}; }
+  void SetItems(const std::vector<std::string>& list) override { items = list; }
+  int GetCount() const override { return int(items.size()); }
+  void SetSelection(int index) override { selection = index; }
+  int GetSelection() const override { return selection; }
+  void SetOnAccept(std::function<void(int)> f) override { onAccept = std::move(f); }
+  void SetText(const char* t, int len) override { text.assign(t, std::size_t(len)); }
+
+  bool visible = false;
+  POINT at{};
+  std::vector<std::string> items;
+  int selection = -1;
+  std::string text;
+  std::function<void(int)> onAccept;
+};
+
+class RecordingViewHost : public IViewHost {
+ public:
+  struct Caret {
+    bool exists = false;
+    int width = 0, height = 0;
+    int hideLevel = 1;
+    POINT pos{};
+    bool Visible() const { return exists && hideLevel == 0; }
+  };
+  struct Scroll {
+    int dx, dy;
+    bool whole;
+    RECT rc;
+  };
+  struct Drag {
+    std::string text;
+    bool columnBlock;
+    DROPEFFECT allowed;
+  };
+
+  // What the test sets.
+  RECT client{0, 0, 800, 600};
+  bool frameActive = true;
+  bool focus = false;
+  int wheelLines = 3;
+  int messageBoxAnswer = IDOK;
+  DROPEFFECT dragResult = DROPEFFECT_NONE;
+  std::map<int, short> keyStates;  // GetKeyState answers; 0 for the rest
+  POINT cursorPos{};
+  POINT screenOrigin{0, 0};  // where the client area's (0, 0) is on the screen
+
+  // What the view asked for.
+  std::vector<RECT> invalidated;  // the whole client area for InvalidateRect(null)
+  std::vector<Scroll> scrolls;
+  int updateWindowCalls = 0;
+  Caret caret;
+  SCROLLINFO scroll[2];
+  bool scrollShown[2] = {true, true};
+  bool capture = false;
+  int captureChanges = 0;
+  HCURSOR cursor = nullptr;
+  std::map<UINT, UINT> timers;  // id -> period, while set
+  std::string clipboard;        // code-page bytes, CR LF
+  bool clipboardHasText = false;
+  HGLOBAL clipboardColumn = nullptr;
+  std::vector<Drag> drags;
+  RECT imeRect{};
+  struct MessageBoxCall {
+    std::string text, caption;
+    UINT type;
+  };
+  std::vector<MessageBoxCall> messageBoxes;
+  struct PopupMenuCall {
+    int menuId, popupIndex;
+    POINT screen;
+  };
+  std::vector<PopupMenuCall> popupMenus;
+  RecordingPopup list, hint;
+  bool viewDestroyed = false;
+
+  // Forgets what was recorded (keeps the caret, scroll bars and settings).
+  void ClearRecords();
+
+  RECT GetClientRect() override { return client; }
+  void InvalidateRect(const RECT* rc) override;
+  bool GetUpdateRect(RECT* rc) override;
+  void UpdateWindow() override;
+  void ScrollWindow(int dx, int dy, const RECT* rc) override;
+  void CreateCaret(int width, int height) override;
+  void DestroyCaret() override;
+  void ShowCaret() override;
+  void HideCaret() override;
+  void SetCaretPos(int x, int y) override;
+  void SetScrollInfo(int bar, const SCROLLINFO& si, bool redraw) override;
+  SCROLLINFO GetScrollInfo(int bar) override;
+  void ShowScrollBar(int bar, bool show) override;
+  void SetCapture() override { capture = true; }
+  void ReleaseCapture() override;
+  bool HasCapture() override { return capture; }
+  void SetCursor(HCURSOR c) override { cursor = c; }
+  POINT GetCursorPos() override { return cursorPos; }
+  POINT ScreenToClient(POINT p) override { return {p.x - screenOrigin.x, p.y - screenOrigin.y}; }
+  POINT ClientToScreen(POINT p) override { return {p.x + screenOrigin.x, p.y + screenOrigin.y}; }
+  void SetFocus() override { focus = true; }
+  bool HasFocus() override { return focus; }
+  short GetKeyState(int vk) override;
+  int GetWheelScrollLines() override { return wheelLines; }
+  bool IsFrameActive() override { return frameActive; }
+  std::unique_ptr<IDeviceContext> GetClientDC() override;
+  int MessageBox(const char* text, const char* caption, UINT type) override;
+  void TrackPopupMenu(int menuId, int popupIndex, POINT screen) override;
+  void SetTimer(UINT id, UINT elapseMs) override { timers[id] = elapseMs; }
+  void KillTimer(UINT id) override { timers.erase(id); }
+  HGLOBAL SetClipboardText(const char* text, int len, bool columnBlock) override;
+  bool GetClipboardText(std::string& text, HGLOBAL* columnHandle) override;
+  bool IsClipboardTextAvailable() override { return clipboardHasText; }
+  DROPEFFECT DoDragDrop(const char* text, int len, bool columnBlock, DROPEFFECT allowed,
+                        HGLOBAL* columnHandle) override;
+  void SetImeCursorRect(const RECT& rc) override { imeRect = rc; }
+  IListPopup* GetListPopup() override { return &list; }
+  IHintPopup* GetHintPopup() override { return &hint; }
+  void ViewDestroyed() override { viewDestroyed = true; }
+
+  // Puts text on the clipboard as another program would (no column marker).
+  void SetForeignClipboard(const std::string& text);
+
+ private:
+  RECT m_pending{};
+  std::uintptr_t m_serial = 0;
+};
