@@ -410,6 +410,12 @@ void QtViewHost::ScrollWindow(int dx, int dy, const RECT* rc) {
   m_pending = (m_pending - inside) + inside.translated(dx, dy).intersected(r);
   m_pending += QRegion(r) - QRegion(r.translated(dx, dy)).intersected(r);
   viewport()->scroll(dx, dy, r);
+  // The caret is drawn into the pixels, so the move carried a copy of it along; the copy is
+  // painted over and the caret drawn again where it stands.
+  if (CaretVisible() && m_caretOn) {
+    viewport()->update(CaretArea().translated(dx, dy).intersected(r));
+    viewport()->update(CaretArea());
+  }
 }
 
 void QtViewHost::CreateCaret(int width, int height) {
