@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "engine/EditLine.h"
 #include "syntax/Lexer.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "syntax/CharClass.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 namespace {
 

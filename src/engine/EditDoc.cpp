@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/EditGlobals.h"
-#include "syntax/TypeInfo.h"
+#include "base/EditGlobals.h"
+#include "base/TypeInfo.h"
 
 CLumEditDoc::CLumEditDoc()
     : m_bShowRuler(0),

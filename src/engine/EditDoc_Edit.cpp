@@ -1,7 +1,7 @@
 // Inserting and deleting text: the only two ways the text changes after loading.
 #include <cstring>
 
-#include "engine/Pools.h"
+#include "base/Pools.h"
 
 #include "engine/EditDoc.h"
 

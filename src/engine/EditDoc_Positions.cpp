@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 
 BOOL CLumEditDoc::IsValidLogicalLine(int l) const { return l >= 0 && l < m_nLogicalLines; }
 

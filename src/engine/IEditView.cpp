@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/Pools.h"
+#include "base/Pools.h"
 
 int IEditView::RewrapLine(ByteBuffer& buf, const EditLine* head) {
   return UnwrappedRewrapLine(buf, head);

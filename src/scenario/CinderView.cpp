@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "view/CommandIds.h"
 
 namespace {

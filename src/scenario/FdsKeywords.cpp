@@ -1,6 +1,6 @@
 #include "scenario/FdsKeywords.h"
 
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 namespace fds {
 

@@ -1,6 +1,6 @@
 // The scheme every scenario document uses: built at program start with colouring on and
 // filled with the FDS keyword set by the first scenario document.
 #pragma once
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 extern CMyEditTypeInfo theScenarioScheme;

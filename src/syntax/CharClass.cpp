@@ -1,7 +1,7 @@
 #include "syntax/CharClass.h"
 
-#include "engine/EditGlobals.h"
-#include "syntax/TypeInfo.h"
+#include "base/EditGlobals.h"
+#include "base/TypeInfo.h"
 
 namespace syntax {
 

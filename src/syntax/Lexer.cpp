@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "platform/CodePage.h"
 #include "syntax/CharClass.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "platform/SysColors.h"
 
 bool g_bEditViewClassRegistered = false;

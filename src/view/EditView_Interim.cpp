@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "platform/SysColors.h"
 #include "view/EditView.h"
 

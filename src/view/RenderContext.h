@@ -1,11 +1,11 @@
 // The state of one print job: what the printer is, how the page is divided, the fonts and
 // colours the job prints with. Lives from the start of a print job to its end.
 #pragma once
-#include "engine/Pools.h"
+#include "base/Pools.h"
 #include "platform/DeviceContext.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 struct PrintColor {
   BYTE free = 0;

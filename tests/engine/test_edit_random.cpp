@@ -12,7 +12,7 @@
 
 #include "EditTestUtil.h"
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "engine/TextBlocks.h"
 #include "engine/Undo.h"
 

@@ -14,8 +14,8 @@
 
 #include "EditDocTestUtil.h"
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
-#include "syntax/TypeInfo.h"
+#include "base/EditGlobals.h"
+#include "base/TypeInfo.h"
 
 using doctest_util::Fill;
 using doctest_util::LineText;

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/EditGlobals.h"
-#include "engine/Pools.h"
+#include "base/EditGlobals.h"
+#include "base/Pools.h"
 
 TEST(PoolAllocator, RequestSizesChooseTheSmallestClassThatFits) {
   struct Case { std::size_t size; int cls; };

@@ -20,7 +20,7 @@
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "platform/DocFramework.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"

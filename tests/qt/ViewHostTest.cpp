@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "platform/qt/QtViewHost.h"
 #include "scenario/CinderView.h"
 

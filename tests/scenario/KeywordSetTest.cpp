@@ -8,7 +8,7 @@
 #include "scenario/FdsKeywords.h"
 #include "scenario/ScenarioScheme.h"
 #include "syntax/Lexer.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 namespace {
 

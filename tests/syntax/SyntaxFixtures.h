@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/EditLine.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 namespace syntaxtest {
 

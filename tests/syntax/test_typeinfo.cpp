@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 TEST(TypeInfo, KeywordClassesTakeEntries20To35) {
   CMyEditTypeInfo s;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EditDoc.h"
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "support/RecordingViewHost.h"
 #include "view/EditView.h"
 

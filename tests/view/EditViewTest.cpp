@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "support/RecordingDC.h"
 #include "view/EditView.h"
 

@@ -2,9 +2,9 @@
 // font's metrics, the mouse cursors, the memory pools, the default syntax scheme and the
 // lead-byte table. Built before anything else and destroyed after everything else.
 #pragma once
-#include "engine/Pools.h"
+#include "base/Pools.h"
 #include "platform/Types.h"
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 struct EditGlobals {
   int nTabGlyphWidth = 0;

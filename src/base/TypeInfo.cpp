@@ -1,8 +1,8 @@
-#include "syntax/TypeInfo.h"
+#include "base/TypeInfo.h"
 
 #include <cstring>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 #include "platform/CodePage.h"
 #include "platform/SysColors.h"
 

@@ -1,11 +1,11 @@
-#include "engine/Pools.h"
+#include "base/Pools.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 
 namespace {
 

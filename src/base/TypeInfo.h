@@ -73,7 +73,7 @@ class CMyEditTypeInfo {
   BOOL useSystemBackground = 1;
   BOOL plainCurrentLine = 0;
   int tabWidth = 8;
-  int wrapMode = 0;  // WRAP_* of engine/EditCodes.h
+  int wrapMode = 0;  // a wrap mode, WRAP_NONE, WRAP_WINDOW or WRAP_COLUMNS
   int wrapColumn = 0;
   KeywordTable keywords;
   ColorEntry colorTable[kColors];

@@ -1,4 +1,4 @@
-#include "engine/EditGlobals.h"
+#include "base/EditGlobals.h"
 
 #include "platform/CodePage.h"
 #include "platform/Cursor.h"
