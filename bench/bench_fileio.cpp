@@ -9,6 +9,7 @@
 // Files are generated once under $TMPDIR/scorchpad-bench (or /tmp) and kept for later runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -153,12 +155,32 @@ void SetRate(benchmark::State& state, std::size_t bytes) {
       benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Anonymous memory of its own, untouched until read into and returned to the system after.
+class FreshBuffer {
+ public:
+  explicit FreshBuffer(std::size_t size) : m_size(size ? size : 1) {
+    void* p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    if (!m_data) throw std::bad_alloc();
+  }
+  ~FreshBuffer() { ::munmap(m_data, m_size); }
+  FreshBuffer(const FreshBuffer&) = delete;
+  FreshBuffer& operator=(const FreshBuffer&) = delete;
+  char* get() const { return m_data; }
+
+ private:
+  std::size_t m_size;
+  char* m_data;
+};
+
 void BM_LoadFloor(benchmark::State& state) {
   const std::string& path = EnsureFile(int(state.range(0)), int(state.range(1)));
   const std::size_t size = FileSize(path);
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::unique_ptr<char[]> buf(new char[size]);
+    // Fresh pages every time, as the load gets: a heap buffer would be handed back the
+    // pages the previous iteration already touched, and the floor would not be a floor.
+    FreshBuffer buf(size);
     std::size_t got = 0;
     while (got < size) {
       ssize_t r = ::read(fd, buf.get() + got, size - got);

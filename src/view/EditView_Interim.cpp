@@ -37,11 +37,6 @@ void CLumEditView::UpdateViews(int, int, int) {
   if (m_pHost) m_pHost->InvalidateRect(nullptr);
 }
 
-void CLumEditView::ReleasePrintContext() {
-  delete m_pPrintContext;
-  m_pPrintContext = nullptr;
-}
-
 BOOL CLumEditView::OnSetupPrintContext(RenderContext*) { return 0; }
 
 // Plain black lines on white, no colours, marks or margins: enough to see the file.

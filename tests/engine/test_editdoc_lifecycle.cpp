@@ -16,6 +16,7 @@
 #include "engine/EditDoc.h"
 #include "base/EditGlobals.h"
 #include "base/TypeInfo.h"
+#include "support/TempDir.h"
 
 using doctest_util::Fill;
 using doctest_util::LineText;
@@ -80,13 +81,8 @@ struct FakeEditView : CView, IEditView {
 
 struct PlainView : CView {};
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/scorchpad-doc-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+struct DocDir : TempDir {
+  DocDir() : TempDir("doc") {}
   std::string File(const char* name) const { return path + "/" + name; }
   int Count() const {
     int n = 0;
@@ -111,7 +107,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 struct Lifecycle : ::testing::Test {
   RecordingHost host;
   DocumentHost* previous = nullptr;
-  TempDir dir;
+  DocDir dir;
   void SetUp() override { previous = SetDocumentHost(&host); }
   void TearDown() override { SetDocumentHost(previous); }
 };

@@ -20,6 +20,7 @@
 
 #include "engine/EditDoc.h"
 #include "EditDocTestUtil.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -57,16 +58,13 @@ class TestDoc : public CLumEditDoc {
 class FileIo : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/scorchpad-fileio-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    m_dir = MakeTempDir("fileio");
+    ASSERT_FALSE(m_dir.empty());
     m_previous = SetDocumentHost(&m_host);
   }
   void TearDown() override {
     SetDocumentHost(m_previous);
-    std::error_code ec;
-    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(m_dir, ec);
+    RemoveTempDir(m_dir);
   }
 
   std::string Path(const char* name) const { return m_dir + "/" + name; }

@@ -9,6 +9,7 @@
 #include "RecordingLauncher.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/ScenarioScheme.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -82,16 +83,15 @@ struct CinderDocTest : ::testing::Test {
   ScopedLauncher scopedLauncher{&launcher};
 
   void SetUp() override {
-    char tmpl[] = "/tmp/scorchpad-doc-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = MakeTempDir("doc");
+    ASSERT_FALSE(dir.empty());
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     launcher.installed = {{"fds5", "/opt/fds/bin/fds5"},
                           {"smokeview", "/usr/bin/smokeview"},
                           {"xterm", "/usr/bin/xterm"}};
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { RemoveTempDir(dir); }
 
   fs::path WriteFile(const char* name, const char* text) {
     fs::path p = dir / name;

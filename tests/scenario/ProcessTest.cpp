@@ -16,6 +16,7 @@
 
 #include "platform/Process.h"
 #include "scenario/Launch.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -57,9 +58,8 @@ struct RealProcessTest : ::testing::Test {
   platform::PosixProcessLauncher launcher;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/scorchpad-launch-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    root = MakeTempDir("launch");
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root / "bin");
     fs::create_directories(root / "case");
     // Each stand-in records its working folder, its argument count and its first
@@ -73,7 +73,7 @@ struct RealProcessTest : ::testing::Test {
     unsetenv("TERMINAL");
     setenv("SHELL", "/bin/true", 1);  // the kept-open shell ends at once here
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override { RemoveTempDir(root); }
 };
 
 TEST_F(RealProcessTest, FindProgramAlongPath) {

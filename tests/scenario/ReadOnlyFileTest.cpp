@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "scenario/ReadOnlyFile.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using scenario::FileSystemCalls;
@@ -17,16 +18,15 @@ namespace {
 struct ReadOnlyFileTest : ::testing::Test {
   fs::path dir, file;
   void SetUp() override {
-    char tmpl[] = "/tmp/scorchpad-ro-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = MakeTempDir("ro");
+    ASSERT_FALSE(dir.empty());
     file = dir / "room.fds";
     std::ofstream(file) << "&HEAD CHID='room' /\n";
     // Readable by everyone, so a child that gives up root can still look at it.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { RemoveTempDir(dir); }
 };
 
 TEST_F(ReadOnlyFileTest, WritableFileAndUnreadableStatusCountAsWritable) {
