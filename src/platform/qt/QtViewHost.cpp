@@ -237,10 +237,12 @@ bool QtViewHost::viewportEvent(QEvent* e) {
                           : de->dropAction() == Qt::CopyAction ? DROPEFFECT_COPY
                                                                : DROPEFFECT_NONE;
       if (effect != DROPEFFECT_NONE &&
-          m_view->OnDrop(DropData(de->mimeData(), true), effect, ToPOINT(de->position())))
-        de->acceptProposedAction();
-      else
+          m_view->OnDrop(DropData(de->mimeData(), true), effect, ToPOINT(de->position()))) {
+        de->setDropAction(effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
+        de->accept();
+      } else {
         de->ignore();
+      }
       return true;
     }
     case QEvent::ContextMenu:
@@ -636,6 +638,7 @@ DROPEFFECT QtViewHost::DoDragDrop(const char* text, int len, bool columnBlock,
   if (allowed & DROPEFFECT_COPY) actions |= Qt::CopyAction;
   if (allowed & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
   Qt::DropAction result = drag->exec(actions, Qt::MoveAction);
+  drag->deleteLater();
   if (result == Qt::MoveAction) return DROPEFFECT_MOVE;
   if (result == Qt::CopyAction) return DROPEFFECT_COPY;
   return DROPEFFECT_NONE;
