@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/EditGlobals.h"
 #include "base/TypeInfo.h"
@@ -74,15 +75,17 @@ const char* CTextSearch::FindExact(const char* text, int length, const char* pat
   const char* end = text + length;
   const char* known = text;
   const char* p = text;
+  const std::size_t rest = std::size_t(plen - 1);
   while (end - p >= plen) {
-    const void* hit = memmem(p, std::size_t(end - p), pattern, std::size_t(plen));
+    const void* hit = std::memchr(p, pattern[0], std::size_t(end - p - plen + 1));
     if (!hit) return nullptr;
     const char* q = static_cast<const char*>(hit);
+    p = q + 1;
+    if (rest && std::memcmp(q + 1, pattern + 1, rest) != 0) continue;
     const char* r = q;
     while (r > known && IsLead(r[-1])) --r;
     if (((q - r) & 1) == 0) return q;
     known = q + 1;  // q is a trail byte, so a character starts right after it
-    p = q + 1;
   }
   return nullptr;
 }
@@ -336,47 +339,49 @@ bool CTextSearch::PrepareReplace(SearchRequest& req) {
   return true;
 }
 
-void CTextSearch::ReplaceRange(TextPos& from, TextPos to, const char* data, int len) {
-  if (!(from == to)) {
-    m_pDoc->RecordDeletion(from, to);
-    m_pDoc->DeleteText(from, to, nullptr);
-  }
-  if (data && len > 0) {
-    TextPos head = from;
-    m_pDoc->ToHeadLine(head);
-    m_pDoc->InsertText(from, data, len, nullptr);
-    m_pDoc->RecordInsertion(head, from);
-  }
-}
-
 // ---- Replacing every match ----------------------------------------------------------------
 
-// Each replacement resumes the search right after the inserted text, so a replacement that
-// contains the find text is never searched again and the loop ends. The end of the range
-// is held as its distance from the document's end (lines below it, bytes after it on its
-// line), which stays right however many lines a replacement adds or removes.
+// The matches are collected on the text as it stands and then replaced from the last to
+// the first, so no replacement is ever searched again and earlier positions stay put. The
+// whole run is kept for undo as two records (the lines it touched, before and after), not
+// two per match: the history holds a bounded number of records, and per-match records would
+// let a large replace all fall partly out of it, leaving it impossible to undo.
 bool CTextSearch::ReplaceAll(SearchRequest& req) {
   if (!m_pDoc || !m_pDoc->m_pLines) return false;
-  bool replaced = false;
   BulkEditScope bulk(m_view, *m_pDoc);
   const TextPos from = req.start;
-  const int linesBelow = m_pDoc->m_nLines - 1 - req.end.nLine;
-  const int bytesAfter = m_pDoc->m_pLines[req.end.nLine].nLength - req.end.nOffset;
-  auto rangeEnd = [&] {
-    const int line = m_pDoc->m_nLines - 1 - linesBelow;
-    return TextPos{m_pDoc->m_pLines[line].nLength - bytesAfter, line};
-  };
+  const TextPos to = req.end;
+  std::vector<TextPos> matches;
   while (req.wholeWord ? SearchWordForward(req) : SearchForward(req)) {
-    TextPos at = req.start;
-    ReplaceRange(at, req.end, req.replaceText, req.replaceLength);
-    req.start = at;
-    req.end = rangeEnd();
-    m_view.m_caret = req.start;
-    replaced = true;
+    matches.push_back(req.start);
+    req.start = req.end;
+    req.end = to;
   }
   req.start = from;
-  req.end = rangeEnd();
-  return replaced;
+  req.end = to;
+  if (matches.empty()) return false;
+
+  const int first = matches.front().nLine;
+  const int last = matches.back().nLine;
+  const int linesBefore = m_pDoc->m_nLines;
+  const int lastLen = m_pDoc->m_pLines[last].nLength;
+  const int tail = lastLen - (matches.back().nOffset + req.findLength);
+  m_pDoc->RecordDeletion(TextPos{0, first}, TextPos{lastLen, last});
+  for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+    TextPos at = *m;
+    m_pDoc->DeleteText(at, TextPos{m->nOffset + req.findLength, m->nLine}, nullptr);
+    if (req.replaceText && req.replaceLength > 0)
+      m_pDoc->InsertText(at, req.replaceText, req.replaceLength, nullptr);
+  }
+  const int delta = m_pDoc->m_nLines - linesBefore;
+  const int newLast = last + delta;
+  const int newLen = m_pDoc->m_pLines[newLast].nLength;
+  m_pDoc->RecordInsertion(TextPos{0, first}, TextPos{newLen, newLast});
+  m_view.m_caret = TextPos{newLen - tail, newLast};
+  // The range's end moves with the text before it.
+  if (to.nLine == last) req.end.nOffset += newLen - lastLen;
+  if (to.nLine >= last) req.end.nLine += delta;
+  return true;
 }
 
 // ---- The view's entries -------------------------------------------------------------------

@@ -75,9 +75,6 @@ class CTextSearch {
   int LastInLine(const SearchRequest& req, bool word, int head, int from, int bound) const;
   bool PrepareFindText(SearchRequest& req);
   TextPos DocumentEnd() const;
-  // Deletes [from, to) and inserts the data at from, recording both for undo, without
-  // touching the view; from ends after the inserted text.
-  void ReplaceRange(TextPos& from, TextPos to, const char* data, int len);
   TextPos ClampedDisplayPos(TextPos logical) const;
 
   CLumEditView& m_view;

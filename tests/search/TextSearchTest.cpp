@@ -242,3 +242,29 @@ TEST_F(Search, ReplacingNeedsAFindTextUnlessARangeIsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// More matches than the undo history holds records: still one step back to the old text.
+TEST_F(Search, ReplaceAllOfManyMatchesUndoesWhole) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "WALL\r\n";
+  Load(text);
+  CTextSearch search(view);
+  SearchRequest req;
+  req.matchCase = 1;
+  req.findText = "WALL";
+  req.replaceText = "BRICK";
+  ASSERT_TRUE(search.PrepareReplace(req));
+  doc.BeginUndoGroup(UA_REPLACE_ALL);
+  ASSERT_TRUE(search.ReplaceAll(req));
+  doc.EndUndoGroup();
+  EXPECT_EQ("BRICK", edittest::Line(doc, 19999));
+  EXPECT_EQ((TextPos{5, 19999}), view.m_caret);
+  TextPos at;
+  ASSERT_EQ(1, doc.UndoStep(at));
+  EXPECT_EQ(text, edittest::Text(doc));
+  EXPECT_EQ(0, doc.UndoStep(at));
+}
+
+}  // namespace
