@@ -9,6 +9,7 @@
 #include "engine/EditDoc.h"
 #include "platform/CodePage.h"
 #include "syntax/CharClass.h"
+#include "view/EditScopes.h"
 #include "view/EditView.h"
 
 namespace {
@@ -31,32 +32,6 @@ int CharLen(const char* p, const char* end) { return IsLead(*p) && end - p >= 2 
 bool IsWordChar(const CMyEditTypeInfo* scheme, const char* p, const char* end) {
   return !syntax::IsBlankByte(*p) && !syntax::IsDelimiterAt(scheme, p, end);
 }
-
-// Holds word wrap off, block compaction and progress reports suspended while a long run
-// of edits goes through, and puts everything back on every way out.
-class BulkEditScope {
- public:
-  BulkEditScope(CLumEditView& view, CLumEditDoc& doc) : m_view(view), m_doc(doc) {
-    m_mode = doc.m_nWrapMode;
-    m_width = doc.m_nWrapWidth;
-    if (m_mode != WRAP_NONE) m_view.SetWrapMode(WRAP_NONE, 0);
-    m_doc.m_bNoCompact = 1;
-    m_doc.m_bQuietProgress = 1;
-  }
-  ~BulkEditScope() {
-    m_doc.m_bNoCompact = 0;
-    m_doc.m_bQuietProgress = 0;
-    if (m_mode != WRAP_NONE) m_view.SetWrapMode(m_mode, m_width);
-  }
-  BulkEditScope(const BulkEditScope&) = delete;
-  BulkEditScope& operator=(const BulkEditScope&) = delete;
-
- private:
-  CLumEditView& m_view;
-  CLumEditDoc& m_doc;
-  int m_mode;
-  int m_width;
-};
 
 }  // namespace
 
