@@ -14,9 +14,19 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       params.push_back(a);
       continue;
     }
+    if (a == "--check") {
+      info.m_nShellCommand = CCommandLineInfo::FileCheck;
+      continue;
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::FileCheck) continue;
     if (strcasecmp(name, "pt") == 0) info.m_nShellCommand = CCommandLineInfo::FilePrintTo;
     else if (strcasecmp(name, "p") == 0 && info.m_nShellCommand != CCommandLineInfo::FilePrintTo)
       info.m_nShellCommand = CCommandLineInfo::FilePrint;
+  }
+  if (info.m_nShellCommand == CCommandLineInfo::FileCheck) {
+    info.m_checkFiles = params;
+    if (params.empty()) info.m_strError = "\"--check\" 需要至少一个文件名。";
+    return info;
   }
   if (!params.empty()) {
     info.m_strFileName = params[0];

@@ -105,6 +105,8 @@ TEST(CommandLine, Forms) {
       {{"/p"}, CCommandLineInfo::FilePrint, "", "", "", true},
       {{"/pt", "room.fds"}, CCommandLineInfo::FilePrintTo, "room.fds", "", "", true},
       {{"-unknown", "room.fds"}, CCommandLineInfo::FileOpen, "room.fds", "", "", false},
+      {{"--check"}, CCommandLineInfo::FileCheck, "", "", "", true},
+      {{"--check", "a.fds", "/p", "b.fds"}, CCommandLineInfo::FileCheck, "", "", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
@@ -115,6 +117,9 @@ TEST(CommandLine, Forms) {
     EXPECT_EQ(c.port, info.m_strPortName);
     EXPECT_EQ(c.error, !info.m_strError.empty());
   }
+  // Every file after the switch is checked, whatever comes between.
+  EXPECT_EQ(ParseCommandLine({"--check", "a.fds", "/p", "b.fds"}).m_checkFiles,
+            (std::vector<std::string>{"a.fds", "b.fds"}));
 }
 
 using App = TempFolder;
