@@ -36,7 +36,7 @@ const Scenario& TheScenario() {
     auto add = [&](int n) { d.text.append(buf, std::size_t(n)); };
     add(std::snprintf(buf, sizeof buf, "&HEAD CHID='bench', TITLE='generated' /\n&TIME T_END=600. /\n"));
     add(std::snprintf(buf, sizeof buf, "&RAMP ID='grow', T=0., F=0. /\n&RAMP ID='grow', T=300., F=1. /\n"));
-    std::uint32_t surfaces = 0, devices = 0, meshes = 0;
+    std::uint32_t walls = 0, fires = 0, devices = 0, meshes = 0;
     while (d.text.size() < kTargetBytes) {
       std::uint32_t kind = rnd(100);
       int n;
@@ -44,7 +44,7 @@ const Scenario& TheScenario() {
         n = std::snprintf(buf, sizeof buf,
                           "&OBST XB=%u.%02u,%u.%02u,%u.%02u,%u.%02u,0.00,3.00, SURF_ID='WALL_%u' /\n",
                           rnd(50), rnd(100), rnd(50), rnd(100), rnd(50), rnd(100), rnd(50),
-                          rnd(100), rnd(surfaces + 20));
+                          rnd(100), rnd(walls + 20));
       } else if (kind < 65) {
         n = std::snprintf(buf, sizeof buf, "%s %u free text between records\n", zh.c_str(),
                           rnd(1000));
@@ -61,20 +61,23 @@ const Scenario& TheScenario() {
         n = std::snprintf(buf, sizeof buf,
                           "&SURF ID             = 'WALL_%u'\n      COLOR          = 'GRAY 80'\n"
                           "      MATL_ID        = 'GYPSUM'\n      THICKNESS      = 0.016 /\n",
-                          surfaces++);
+                          walls++);
       } else if (kind < 92) {
         n = std::snprintf(buf, sizeof buf,
                           "&SURF ID='FIRE_%u', HRRPUA=%u.0, RAMP_Q='grow', COLOR=\"RED\" /\n",
-                          surfaces++, rnd(2000));
+                          fires++, rnd(2000));
       } else {
         n = std::snprintf(buf, sizeof buf,
                           "&VENT XB=1.0,2.0,0.0,0.0,0.0,1.0, SURF_ID='OPEN' / outlet\n");
       }
       add(n);
     }
+    // The walls named ahead of their definition are defined last, with the material.
+    for (std::uint32_t w = walls; w < walls + 20; ++w)
+      add(std::snprintf(buf, sizeof buf, "&SURF ID='WALL_%u', MATL_ID='GYPSUM' /\n", w));
     add(std::snprintf(buf, sizeof buf,
                       "&MATL ID='GYPSUM', DENSITY=930., CONDUCTIVITY=0.16, SPECIFIC_HEAT=1.09 /\n"
-                      "&SURF ID='WALL_0' /\n&TAIL /\n"));
+                      "&TAIL /\n"));
     std::size_t start = 0;
     for (std::size_t i = 0; i < d.text.size(); ++i) {
       if (d.text[i] != '\n') continue;

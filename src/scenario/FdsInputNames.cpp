@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "scenario/FdsKeywords.h"
+#include "scenario/FlatTable.h"
 
 namespace fds {
 
@@ -79,17 +79,17 @@ constexpr std::string_view kMoreParameters[] = {
 };
 
 struct Tables {
-  std::unordered_set<std::string_view> groups;
-  std::unordered_set<std::string_view> parameters;
+  scenario::FlatTable<bool> groups;
+  scenario::FlatTable<bool> parameters;
   std::vector<std::string_view> ordered;  // parameters, each once
   std::vector<std::string> owned;         // keyword names rewritten without an index
 
   Tables() {
-    for (const char* g : kGroupNames) groups.insert(std::string_view(g).substr(1));
-    for (std::string_view g : kMoreGroups) groups.insert(g);
+    for (const char* g : kGroupNames) groups.Insert(std::string_view(g).substr(1), true);
+    for (std::string_view g : kMoreGroups) groups.Insert(g, true);
     owned.reserve(kParameterNameCount);
     auto add = [&](std::string_view name) {
-      if (parameters.insert(name).second) ordered.push_back(name);
+      if (parameters.Insert(name, true).second) ordered.push_back(name);
     };
     for (const char* p : kParameterNames) {
       std::string_view name(p);
@@ -112,10 +112,10 @@ const Tables& TheTables() {
 
 }  // namespace
 
-bool IsInputGroup(std::string_view name) { return TheTables().groups.count(name) != 0; }
+bool IsInputGroup(std::string_view name) { return TheTables().groups.Find(name) != nullptr; }
 
 bool IsKnownParameter(std::string_view upperName) {
-  return TheTables().parameters.count(upperName) != 0;
+  return TheTables().parameters.Find(upperName) != nullptr;
 }
 
 const std::vector<std::string_view>& KnownParameters() { return TheTables().ordered; }

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/EditDoc.h"
 #include "platform/CodePage.h"
 #include "scenario/FdsInputNames.h"
+#include "scenario/FlatTable.h"
 
 namespace scenario {
 
@@ -106,10 +105,18 @@ Target DefinedBy(std::string_view group) {
   return kNoTarget;
 }
 
-// Groups whose ID names one thing; RAMP and TABL lines share theirs by design.
+// Groups whose ID names one thing; RAMP and TABL lines share theirs by design. The two
+// that no parameter refers to get codes of their own after the targets.
 bool HasUniqueIds(std::string_view group) {
   return group == "SURF" || group == "MATL" || group == "DEVC" || group == "CTRL" ||
          group == "PROP" || group == "PART" || group == "SPEC" || group == "MESH";
+}
+int IdCode(std::string_view group) {
+  Target t = DefinedBy(group);
+  if (t != kNoTarget) return t;
+  if (group == "SPEC") return kTargets;
+  if (group == "MESH") return kTargets + 1;
+  return -1;
 }
 
 struct Where {
@@ -165,11 +172,12 @@ class Checker {
     if (!m_sawHead)
       Add({}, Severity::Warning, "no-head",
           "文件中没有 &HEAD 记录，输出文件将以输入文件名命名");
-    for (auto& [key, uses] : m_pending) {
-      for (const Where& w : uses.second)
+    for (const Pending& p : m_pending) {
+      if (p.resolved) continue;
+      for (const Where& w : p.uses)
         Add(w, Severity::Warning, "undefined-reference",
-            "没有 ID 为 " + Quote(key.substr(1)) + " 的 &" + kTargetGroup[int(key[0])] +
-                " 记录（" + uses.first + " 引用了它）");
+            "没有 ID 为 " + Quote(p.id) + " 的 &" + kTargetGroup[p.target] + " 记录（" + p.by +
+                " 引用了它）");
     }
     std::stable_sort(m_result.diagnostics.begin(), m_result.diagnostics.end(),
                      [](const Diagnostic& a, const Diagnostic& b) {
@@ -341,23 +349,14 @@ class Checker {
     if (group == "MESH") m_sawMesh = true;
 
     CheckParameters();
-    const Target defines = DefinedBy(group);
+    const int idCode = IdCode(group);
     const bool unique = HasUniqueIds(group);
     for (std::size_t k = 0; k < m_params; ++k) {
       const Param& p = m_paramSlots[k];
       if (p.name == "ID" && p.index.empty()) {
         for (const Value& v : p.values) {
           if (!v.quoted) continue;
-          std::string_view id = TrimRight(v.text);
-          if (unique) {
-            std::string key = std::string(group) + '\0' + std::string(id);
-            auto [it, fresh] = m_ids.try_emplace(std::move(key), v.at.line);
-            if (!fresh)
-              Add(v.at, Severity::Error, "duplicate-id",
-                  "&" + std::string(group) + " 的 ID " + Quote(id) + " 已在第 " +
-                      std::to_string(it->second + 1) + " 行用过");
-          }
-          if (defines != kNoTarget) Define(defines, id);
+          if (idCode >= 0) Define(idCode, unique, TrimRight(v.text), v.at, group);
           break;
         }
         continue;
@@ -528,20 +527,56 @@ class Checker {
     }
   }
 
-  void Define(Target t, std::string_view id) {
-    std::string key(1, char(t));
-    key.append(id);
-    if (m_defined.insert(key).second) m_pending.erase(key);
+  // One table holds every ID defined or referred to, keyed by its group's code and the
+  // ID; an entry made by a reference stays pending until a definition comes.
+  struct Entry {
+    int definedAt = -1;  // line of the defining record, -1 while only referred to
+    int pending = -1;    // index into m_pending
+  };
+  struct Pending {
+    int target = 0;
+    std::string id, by;
+    std::vector<Where> uses;
+    bool resolved = false;
+  };
+
+  std::string_view Key(int code, std::string_view id) {
+    m_key.assign(1, char(code));
+    m_key.append(id);
+    return m_key;
+  }
+
+  void Define(int code, bool unique, std::string_view id, Where at, std::string_view group) {
+    auto [entry, fresh] = m_ids.Insert(Key(code, id), Entry{at.line, -1});
+    if (fresh) return;
+    if (entry->definedAt < 0) {
+      entry->definedAt = at.line;
+      if (entry->pending >= 0) m_pending[std::size_t(entry->pending)].resolved = true;
+      return;
+    }
+    if (unique)
+      Add(at, Severity::Error, "duplicate-id",
+          "&" + std::string(group) + " 的 ID " + Quote(id) + " 已在第 " +
+              std::to_string(entry->definedAt + 1) + " 行用过");
   }
 
   void Refer(Target t, std::string_view id, const std::string& by, Where at) {
-    m_key.assign(1, char(t));
-    m_key.append(id);
-    if (m_defined.count(m_key)) return;
-    auto& uses = m_pending[m_key];
-    if (uses.second.empty()) uses.first = by;
+    // Runs of records naming the same defined ID (walls of one surface) skip the table.
+    if (m_lastDefined.size() == id.size() + 1 && m_lastDefined[0] == char(t) &&
+        std::string_view(m_lastDefined).substr(1) == id)
+      return;
+    auto [entry, fresh] = m_ids.Insert(Key(t, id), Entry{});
+    if (entry->definedAt >= 0) {
+      m_lastDefined = m_key;
+      return;
+    }
+    if (fresh) {
+      entry->pending = int(m_pending.size());
+      m_pending.push_back({int(t), std::string(id), by, {}, false});
+    }
+    Pending& p = m_pending[std::size_t(entry->pending)];
     // Each use is marked, up to a bound that keeps a huge file's report readable.
-    if (uses.second.size() < 100) uses.second.push_back(at);
+    if (p.uses.size() < 100) p.uses.push_back(at);
   }
 
   const int m_count;
@@ -560,9 +595,9 @@ class Checker {
   Where m_firstAfterTail;
   bool m_sawMesh = false, m_sawHead = false;
 
-  std::unordered_map<std::string, int> m_ids;  // group '\0' id -> line
-  std::unordered_set<std::string> m_defined;   // target, id
-  std::unordered_map<std::string, std::pair<std::string, std::vector<Where>>> m_pending;
+  FlatTable<Entry> m_ids;
+  std::vector<Pending> m_pending;
+  std::string m_lastDefined;  // code and ID of the last reference found defined
   std::string m_key;
 };
 
@@ -586,6 +621,7 @@ CheckResult CheckDocument(const CLumEditDoc& doc) {
 
 CheckResult CheckScenarioText(std::string_view text) {
   std::vector<std::string_view> lines;
+  lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n' && text[i] != '\r') continue;
