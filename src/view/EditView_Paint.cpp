@@ -115,6 +115,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
     if (xg > 0) dc.FillSolidRect(RECT{0, y, xg, clip.bottom}, ps.colors[CLR_NUMBERMARGIN]);
     dc.FillSolidRect(RECT{xg, y, m_rcText.right, clip.bottom}, ps.colors[CLR_BACKGROUND]);
   }
+  PaintPreedit(dc);
 }
 
 void CLumEditView::PaintTopBand(IDeviceContext& dc, PaintState& ps) {
