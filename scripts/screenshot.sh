@@ -4,7 +4,7 @@
 # made for the picture, and is ended through its own menu.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$root/docs/file-menu.png}
+out=${1:-$root/docs/screens/file-menu.png}
 bash "$root/scripts/setup.sh"
 
 # A virtual screen, a key sender and a screen grabber.
