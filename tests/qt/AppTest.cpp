@@ -118,6 +118,9 @@ TEST(CommandLine, Forms) {
       // An empty name is said to be empty, not taken for the untitled document.
       {{""}, C::FileOpen, "", "", "", "文件名为空"},
       {{"--", ""}, C::FileOpen, "", "", "", "文件名为空"},
+      {{"--check"}, C::FileCheck, "", "", "", "--check"},
+      {{"--check", "a.fds", "/p"}, C::FileCheck, "", "", "", "/p"},
+      {{"--check", "a.fds", "--", "-b.fds"}, C::FileCheck, "", "", "", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -131,6 +134,9 @@ TEST(CommandLine, Forms) {
     if (c.error.empty()) EXPECT_EQ("", info.m_strError);
     else EXPECT_NE(std::string::npos, info.m_strError.find(c.error)) << info.m_strError;
   }
+  // Every name after the switch is checked.
+  EXPECT_EQ(ParseCommandLine({"--check", "a.fds", "--", "-b.fds"}).m_checkFiles,
+            (std::vector<std::string>{"a.fds", "-b.fds"}));
 }
 
 using App = TempFolder;
@@ -148,8 +154,9 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   // The view is the document's primary view and shows in the display font.
   EXPECT_EQ(static_cast<IEditView*>(app.View()), app.Document()->GetPrimaryView());
   EXPECT_EQ(app.View()->DisplayFont(), theEditGlobals.hMetricsFont);
-  // Greyed until their handlers arrive; the framework's own are there.
-  EXPECT_FALSE(app.IsCommandEnabled(57634));
+  // The Edit commands the view answers; greyed those whose handlers are not there yet.
+  for (UINT id : {57634u, 57635u, 57637u, 57642u, 57643u, 57644u})
+    EXPECT_TRUE(app.IsCommandEnabled(id)) << id;
   EXPECT_FALSE(app.IsCommandEnabled(57607));
   EXPECT_FALSE(app.IsCommandEnabled(57680));
   EXPECT_TRUE(app.IsCommandEnabled(57600));
