@@ -250,6 +250,37 @@ TEST_F(Mouse, DropOntoTheSelectionItselfChangesNothing) {
   EXPECT_EQ(0, doc.m_nUndoCount);
 }
 
+TEST_F(Mouse, DropInTheOtherViewIsCarriedOutByTheSourceInOneStep) {
+  Load({"one two three", "four"});
+  CLumEditView second;
+  RecordingViewHost secondHost;
+  doc.AddView(&second);
+  second.AttachHost(&secondHost);
+  second.OnCreate();
+  second.SetTypeInfo(&scheme);
+  second.OnSize(0, 800, 300);
+  second.OnVScroll(SB_LINEDOWN, 0);  // scrolled, so its points differ from the first view's
+  ASSERT_EQ(1, second.m_nTopLine);
+
+  view.m_caret = TextPos{7, 0};
+  view.SetSelection(4, 0);
+  host.dragResult = DROPEFFECT_MOVE;
+  host.duringDrag = [&] {
+    TextPos p{2, 1};
+    const POINT there{second.ClientXFromDoc(second.TextPosToX(p)),
+                      second.ClientYFromDoc(26 + 5)};
+    EXPECT_TRUE(second.OnDrop(DragData{true, "two", nullptr}, DROPEFFECT_MOVE, there));
+  };
+  view.OnLButtonDown(0, Pt(5, 0));
+  EXPECT_EQ((std::vector<std::string>{"one  three", "fotwour"}), Text());
+  EXPECT_EQ("two", Selected());  // selected in the source view
+  ASSERT_EQ(1, view.Undo());
+  EXPECT_EQ((std::vector<std::string>{"one two three", "four"}), Text());
+  EXPECT_EQ(0, view.Undo());
+  doc.RemoveView(&second);
+  second.AttachHost(nullptr);
+}
+
 TEST_F(Mouse, DragToAnotherProgramMovesOrCopies) {
   for (DROPEFFECT effect : {DROPEFFECT_MOVE, DROPEFFECT_COPY, DROPEFFECT_NONE}) {
     SCOPED_TRACE(effect);
