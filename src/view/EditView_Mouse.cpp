@@ -105,14 +105,15 @@ void CLumEditView::OnLButtonDown(UINT flags, POINT pt) {
   PlaceCaret(x, PC_UPDATE, PC_UPDATE);
 }
 
-void CLumEditView::OnLButtonUp(UINT, POINT) {
-  const bool wasTracking = m_bTracking;
+void CLumEditView::OnLButtonUp(UINT, POINT) { EndTracking(); }
+
+void CLumEditView::EndTracking() {
+  if (!m_bTracking) return;
   SetTracking(false);
-  // A host that does not announce the released capture still ends the drag here.
-  if (wasTracking) {
-    m_bTracking = 1;
-    OnCaptureChanged();
-  }
+  // A host that does not announce the released capture still ends the drag here; after one
+  // that did, this changes nothing more.
+  m_bTracking = 1;
+  OnCaptureChanged();
 }
 
 void CLumEditView::SelectLine(int line) {

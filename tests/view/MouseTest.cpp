@@ -152,6 +152,17 @@ TEST_F(Mouse, AltDragMakesAColumnBlockUnlessWrapped) {
   EXPECT_EQ(4 * 8, std::max(view.m_rcColumnBlock.left, view.m_rcColumnBlock.right) -
                        view.TextPosToX(TextPos{0, 0}));
 
+  // A key during the drag ends it the same way.
+  host.keyStates[VK_MENU] = kDown;
+  view.ClearSelection();
+  view.OnLButtonDown(0, Pt(0, 0));
+  view.OnMouseMove(MK_LBUTTON, Pt(2, 1));
+  host.keyStates.clear();
+  view.OnKeyDown(VK_END, 1, 1);
+  EXPECT_FALSE(host.capture);
+  EXPECT_FALSE(view.m_bTracking);
+  EXPECT_EQ("ab\r\nab\r\n", Selected());
+
   // Under word wrap the same gesture selects a stream, with the I-beam.
   ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
   view.ClearSelection();  // a press inside it would drag it
