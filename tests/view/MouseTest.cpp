@@ -151,6 +151,26 @@ TEST_F(Mouse, AltDragMakesAColumnBlockUnlessWrapped) {
   EXPECT_EQ("bcd\r\nb\r\nbcd\r\n", Selected());
   EXPECT_EQ(4 * 8, std::max(view.m_rcColumnBlock.left, view.m_rcColumnBlock.right) -
                        view.TextPosToX(TextPos{0, 0}));
+  // Ending over a short line keeps the band's width.
+  host.keyStates[VK_MENU] = kDown;
+  view.ClearSelection();
+  view.OnLButtonDown(0, Pt(1, 0));
+  view.OnMouseMove(MK_LBUTTON, Pt(5, 0));
+  view.OnMouseMove(MK_LBUTTON, POINT{Pt(5, 0).x, Pt(0, 1).y});
+  view.OnLButtonUp(0, Pt(0, 0));
+  host.keyStates.clear();
+  EXPECT_EQ("bcde\r\nb\r\n", Selected());
+
+  // A key during the drag ends it the same way.
+  host.keyStates[VK_MENU] = kDown;
+  view.ClearSelection();
+  view.OnLButtonDown(0, Pt(0, 0));
+  view.OnMouseMove(MK_LBUTTON, Pt(2, 1));
+  host.keyStates.clear();
+  view.OnKeyDown(VK_END, 1, 1);
+  EXPECT_FALSE(host.capture);
+  EXPECT_FALSE(view.m_bTracking);
+  EXPECT_EQ("ab\r\nab\r\n", Selected());
 
   // Under word wrap the same gesture selects a stream, with the I-beam.
   ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
@@ -248,6 +268,37 @@ TEST_F(Mouse, DropOntoTheSelectionItselfChangesNothing) {
   EXPECT_FALSE(view.HasSelection());
   EXPECT_EQ((TextPos{5, 0}), view.m_caret);
   EXPECT_EQ(0, doc.m_nUndoCount);
+}
+
+TEST_F(Mouse, DropInTheOtherViewIsCarriedOutByTheSourceInOneStep) {
+  Load({"one two three", "four"});
+  CLumEditView second;
+  RecordingViewHost secondHost;
+  doc.AddView(&second);
+  second.AttachHost(&secondHost);
+  second.OnCreate();
+  second.SetTypeInfo(&scheme);
+  second.OnSize(0, 800, 300);
+  second.OnVScroll(SB_LINEDOWN, 0);  // scrolled, so its points differ from the first view's
+  ASSERT_EQ(1, second.m_nTopLine);
+
+  view.m_caret = TextPos{7, 0};
+  view.SetSelection(4, 0);
+  host.dragResult = DROPEFFECT_MOVE;
+  host.duringDrag = [&] {
+    TextPos p{2, 1};
+    const POINT there{second.ClientXFromDoc(second.TextPosToX(p)),
+                      second.ClientYFromDoc(26 + 5)};
+    EXPECT_TRUE(second.OnDrop(DragData{true, "two", nullptr}, DROPEFFECT_MOVE, there));
+  };
+  view.OnLButtonDown(0, Pt(5, 0));
+  EXPECT_EQ((std::vector<std::string>{"one  three", "fotwour"}), Text());
+  EXPECT_EQ("two", Selected());  // selected in the source view
+  ASSERT_EQ(1, view.Undo());
+  EXPECT_EQ((std::vector<std::string>{"one two three", "four"}), Text());
+  EXPECT_EQ(0, view.Undo());
+  doc.RemoveView(&second);
+  second.AttachHost(nullptr);
 }
 
 TEST_F(Mouse, DragToAnotherProgramMovesOrCopies) {
