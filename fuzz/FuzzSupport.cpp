@@ -49,12 +49,14 @@ Host& TheHost() {
 }  // namespace
 
 const std::string& ScratchDir() {
-  static const std::string dir = [] {
-    std::string d = MakeScratchDir();
+  // Never destroyed: the exit handler that removes the folder runs after static objects
+  // made before it registered are gone.
+  static const std::string* dir = [] {
+    auto* d = new std::string(MakeScratchDir());
     std::atexit(RemoveScratchDir);
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 void QuietDocumentHost() { SetDocumentHost(&TheHost()); }

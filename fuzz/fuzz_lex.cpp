@@ -3,6 +3,7 @@
 // bytes, and every character and word step forward and backward from every position.
 // Results must stay on the character boundaries that stepping forward from the line's
 // start defines, and character steps must undo each other.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,12 @@ CMyEditTypeInfo* RichScheme() {
     return scheme;
   }();
   return s;
+}
+
+// Every position of a short line; of a long one (word steps cost the line's length) the
+// first and last hundred and an even sample between, so long lines do not slow the run.
+bool Sampled(std::size_t k, std::size_t count) {
+  return count <= 300 || k < 100 || k + 100 >= count || k % 31 == 0;
 }
 
 // Boundaries of a run of bytes as stepping forward from its start makes them.
@@ -127,6 +134,7 @@ void CheckSteps(const CMyEditTypeInfo* scheme, const char* text, int len,
   };
 
   for (std::size_t k = 0; k < b.size(); ++k) {
+    if (!Sampled(k, b.size())) continue;
     const char* p = text + b[k];
     const std::string at = "at " + std::to_string(b[k]);
     if (k + 1 < b.size()) {
@@ -154,6 +162,7 @@ void CheckSteps(const CMyEditTypeInfo* scheme, const char* text, int len,
   // what may be a four-byte character), but never more, and it ends on a boundary.
   for (int n = 0, k = 0; n <= len; ++n) {
     while (k + 1 < int(b.size()) && b[std::size_t(k) + 1] <= n) ++k;
+    if (!Sampled(std::size_t(n), std::size_t(len) + 1)) continue;
     const int whole = CountWholeCharBytes(text, n);
     const int floor = b[std::size_t(k > 0 ? k - 1 : 0)];
     FUZZ_CHECK(onBoundary(text + whole) && whole <= n && whole >= floor,
@@ -270,14 +279,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Caret steps over the display lines: every position reached is a character edge of its
   // logical line, and a step right then left comes back.
   const EditLine* lines = d.lines.data();
+  std::vector<int> hb;
   for (int i = 0; i < n; ++i) {
     const EditLine& l = lines[i];
-    int head = (l.flags & ELF_CONTINUATION) ? i - l.nSpan : i;
-    int base = l.pText && lines[head].pText ? int(l.pText - lines[head].pText) : 0;
-    std::vector<int> hb = Boundaries(lines[head].pText, lines[head].nSpan);
-    for (int off : hb) {
-      if (off < base || off > base + l.nLength) continue;
-      TextPos caret{off - base, i};
+    const int head = (l.flags & ELF_CONTINUATION) ? i - l.nSpan : i;
+    if (head == i) hb = Boundaries(l.pText, l.nSpan);
+    const int base = l.pText && lines[head].pText ? int(l.pText - lines[head].pText) : 0;
+    auto first = std::lower_bound(hb.begin(), hb.end(), base);
+    auto last = std::upper_bound(hb.begin(), hb.end(), base + l.nLength);
+    const std::size_t count = std::size_t(last - first);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!Sampled(k, count)) continue;
+      TextPos caret{first[std::ptrdiff_t(k)] - base, i};
       // A wrap point belongs to the end of the earlier segment.
       if (caret.nOffset == 0 && i > head) continue;
       for (bool byWord : {false, true}) {

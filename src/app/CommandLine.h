@@ -16,7 +16,8 @@ struct CCommandLineInfo {
 
 // Arguments after the program name. Switches are matched without regard to case: "/p" (or
 // "-p") prints the file named, "/pt" prints it to the printer, driver and port that follow
-// the file name. Any other argument starting with '-' is an unknown switch and ignored;
-// one starting with '/' is an absolute path. The first argument that is not a switch is
-// the file; the rest are ignored.
+// the file name. Any other argument starting with '-' is an unknown switch, an error; one
+// starting with '/' is an absolute path. "--" ends the switches: every argument after it
+// is a name. The first argument that is not a switch is the file (an empty one is an
+// error); the rest are ignored.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args);

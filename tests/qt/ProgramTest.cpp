@@ -28,8 +28,9 @@ class Program : public ::testing::Test {
     if (!QFileInfo(exe).isExecutable()) GTEST_SKIP() << "the program is not built beside the tests";
   }
   // Runs the program offscreen with its settings in the temporary folder.
-  int Run(const QStringList& args, QString* err = nullptr) {
+  int Run(const QStringList& args, QString* err = nullptr, const QString& cwd = QString()) {
     QProcess p;
+    if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", dir.path());
@@ -52,6 +53,33 @@ TEST_F(Program, MissingFileEndsWithAMessageAndFailure) {
   QString err;
   EXPECT_EQ(1, Run({missing}, &err));
   EXPECT_TRUE(err.contains(missing)) << err.toStdString();
+}
+
+// Unknown switches and empty names end the start with a message that says what is wrong.
+TEST_F(Program, BadCommandLineEndsWithAMessageAndFailure) {
+  const std::pair<QStringList, const char*> cases[] = {
+      {{"-x.fds"}, "-x.fds"},
+      {{"--frobnicate", "room.fds"}, "--frobnicate"},
+      {{""}, "文件名为空"},
+  };
+  for (const auto& [args, said] : cases) {
+    QString err;
+    EXPECT_EQ(1, Run(args, &err)) << args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(said))) << err.toStdString();
+  }
+}
+
+// After "--" a name that starts with '-' is a file.
+TEST_F(Program, NameAfterDoubleDashOpens) {
+  QFile f(dir.filePath("-x.fds"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("&HEAD CHID='dash' /\n");
+  f.close();
+  QString err;
+  EXPECT_EQ(0, Run({"/p", "--", "-x.fds"}, &err, dir.path())) << err.toStdString();
+  QSettings s(dir.filePath("Local AppWizard-Generated Applications/Scorchpad.conf"),
+              QSettings::IniFormat);
+  EXPECT_EQ(dir.filePath("-x.fds"), s.value("Recent File List/File1").toString());
 }
 
 TEST_F(Program, PrintRunOpensRemembersAndEndsWithZero) {
