@@ -213,6 +213,8 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
       std::fprintf(stderr, "scorchpad: printing is not available yet; %s was not printed.\n",
                    info.m_strFileName.c_str());
       return false;
+    case CCommandLineInfo::FileCheck:
+      return false;  // main runs checks before any window exists
   }
   return false;
 }

@@ -19,6 +19,14 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       params.push_back(a);
       continue;
     }
+    if (a == "--check") {
+      info.m_nShellCommand = CCommandLineInfo::FileCheck;
+      continue;
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::FileCheck) {
+      info.m_strError = "“--check”不能与其他选项“" + a + "”同用。";
+      return info;
+    }
     if (!known) {
       // Silently opening an empty document instead would hide the mistake; a file whose
       // name starts with '-' is reached through "--".
@@ -28,6 +36,11 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
     if (strcasecmp(name, "pt") == 0) info.m_nShellCommand = CCommandLineInfo::FilePrintTo;
     else if (info.m_nShellCommand != CCommandLineInfo::FilePrintTo)
       info.m_nShellCommand = CCommandLineInfo::FilePrint;
+  }
+  if (info.m_nShellCommand == CCommandLineInfo::FileCheck) {
+    info.m_checkFiles = params;
+    if (params.empty()) info.m_strError = "“--check”之后要有要检查的文件名。";
+    return info;
   }
   if (!params.empty()) {
     info.m_strFileName = params[0];

@@ -118,6 +118,9 @@ TEST(CommandLine, Forms) {
       // An empty name is said to be empty, not taken for the untitled document.
       {{""}, C::FileOpen, "", "", "", "文件名为空"},
       {{"--", ""}, C::FileOpen, "", "", "", "文件名为空"},
+      {{"--check"}, C::FileCheck, "", "", "", "--check"},
+      {{"--check", "a.fds", "/p"}, C::FileCheck, "", "", "", "/p"},
+      {{"--check", "a.fds", "--", "-b.fds"}, C::FileCheck, "", "", "", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -131,6 +134,9 @@ TEST(CommandLine, Forms) {
     if (c.error.empty()) EXPECT_EQ("", info.m_strError);
     else EXPECT_NE(std::string::npos, info.m_strError.find(c.error)) << info.m_strError;
   }
+  // Every name after the switch is checked.
+  EXPECT_EQ(ParseCommandLine({"--check", "a.fds", "--", "-b.fds"}).m_checkFiles,
+            (std::vector<std::string>{"a.fds", "-b.fds"}));
 }
 
 using App = TempFolder;
