@@ -116,6 +116,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
     dc.FillSolidRect(RECT{xg, y, m_rcText.right, clip.bottom}, ps.colors[CLR_BACKGROUND]);
   }
   row->RestoreDC(saved);
+  PaintPreedit(dc);
 }
 
 void CLumEditView::PaintTopBand(IDeviceContext& dc, PaintState& ps) {
