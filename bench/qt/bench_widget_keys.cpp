@@ -59,7 +59,8 @@ void BM_KeyPressPainted(benchmark::State& state) {
   QWidget* view = app.ViewHost();
   QApplication::setActiveWindow(app.Frame());
   view->setFocus();
-  QTest::qWaitForWindowActive(app.Frame());
+  if (!QTest::qWaitForWindowActive(app.Frame()))
+    state.SkipWithError("the window did not become active");
   // Caret in the middle of the document, on screen.
   CCinderDoc* doc = app.Document();
   const int line = doc->m_nLines / 2;

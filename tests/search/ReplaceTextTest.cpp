@@ -46,3 +46,46 @@ TEST_F(ReplaceText, OneRangeComesBackAroundTheNewText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view that only notes the wrap switches (the lines here are all short enough to stay
+// whole), so the run's wrap-off and wrap-on again can be seen from outside.
+class WrapNotingView : public CLumEditView {
+ public:
+  int SetWrapMode(int mode, int width) override {
+    calls.push_back({mode, width});
+    CLumEditDoc* doc = GetEditDoc();
+    doc->m_nWrapMode = mode;
+    doc->m_nWrapWidth = width;
+    doc->RenumberLines(0, 0);
+    return 0;
+  }
+  std::vector<std::pair<int, int>> calls;
+};
+
+TEST(ReplaceAllWrapped, WrapGoesOffForTheRunAndComesBackTheSame) {
+  CLumEditDoc doc;
+  WrapNotingView view;
+  doc.AddView(&view);
+  view.OnCreate();
+  edittest::Fill(doc, "WALL\r\nx WALL");
+  view.SetWrapMode(WRAP_COLUMNS, 40);
+  view.calls.clear();
+  CTextSearch search(view);
+  TextPos start, end;
+  ASSERT_EQ(1, search.ReplaceText(start, end, "WALL", -1, "BRICK", -1, 1, 0, 0));
+  EXPECT_EQ("BRICK\r\nx BRICK", edittest::Text(doc));
+  const std::vector<std::pair<int, int>> offAndOn{{WRAP_NONE, 0}, {WRAP_COLUMNS, 40}};
+  EXPECT_EQ(offAndOn, view.calls);
+  EXPECT_EQ(0, doc.m_bNoCompact);
+  EXPECT_EQ(0, doc.m_bQuietProgress);
+  view.calls.clear();
+  ASSERT_EQ(1, view.Undo());  // taken back the same way
+  EXPECT_EQ("WALL\r\nx WALL", edittest::Text(doc));
+  EXPECT_EQ(offAndOn, view.calls);
+  EXPECT_EQ(WRAP_COLUMNS, doc.m_nWrapMode);
+  doc.RemoveView(&view);
+}
+
+}  // namespace
