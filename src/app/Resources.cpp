@@ -27,7 +27,10 @@ const std::vector<MenuPopup>& MainMenu() {
         {0, ""},
         {ID_EDIT_FIND, "查找(&F)\tCtrl+F"},
         {ID_EDIT_REPLACE, "替换(&R)\tCtrl+H"}}},
-      {"查看(&V)", {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}}},
+      {"查看(&V)",
+       {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
+        {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
+        {ID_VIEW_WORD_WRAP, "自动换行"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
   };
   return menu;
@@ -89,6 +92,7 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_PREV_PANE, "切换回前一个窗格\n前一窗格"},
     {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n显隐工具栏"},
     {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n显隐状态栏"},
+    {ID_VIEW_WORD_WRAP, "在窗口宽度处折行显示长行\n自动换行"},
     {AFX_IDS_APP_TITLE, "Scorchpad"},
     {AFX_IDS_IDLEMESSAGE, "就绪"},
     {ID_INDICATOR_CAPS, "大写"},
