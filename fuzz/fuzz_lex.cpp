@@ -157,16 +157,16 @@ void CheckSteps(const CMyEditTypeInfo* scheme, const char* text, int len,
     for (const char* q = rs; q < re; q = GetNextCharPos(q, end))
       FUZZ_CHECK(!IsBlankByte(*q) && !IsDelimiterAt(scheme, q, end), at);
   }
-  // The largest prefix of whole characters: a lead byte whose trail lies past the cut is
-  // not one, even where the line ends there.
+  // The prefix of whole characters reads nothing past the cut, so it may leave out the last
+  // character before it (a lead byte whose trail lies past the cut, or the first half of
+  // what may be a four-byte character), but never more, and it ends on a boundary.
   for (int n = 0, k = 0; n <= len; ++n) {
     while (k + 1 < int(b.size()) && b[std::size_t(k) + 1] <= n) ++k;
     if (!Sampled(std::size_t(n), std::size_t(len) + 1)) continue;
-    int whole = b[std::size_t(k)];
-    if (k > 0 && whole == len && whole - b[std::size_t(k) - 1] == 1 &&
-        CharLengthAt(text + whole - 1, text + whole + 1) == 2)
-      whole = b[std::size_t(k) - 1];
-    FUZZ_CHECK(CountWholeCharBytes(text, n) == whole, "prefix " + std::to_string(n));
+    const int whole = CountWholeCharBytes(text, n);
+    const int floor = b[std::size_t(k > 0 ? k - 1 : 0)];
+    FUZZ_CHECK(onBoundary(text + whole) && whole <= n && whole >= floor,
+               "prefix " + std::to_string(n));
   }
 }
 

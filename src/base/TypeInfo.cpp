@@ -114,13 +114,10 @@ void CMyEditTypeInfo::SetDelimiters(const char* text) {
   int stored = 0;
   for (const char* p = text; *p && stored < kDelimiters - 1; ++stored) {
     BYTE b = BYTE(*p);
-    if (IsDBCSLeadByte(b) && p[1]) {
-      delimiters[stored] = WORD(b + 256 * BYTE(p[1]));
-      p += 2;
-    } else {
-      delimiters[stored] = b;
-      p += 1;
-    }
+    // A character of four bytes is one delimiter, named by its first two as everywhere.
+    int size = codepage::CharLength(p, p + ::strnlen(p, 4));
+    delimiters[stored] = size > 1 ? WORD(b + 256 * BYTE(p[1])) : WORD(b);
+    p += size;
   }
 }
 

@@ -23,6 +23,7 @@ CLumEditDoc::CLumEditDoc()
       m_nEolType(EOL_CRLF),
       m_nForcedEncoding(ENC_DETECT),
       m_nEncoding(ENC_ANSI),
+      m_nSignature(-1),
       m_nLogicalLines(1),
       m_nDocLength(0),
       m_nGutterWidth(0),
@@ -81,6 +82,7 @@ void CLumEditDoc::DeleteContents() {
   m_nLexPrevValidLine = -1;
   m_nLogicalLines = 1;
   m_nDocLength = 0;
+  m_nSignature = -1;  // loading sets it again
 }
 
 void CLumEditDoc::OnChangedViewList() {

@@ -57,6 +57,10 @@ class CLumEditDoc : public CDocument {
   int m_nEolType;         // EOL_*
   int m_nForcedEncoding;  // ENC_DETECT or ENC_*
   int m_nEncoding;        // ENC_*
+  // Whether a Unicode file began with its signature (EF BB BF, FF FE, FE FF): 1 yes, 0 no,
+  // -1 not loaded from one. Saving writes it back only when the file had it; a text not
+  // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
+  int m_nSignature;
   int m_nLogicalLines;
   int m_nDocLength;       // bytes, each line break counted as m_nEolSize
   int m_nGutterWidth;     // written by the view layout for the painter

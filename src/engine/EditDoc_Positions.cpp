@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/EditDoc.h"
-#include "base/EditGlobals.h"
+#include "platform/CodePage.h"
 
 BOOL CLumEditDoc::IsValidLogicalLine(int l) const { return l >= 0 && l < m_nLogicalLines; }
 
@@ -165,11 +165,11 @@ int CLumEditDoc::GetLineText(int l, char* dst, int cap) const {
   LogicalToDisplay(p);
   if (p.nLine >= m_nLines) return 0;
   const EditLine& head = m_pLines[p.nLine];
-  const unsigned char* src = reinterpret_cast<const unsigned char*>(head.pText);
+  const char* src = head.pText;
   int len = head.nSpan, limit = cap - 1, n = 0;
   while (n < len) {
-    int size = (theEditGlobals.IsLead(src[n]) && n + 1 < len) ? 2 : 1;
-    if (n + size > limit) break;  // never half a double-byte character
+    int size = codepage::CharLength(src + n, src + len);
+    if (n + size > limit) break;  // never part of a character
     n += size;
   }
   if (n > 0) std::memcpy(dst, head.pText, std::size_t(n));

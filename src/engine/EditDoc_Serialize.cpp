@@ -96,6 +96,14 @@ void CLumEditDoc::Serialize(CArchive& ar) {
   int encoding = m_nForcedEncoding != ENC_DETECT ? m_nForcedEncoding
                                         : DetectEncoding(map.Bytes(), int(map.nSize));
   m_nEncoding = encoding;
+  const BYTE* head = map.Bytes();
+  const std::int64_t size = map.nSize;
+  switch (encoding) {
+    case ENC_UTF8: m_nSignature = size >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF; break;
+    case ENC_UTF16LE: m_nSignature = size >= 2 && head[0] == 0xFF && head[1] == 0xFE; break;
+    case ENC_UTF16BE: m_nSignature = size >= 2 && head[0] == 0xFE && head[1] == 0xFF; break;
+    default: m_nSignature = -1; break;
+  }
   switch (encoding) {
     case ENC_UTF8: LoadUtf8(map); break;
     case ENC_UTF16LE: LoadUtf16Le(map); break;
@@ -225,7 +233,8 @@ void CLumEditDoc::LoadUtf8(MappedFile& map) {
   if (n == 0) DecodeFailed(*this);
   map.Unmap();
   wide.nSize = std::int64_t(n) * 2;
-  if (units[0] == 0xFFFE) SwapUnits(units, n, units);
+  // A first U+FFFE is a character like any other (UTF-8 has no byte order); swapping the
+  // units for it would turn the whole text into other characters.
   LoadUtf16Le(wide);
 }
 
@@ -269,9 +278,11 @@ void CLumEditDoc::SaveAnsi(CArchive& ar) {
 
 void CLumEditDoc::SaveUtf8(CArchive& ar) {
   const int longest = MeasureLongestLine(*this);
-  const char16_t bom = 0xFEFF;
-  BYTE signature[3];
-  ar.Write(signature, UINT(Utf16ToUtf8(&bom, 1, signature, 3)));
+  if (m_nSignature == 1) {
+    const char16_t bom = 0xFEFF;
+    BYTE signature[3];
+    ar.Write(signature, UINT(Utf16ToUtf8(&bom, 1, signature, 3)));
+  }
 
   BYTE eol[6];
   const int eolBytes = Utf16ToUtf8(GetEolTextW(m_nEolType), GetEolSize(m_nEolType), eol, 6);
@@ -286,10 +297,12 @@ void CLumEditDoc::SaveUtf8(CArchive& ar) {
     } else if (head.pText && head.nSpan > 0) {
       int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
       if (units <= 0) EncodeFailed(*this);  // fail the save rather than drop the line
-      // Slices keep the byte counts within an int for any line; units are encoded one by
-      // one, so slicing changes nothing in the output.
+      // Slices keep the byte counts within an int for any line; a slice never ends between
+      // the two halves of a pair, so slicing changes nothing in the output.
       for (int done = 0; done < units;) {
         int n = std::min(units - done, 1 << 24);
+        if (done + n < units && wide[done + n - 1] >= 0xD800 && wide[done + n - 1] <= 0xDBFF)
+          --n;
         int bytes = Utf16ToUtf8(wide + done, n, utf8, n * 3);
         if (bytes > 0) ar.Write(utf8, UINT(bytes));
         done += n;
@@ -304,7 +317,7 @@ namespace {
 void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
   const int longest = MeasureLongestLine(doc);
   const BYTE signature[2] = {BYTE(bigEndian ? 0xFE : 0xFF), BYTE(bigEndian ? 0xFF : 0xFE)};
-  ar.Write(signature, 2);
+  if (doc.m_nSignature != 0) ar.Write(signature, 2);
 
   const int eolUnits = CLumEditDoc::GetEolSize(doc.m_nEolType);
   char16_t eol[2];

@@ -13,12 +13,33 @@
 
 namespace {
 
-// Bytes in a 2- or 3-byte sequence led by b; 1 for ASCII; 0 for a byte that cannot lead.
+// Bytes in the sequence led by b (1 for ASCII); 0 for a byte that cannot lead. Used where
+// the data is already known to be well formed, or where any answer is only a size.
 inline int SequenceLength(BYTE b) {
   if (b < 0x80) return 1;
   if (b >= 0xC0 && b <= 0xDF) return 2;
   if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
   return 0;
+}
+
+// Length of the well-formed sequence at p (n bytes available), or 0. Only shortest forms
+// of scalar values count: an overlong form, an encoded surrogate or a value past U+10FFFF
+// would not come back as the same bytes once decoded and written again.
+inline int WellFormedLength(const BYTE* p, int n) {
+  BYTE b = p[0];
+  if (b < 0x80) return 1;
+  int len = SequenceLength(b);
+  if (len == 0 || b < 0xC2 || n < len) return 0;
+  BYTE lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b == 0xE0) lo = 0xA0;
+  else if (b == 0xED) hi = 0x9F;
+  else if (b == 0xF0) lo = 0x90;
+  else if (b == 0xF4) hi = 0x8F;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (int k = 2; k < len; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  return len;
 }
 
 // Scenario files are nearly all ASCII, so every pass below first runs over ASCII a vector
@@ -101,10 +122,10 @@ bool IsValidUtf8(const BYTE* data, int len) {
   if (!data || len <= 0) return false;
   int i = 0;
   while (i < len) {
-    int n = SequenceLength(data[i]);
-    if (n == 0 || len - i < n) return false;
-    for (int k = 1; k < n; ++k)
-      if ((data[i + k] & 0xC0) != 0x80) return false;
+    i += AsciiPrefix16(data + i, len - i);
+    if (i >= len) break;
+    int n = WellFormedLength(data + i, len - i);
+    if (n == 0) return false;
     i += n;
   }
   return true;
@@ -126,7 +147,11 @@ bool IsUtf8Text(const BYTE* data, int len) {
     if (b >= 0x80 || b == 0) {
       int lineEnd = i;
       while (lineEnd < len && data[lineEnd] != '\r' && data[lineEnd] != '\n') ++lineEnd;
-      return IsValidUtf8(data + lineStart, lineEnd - lineStart);
+      if (!IsValidUtf8(data + lineStart, lineEnd - lineStart)) return false;
+      // Many GBK words happen to be well-formed UTF-8 on their own, so a first line that
+      // passes does not settle it: one byte anywhere that is not UTF-8 makes the file
+      // ANSI, which keeps every byte. Everything before this line is ASCII.
+      return lineEnd >= len || IsValidUtf8(data + lineEnd, len - lineEnd);
     }
     ++i;
   }
@@ -141,8 +166,41 @@ bool HasUtf16BeSignature(const BYTE* data, int len) {
   return Utf16SignatureScan(data, len, 0xFFFE);
 }
 
+bool IsUnsignedUtf16(const BYTE* data, int len, bool bigEndian) {
+  if (!data || len < 4 || len % 2 != 0) return false;
+  const int units = len / 2;
+  const int hiAt = bigEndian ? 0 : 1;
+  auto unit = [&](int k) { return unsigned(data[2 * k + hiAt] << 8 | data[2 * k + 1 - hiAt]); };
+  if (unit(0) == 0xFEFF || unit(0) == 0xFFFE) return false;  // signed: not this test's
+  // A first look: text that is not UTF-16 fails within its first few dozen units.
+  auto scan = [&](int count, int& ascii, int& lowNul) {
+    ascii = lowNul = 0;
+    for (int k = 0; k < count; ++k) {
+      unsigned u = unit(k);
+      if (u == 0) return false;
+      if (u < 0x80) ++ascii;
+      else if ((u & 0xFF) == 0) ++lowNul;
+      if (u >= 0xDC00 && u <= 0xDFFF) return false;  // a low surrogate without its pair
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        if (k + 1 >= units || unit(k + 1) < 0xDC00 || unit(k + 1) > 0xDFFF) return false;
+        ++k;
+      }
+    }
+    return true;
+  };
+  int ascii = 0, lowNul = 0;
+  const int first = units < 64 ? units : 64;
+  if (!scan(first, ascii, lowNul) || ascii * 2 < first) return false;
+  if (first < units && !scan(units, ascii, lowNul)) return false;
+  return ascii * 2 >= units && lowNul * 8 <= ascii;
+}
+
 int DetectEncoding(const BYTE* data, int len) {
   if (HasUtf16LeSignature(data, len)) return ENC_UTF16LE;
+  // Before UTF-8: ASCII text in UTF-16 is NUL bytes and ASCII, which is well-formed UTF-8,
+  // and read as bytes its CR LF pairs would come apart into lone breaks.
+  if (IsUnsignedUtf16(data, len, false)) return ENC_UTF16LE;
+  if (IsUnsignedUtf16(data, len, true)) return ENC_UTF16BE;
   if (IsUtf8Text(data, len)) return ENC_UTF8;
   if (HasUtf16BeSignature(data, len)) return ENC_UTF16BE;
   return ENC_ANSI;
@@ -162,7 +220,7 @@ int Utf8ToUtf16(const BYTE* data, int len, char16_t* out, int outCount) {
       if (n == 0) n = 1;
       if (len - i < n) return units + (len - i);  // cut short: one unit per byte present
       i += n;
-      ++units;
+      units += n == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
     }
     return units;
   }
@@ -183,6 +241,20 @@ int Utf8ToUtf16(const BYTE* data, int len, char16_t* out, int outCount) {
         out[w++] = char16_t(((lead & 0x0Fu) << 12) | ((next(1) & 0x3Fu) << 6) | (next(2) & 0x3Fu));
         i += 3;
         break;
+      case 4: {
+        unsigned cp = ((lead & 0x07u) << 18) | ((next(1) & 0x3Fu) << 12) |
+                      ((next(2) & 0x3Fu) << 6) | (next(3) & 0x3Fu);
+        if (w + 2 > outCount) return w;  // half a pair is no character
+        i += 4;
+        if (cp < 0x10000 || cp > 0x10FFFF) {  // not well formed: no pair can stand for it
+          out[w++] = char16_t(0xFFFD);
+          break;
+        }
+        cp -= 0x10000;
+        out[w++] = char16_t(0xD800 | (cp >> 10));
+        out[w++] = char16_t(0xDC00 | (cp & 0x3FF));
+        break;
+      }
       default:  // ASCII, or a byte that cannot lead: its own value
         out[w++] = char16_t(lead);
         i += 1;
@@ -192,17 +264,30 @@ int Utf8ToUtf16(const BYTE* data, int len, char16_t* out, int outCount) {
   return w;
 }
 
+namespace {
+inline bool IsHighSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool IsLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
+}  // namespace
+
 int Utf16ToUtf8(const char16_t* src, int count, BYTE* dst, int dstCap) {
   if (!src || count <= 0 || (dstCap != 0 && !dst)) return 0;
   if (dstCap == 0) {
     int bytes = 0;
-    for (int i = 0; i < count; ++i) bytes += src[i] < 0x80 ? 1 : src[i] < 0x800 ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+      unsigned u = src[i];
+      if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(src[i + 1])) {
+        bytes += 4;
+        ++i;
+      } else {
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+      }
+    }
     return bytes;
   }
   int w = 0;
   for (int i = 0; i < count && w < dstCap; ++i) {
     unsigned u = src[i];
-    BYTE seq[3];
+    BYTE seq[4];
     int n;
     if (u < 0x80) {
       seq[0] = BYTE(u);
@@ -211,6 +296,15 @@ int Utf16ToUtf8(const char16_t* src, int count, BYTE* dst, int dstCap) {
       seq[0] = BYTE(0xC0 | (u >> 6));
       seq[1] = BYTE(0x80 | (u & 0x3F));
       n = 2;
+    } else if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(src[i + 1])) {
+      // A pair is one character beyond U+FFFF and takes one four-byte sequence; a lone
+      // surrogate has no such form and keeps its three bytes.
+      unsigned cp = 0x10000 + ((u - 0xD800) << 10) + (unsigned(src[++i]) - 0xDC00);
+      seq[0] = BYTE(0xF0 | (cp >> 18));
+      seq[1] = BYTE(0x80 | ((cp >> 12) & 0x3F));
+      seq[2] = BYTE(0x80 | ((cp >> 6) & 0x3F));
+      seq[3] = BYTE(0x80 | (cp & 0x3F));
+      n = 4;
     } else {
       seq[0] = BYTE(0xE0 | (u >> 12));
       seq[1] = BYTE(0x80 | ((u >> 6) & 0x3F));

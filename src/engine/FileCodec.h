@@ -14,12 +14,13 @@ enum : int {
   ENC_UTF16BE = 4,
 };
 
-// Well-formed by the loose rule the loader relies on: leads 00-7F, C0-DF (+1), E0-EF (+2),
-// every following byte 80-BF. Overlong forms and surrogates pass; F0-FF never does.
+// Well-formed UTF-8: shortest forms of scalar values only (no overlong forms, no encoded
+// surrogates, nothing past U+10FFFF), so that decoding and encoding again gives back the
+// same bytes. Four-byte sequences (characters beyond U+FFFF) are well formed.
 bool IsValidUtf8(const BYTE* data, int len);
 
-// Plain ASCII proves nothing, so only the first line holding a byte >= 0x80 or a NUL
-// decides; data that runs out before such a line is not UTF-8.
+// Plain ASCII proves nothing: data that runs out before a line holding a byte >= 0x80 or a
+// NUL is not UTF-8. The first such line must be well formed, and then all the rest too.
 bool IsUtf8Text(const BYTE* data, int len);
 
 // FF FE (or FE FF) followed by an even number of bytes in which no unit is a second
@@ -27,15 +28,23 @@ bool IsUtf8Text(const BYTE* data, int len);
 bool HasUtf16LeSignature(const BYTE* data, int len);
 bool HasUtf16BeSignature(const BYTE* data, int len);
 
-// ENC_UTF16LE, ENC_UTF8, ENC_UTF16BE or ENC_ANSI, tried in that order.
+// UTF-16 without a signature: an even length, no NUL unit, surrogates in pairs, and at least
+// half the units ASCII characters (high byte 0), which no ANSI or UTF-8 text has. Scenario
+// text is mostly ASCII, so this holds for real files and a short look rejects others.
+bool IsUnsignedUtf16(const BYTE* data, int len, bool bigEndian);
+
+// ENC_UTF16LE, ENC_UTF8, ENC_UTF16BE or ENC_ANSI: a little-endian signature, then UTF-16
+// without one (little-endian first), then UTF-8, then a big-endian signature.
 int DetectEncoding(const BYTE* data, int len);
 
-// Decodes UTF-8 one sequence per unit, taking what it finds (an invalid lead byte is a unit
-// of its own value). With outCount 0 only counts. Returns units written or counted.
+// Decodes UTF-8 one sequence per character, taking what it finds (an invalid lead byte is a
+// unit of its own value); a four-byte sequence gives a surrogate pair. With outCount 0 only
+// counts (never fewer than are written). Returns units written or counted.
 int Utf8ToUtf16(const BYTE* data, int len, char16_t* out, int outCount);
 
-// Encodes each unit on its own (surrogates included) in one to three bytes. With dstCap 0
-// only counts. A sequence that does not fit is written as far as it fits.
+// Encodes in one to three bytes per unit, and a surrogate pair in one four-byte sequence (a
+// lone surrogate keeps three bytes). With dstCap 0 only counts. A sequence that does not
+// fit is written as far as it fits.
 int Utf16ToUtf8(const char16_t* src, int count, BYTE* dst, int dstCap);
 
 // UTF-16 to code-page bytes with the platform's conversion, feeding it only the stretches

@@ -7,6 +7,7 @@
 #include "base/EditGlobals.h"
 #include "base/Pools.h"
 #include "engine/EditCodes.h"
+#include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
 
 namespace {
@@ -114,7 +115,7 @@ void WrapLinePixels(ByteBuffer& buf, const EditLine* head, WrapContext& ctx) {
         while (taken < n && p < len) {
           const unsigned char b = static_cast<unsigned char>(text[p]);
           if (g.IsLead(b)) {
-            p = std::min(p + 2, len);
+            p += codepage::CharLength(text + p, text + len);  // two bytes, or four
             col += 2;
             ++taken;
           } else if (b == '\t') {
@@ -192,7 +193,7 @@ void WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapContext& ctx) {
       int w;
       if (g.IsLead(b)) {
         w = 2;
-        p = std::min(p + 2, len);
+        p += codepage::CharLength(text + p, text + len);  // two bytes, or four
       } else {
         w = b == '\t' ? tab - col % tab : 1;
         ++p;

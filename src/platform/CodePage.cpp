@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,10 +14,13 @@ namespace {
 // One descriptor per direction for the life of the process; conversion runs on the UI
 // thread only, and opening a descriptor costs far more than a short conversion.
 iconv_t Descriptor(bool toUtf16) {
-  static iconv_t decode = iconv_open("UTF-16LE", "CP936");
-  static iconv_t encode = iconv_open("CP936", "UTF-16LE");
+  static iconv_t decode = iconv_open("UTF-16LE", "GB18030");
+  static iconv_t encode = iconv_open("GB18030", "UTF-16LE");
   return toUtf16 ? decode : encode;
 }
+
+constexpr char16_t kEuro = 0x20AC;
+constexpr BYTE kEuroByte = 0x80;  // GBK's euro sign, which GB18030 itself writes as A2 E3
 
 int InputLength(const char* s, int n) { return n >= 0 ? n : int(std::strlen(s)) + 1; }
 int InputLength(const char16_t* s, int n) {
@@ -44,13 +48,19 @@ std::vector<Out> Convert(iconv_t cd, const In* src, int srcLen, bool* usedDefaul
     const Out* chunk = reinterpret_cast<const Out*>(buf);
     out.insert(out.end(), chunk, chunk + produced);
     if (r != std::size_t(-1) || errno == E2BIG) continue;
-    // EILSEQ or EINVAL: one character of input cannot be converted.
-    out.push_back(Out('?'));
-    if (usedDefault) *usedDefault = true;
+    // EILSEQ or EINVAL: one character of input cannot be converted. It is skipped whole,
+    // as the engine counts characters, so that one '?' stands for one character.
     std::size_t skip = sizeof(In);
+    if (dbcsInput && BYTE(*in) == kEuroByte) {
+      out.push_back(Out(kEuro));
+    } else {
+      out.push_back(Out('?'));
+      if (usedDefault) *usedDefault = true;
+    }
     if (dbcsInput) {
       // A zero byte is never a trail byte: it may be the terminator the caller counted.
-      if (IsLeadByte(BYTE(*in)) && inLeft >= 2 && in[1] != 0) skip = 2;
+      const char* zero = static_cast<const char*>(std::memchr(in, 0, std::min<std::size_t>(inLeft, 4)));
+      skip = std::size_t(CharLength(in, zero && zero > in ? zero : in + inLeft));
     } else {
       char16_t u;
       std::memcpy(&u, in, 2);
@@ -96,8 +106,35 @@ int FromUtf16(const char16_t* src, int srcLen, char* dst, int dstLen, bool* used
   if (usedDefault) *usedDefault = false;
   if (!src) return 0;
   int n = InputLength(src, srcLen);
-  return Deliver(Convert<char16_t, char>(Descriptor(false), src, n, usedDefault, false), dst,
-                 dstLen);
+  // The euro sign keeps the one byte GBK gives it; the text around it goes to the converter.
+  std::vector<char> out;
+  int from = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i < n && src[i] != kEuro) continue;
+    if (i > from) {
+      bool used = false;
+      std::vector<char> part =
+          Convert<char16_t, char>(Descriptor(false), src + from, i - from, &used, false);
+      if (out.empty()) out.swap(part);
+      else out.insert(out.end(), part.begin(), part.end());
+      if (used && usedDefault) *usedDefault = true;
+    }
+    if (i < n) out.push_back(char(kEuroByte));
+    from = i + 1;
+  }
+  return Deliver(out, dst, dstLen);
+}
+
+const char* PrevChar(const char* p, const char* start) {
+  if (p <= start) return start;
+  const char* sync = p - 2;
+  while (sync >= start && (IsLeadByte(BYTE(*sync)) || IsDigitByte(BYTE(*sync)))) --sync;
+  const char* r = sync < start ? start : sync + 1;
+  for (;;) {
+    const char* next = r + CharLength(r, p);
+    if (next >= p) return r;
+    r = next;
+  }
 }
 
 namespace {
@@ -105,13 +142,10 @@ template <typename F>
 void ForEachSingleByte(char* s, int n, F change) {
   if (!s) return;
   if (n < 0) n = int(std::strlen(s));
-  for (int i = 0; i < n; ++i) {
-    BYTE b = BYTE(s[i]);
-    if (IsLeadByte(b) && i + 1 < n) {
-      ++i;  // the trail byte belongs to the character; leave both alone
-      continue;
-    }
-    s[i] = char(change(b));
+  for (int i = 0; i < n;) {
+    int len = CharLength(s + i, s + n);
+    if (len == 1) s[i] = char(change(BYTE(s[i])));
+    i += len;  // the other bytes belong to the character; leave them alone
   }
 }
 BYTE Lower(BYTE b) { return b >= 'A' && b <= 'Z' ? BYTE(b + 32) : b; }

@@ -28,7 +28,7 @@ const FoldTable kFold;
 
 // Bytes of the character at p inside a window ending at end: a lead byte whose trail lies
 // outside the window is a character of its own.
-int CharLen(const char* p, const char* end) { return IsLead(*p) && end - p >= 2 ? 2 : 1; }
+int CharLen(const char* p, const char* end) { return codepage::CharLength(p, end); }
 
 bool IsWordChar(const CMyEditTypeInfo* scheme, const char* p, const char* end) {
   return !syntax::IsBlankByte(*p) && !syntax::IsDelimiterAt(scheme, p, end);
@@ -42,9 +42,10 @@ CTextSearch::CTextSearch(CLumEditView& view)
 // ---- Matchers -------------------------------------------------------------------------
 
 // The byte search runs at memory speed; a hit only counts when it starts on a character
-// boundary. Whether it does follows from the run of lead-valued bytes just before it: the
-// run begins on a boundary (its first byte follows a byte that cannot be a lead, or a
-// known boundary) and pairs up from there. `known` keeps the scan linear.
+// boundary. Whether it does follows from the run of lead and digit bytes just before it:
+// the run begins on a boundary (its first byte follows a byte that always ends its
+// character, or a known boundary), and reading characters from there shows whether one
+// starts at the hit. `known` keeps the scan linear.
 const char* CTextSearch::FindExact(const char* text, int length, const char* pattern,
                                    int plen) {
   if (!text || !pattern || plen <= 0 || length < plen) return nullptr;
@@ -59,9 +60,10 @@ const char* CTextSearch::FindExact(const char* text, int length, const char* pat
     p = q + 1;
     if (rest && std::memcmp(q + 1, pattern + 1, rest) != 0) continue;
     const char* r = q;
-    while (r > known && IsLead(r[-1])) --r;
-    if (((q - r) & 1) == 0) return q;
-    known = q + 1;  // q is a trail byte, so a character starts right after it
+    while (r > known && (IsLead(r[-1]) || codepage::IsDigitByte(BYTE(r[-1])))) --r;
+    while (r < q) r += CharLen(r, end);
+    if (r == q) return q;
+    known = r;  // the character over q ends at r, so one starts there
   }
   return nullptr;
 }
@@ -87,6 +89,7 @@ const char* CTextSearch::FindFolded(const char* text, int length, const char* pa
       }
       unsigned tc, pc;
       int tl, pl;
+      // A four-byte character is compared as its two halves, byte for byte like a pair.
       if (IsLead(*t) && end - t >= 2) {
         tc = BYTE(t[0]) + 256u * BYTE(t[1]);
         tl = 2;

@@ -1,13 +1,16 @@
 #include "syntax/CharClass.h"
 
-#include "base/EditGlobals.h"
+#include <algorithm>
+#include <vector>
+
 #include "base/TypeInfo.h"
+#include "platform/CodePage.h"
 
 namespace syntax {
 
 namespace {
 
-bool IsLead(char c) { return theEditGlobals.IsLead(BYTE(c)); }
+int Length(const char* p, const char* end) { return codepage::CharLength(p, end); }
 
 // The byte offset of `caret` counted from the start of its logical line, and that
 // line's head index.
@@ -34,72 +37,77 @@ bool ValidCaret(const EditLine* lines, int nLines, TextPos caret) {
   return lines && caret.nLine >= 0 && caret.nLine < nLines;
 }
 
-// GetPrevCharPos for a walk that steps back character after character. Each step needs the
-// length of the run of lead-valued bytes below it, and in Chinese text that run is the whole
-// stretch of characters (their trail bytes have lead values too), so asking afresh at every
-// step would make one word step over a long line quadratic. The walk remembers the run's
-// bottom instead; the answers are those of GetPrevCharPos.
+// GetPrevCharPos for a walk that steps back character after character. Each step reads
+// again the run of lead and digit bytes below it (only a byte outside that run surely ends
+// a character), and in Chinese text that run is the whole stretch of characters, so asking
+// afresh at every step would make one word step over a long line quadratic. The walk keeps
+// the character starts of the run it last read instead; the answers are those of
+// GetPrevCharPos.
 class PrevCharWalker {
  public:
   explicit PrevCharWalker(const char* start) : m_start(start) {}
   const char* Prev(const char* p) {
     if (p <= m_start) return m_start;
-    const char* q = p - 2;
-    int run = 0;
-    if (q >= m_start && IsLead(*q)) {
-      if (!(m_low && q >= m_low && q <= m_high)) {
-        m_low = m_high = q;
-        while (m_low > m_start && IsLead(m_low[-1])) --m_low;
-      }
-      run = int(q - m_low) + 1;
+    if (m_starts.size() >= 2 && p > m_starts.front() && p <= m_starts.back()) {
+      auto above = std::lower_bound(m_starts.begin(), m_starts.end(), p);
+      return *(above - 1);
     }
-    const char* prev = (run & 1) ? p - 2 : p - 1;
-    return prev > m_start ? prev : m_start;
+    const char* r = codepage::PrevChar(p, m_start);
+    // Read the run's characters up to p once; the next steps down are looked up.
+    const char* sync = p - 2;
+    while (sync >= m_start && (codepage::IsLeadByte(BYTE(*sync)) ||
+                               codepage::IsDigitByte(BYTE(*sync))))
+      --sync;
+    sync = sync < m_start ? m_start : sync + 1;
+    if (r - sync > 8) {
+      m_starts.clear();
+      for (const char* q = sync; q < p; q += Length(q, p)) m_starts.push_back(q);
+      m_starts.push_back(p);
+    }
+    return r;
   }
 
  private:
   const char* m_start;
-  const char* m_low = nullptr;  // [m_low, m_high]: lead-valued bytes, m_low at a run's bottom
-  const char* m_high = nullptr;
+  std::vector<const char*> m_starts;  // character starts, ascending, of the last run read
 };
 
 }  // namespace
 
 WORD CharCodeAt(const char* p, const char* end) {
   BYTE b = BYTE(*p);
-  if (theEditGlobals.IsLead(b) && end - p >= 2) return WORD(b + 256 * BYTE(p[1]));
+  // A four-byte character is named by its first two bytes, which no one- or two-byte
+  // character shares (a digit is never the trail of a GBK character).
+  if (Length(p, end) >= 2) return WORD(b + 256 * BYTE(p[1]));
   return b;
 }
 
-int CharLengthAt(const char* p, const char* end) {
-  return IsLead(*p) && end - p >= 2 ? 2 : 1;
-}
+int CharLengthAt(const char* p, const char* end) { return p < end ? Length(p, end) : 1; }
 
 const char* GetNextCharPos(const char* p, const char* end) {
   if (p >= end) return end;
-  const char* next = p + (IsLead(*p) ? 2 : 1);
-  return next < end ? next : end;
+  return p + Length(p, end);
 }
 
-// A trail byte may carry a lead-byte value, so the previous character is found from the
-// parity of the run of lead-valued bytes before p - 1: the run starts on a character
-// boundary and its bytes pair up from there. This also makes a lone lead byte at the end
-// of a line one character.
 const char* GetPrevCharPos(const char* p, const char* start) {
-  if (p <= start) return start;
-  int run = 0;
-  for (const char* q = p - 2; q >= start && IsLead(*q); --q) ++run;
-  const char* prev = (run & 1) ? p - 2 : p - 1;
-  return prev > start ? prev : start;
+  return codepage::PrevChar(p, start);
 }
 
 int CountWholeCharBytes(const char* data, int maxLen) {
   if (!data || maxLen <= 0) return 0;
+  // Nothing past maxLen is read, so a character whose bytes so far could still be the start
+  // of a longer one is left out: a lead byte alone, or lead and digit (and lead) at the end.
   int n = 0;
   while (n < maxLen) {
-    int len = IsLead(data[n]) ? 2 : 1;
-    if (n + len > maxLen) break;
-    n += len;
+    const int room = maxLen - n;
+    const BYTE b = BYTE(data[n]);
+    if (codepage::IsLeadByte(b)) {
+      if (room == 1) break;
+      if (room < 4 && codepage::IsDigitByte(BYTE(data[n + 1])) &&
+          (room == 2 || codepage::IsLeadByte(BYTE(data[n + 2]))))
+        break;
+    }
+    n += Length(data + n, data + maxLen);
   }
   return n;
 }
@@ -113,7 +121,7 @@ TextPos SnapToCharBoundary(const EditLine* lines, int nLines, TextPos pos) {
   int limit = pos.nOffset < line.nLength ? pos.nOffset : line.nLength;
   int walk = 0;
   if (line.pText)
-    while (walk < limit) walk += IsLead(line.pText[walk]) ? 2 : 1;
+    while (walk < limit) walk += Length(line.pText + walk, line.pText + line.nLength);
   pos.nOffset = walk < line.nLength ? walk : line.nLength;
   return pos;
 }

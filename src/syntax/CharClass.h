@@ -1,7 +1,8 @@
 // Byte-level character stepping, character classes and word boundaries.
 //
-// Text is code-page bytes: a character is one byte, or a lead byte (per
-// theEditGlobals.leadByte) and its trail byte. Nothing here decodes to wide characters;
+// Text is code-page bytes: a character is one byte, a lead byte and its trail byte, or the
+// four bytes lead, digit, lead, digit (codepage::CharLength). Nothing here decodes to wide
+// characters;
 // every operation takes the bound it must not cross, since lines are not zero-terminated.
 // Classes: blank (space, tab), delimiter (a code in the scheme's delimiter set) and word
 // character (everything else). A null scheme has no delimiters.
@@ -18,15 +19,17 @@ namespace syntax {
 
 inline bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
 
-// Code of the character at p: lead + 256 * trail for a double-byte character, else the
-// byte value. A lead byte with no room for its trail before `end` is a single byte.
+// Code of the character at p: lead + 256 * trail for a double-byte character (a four-byte
+// one by its first two bytes), else the byte value. A lead byte with no room for its trail
+// before `end` is a single byte.
 WORD CharCodeAt(const char* p, const char* end);
-// Bytes of the character at p (1 or 2), bounded by end.
+// Bytes of the character at p (1, 2 or 4), bounded by end.
 int CharLengthAt(const char* p, const char* end);
 
 const char* GetNextCharPos(const char* p, const char* end);
 const char* GetPrevCharPos(const char* p, const char* start);
-// The largest byte count <= maxLen that does not end inside a double-byte character.
+// The largest byte count <= maxLen that surely does not end inside a character (no byte
+// past maxLen is read).
 int CountWholeCharBytes(const char* data, int maxLen);
 // Clamps a display position into the array and moves an offset that points at a trail
 // byte forward to the end of its character.

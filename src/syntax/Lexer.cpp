@@ -217,7 +217,7 @@ std::uint32_t CLineLexer::ComputeLineEndState(const char* text, int length,
         continue;
       }
     }
-    p += (cls & kLead) && end - p >= 2 ? 2 : 1;
+    p += (cls & kLead) ? codepage::CharLength(p, end) : 1;
   }
   return 0;
 }

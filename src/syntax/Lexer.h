@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/EditLine.h"
+#include "platform/CodePage.h"
 #include "platform/Types.h"
 
 class CMyEditTypeInfo;
@@ -114,7 +115,7 @@ class CLineLexer {
   const char* CloseAfterOpen(const char* lineStart, const char* p, const char* end,
                              int slot) const;
   const char* Next(const char* p, const char* end) const {
-    return (m_class[BYTE(*p)] & kLead) && end - p >= 2 ? p + 2 : p + 1;
+    return (m_class[BYTE(*p)] & kLead) ? p + codepage::CharLength(p, end) : p + 1;
   }
   const KeywordEntry* ColoredKeyword(const char* text, int length) const;
   void AdvanceColumns(const char* text, int length, int& col) const;

@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"GbkFirstThenUtf8", "a\r\n" + kZhongGbk + "\r\n" + kZhongUtf8, ENC_ANSI},
         DetectCase{"Utf8CutAtLineEnd", "\xE4\xB8\r\n", ENC_ANSI},
         DetectCase{"NulLineIsValidUtf8", std::string("a\r\nx\0y\r\n", 7), ENC_UTF8},
-        DetectCase{"FourByteLeadIsNotUtf8", "\xF0\x9F\x98\x80", ENC_ANSI},
+        DetectCase{"FourByteSequenceIsUtf8", "\xF0\x9F\x98\x80", ENC_UTF8},
+        // 墙 (C7 BD) is well-formed UTF-8 by chance; the GBK line after it is not.
+        DetectCase{"GbkWhoseFirstLineLooksUtf8", "! \xC7\xBD\r\n! " + kZhongGbk + "\r\n",
+                   ENC_ANSI},
+        DetectCase{"Utf8WithOneStrayByte", "! " + kZhongUtf8 + "\n\xB0" "C\n", ENC_ANSI},
+        DetectCase{"Utf8BrokenOnLastLine", "! " + kZhongUtf8 + "\n\xC3\x28", ENC_ANSI},
+        // Forms that would not come back as the same bytes are not UTF-8.
+        DetectCase{"OverlongIsAnsi", "\xC0\x80", ENC_ANSI},
+        DetectCase{"EncodedSurrogatesAreAnsi", "\xED\xA0\xBD\xED\xB8\x80", ENC_ANSI},
         DetectCase{"Utf16Le", std::string("\xFF\xFE" "A\0", 4), ENC_UTF16LE},
         DetectCase{"Utf16LeSignatureOnly", "\xFF\xFE", ENC_UTF16LE},
         DetectCase{"Utf16LeNulUnit", std::string("\xFF\xFE" "A\0\0\0", 6), ENC_ANSI},
@@ -68,25 +76,41 @@ TEST(FileCodec, ValidUtf8Rule) {
       {"abc", true},
       {std::string("\0", 1), true},
       {"\xC3\xA9", true},
-      {"\xC0\x80", true},       // overlong forms pass
-      {"\xED\xA0\x80", true},   // so do surrogate code points
       {"\xC3", false},          // runs past the end
       {"\xE4\xB8", false},
+      {"\xF0\x9F\x98", false},
       {"\xC3\x41", false},      // following byte not 80-BF
+      {"\xE4\x41\x80", false},
       {"\x80", false},          // a continuation byte cannot lead
-      {"\xF0\x90\x80\x80", false},
       {"\xFF", false},
+      {"\xF0\x90\x80\x80", true},  // U+10000 and U+10FFFF, the ends of the four-byte range
+      {"\xF4\x8F\xBF\xBF", true},
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xC0\x80", false},       // overlong forms
+      {"\xC1\xBF", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xE0\xA0\x80", true},   // the shortest three-byte form
+      {"\xED\xA0\x80", false},   // surrogate code points
+      {"\xED\x9F\xBF", true},
+      {"\xEF\xBF\xBE", true},   // U+FFFE is a character like others
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(B(c.bytes), L(c.bytes)), c.valid) << c.bytes;
   EXPECT_FALSE(IsValidUtf8(nullptr, 3));
 }
 
-TEST(FileCodec, IsUtf8TextLooksAtOneLineOnly) {
+TEST(FileCodec, IsUtf8TextNeedsTheWholeFile) {
   // A lone CR at the very end leaves nothing to decide on.
   EXPECT_FALSE(IsUtf8Text(B("abc\r"), 4));
-  // The deciding line is taken up to its break, not past it: the later GBK does not matter.
+  // The first line decides only "no"; a "yes" needs every later byte too.
   std::string s = "x\r" + kZhongUtf8 + "\n" + kZhongGbk;
+  EXPECT_FALSE(IsUtf8Text(B(s), L(s)));
+  s = "x\r" + kZhongUtf8 + "\n" + kZhongUtf8 + std::string(40, 'a') + "\xF0\x9F\x98\x80";
   EXPECT_TRUE(IsUtf8Text(B(s), L(s)));
+  // A stray byte far behind a long ASCII run (the vector steps) still counts.
+  s = kZhongUtf8 + "\n" + std::string(1000, 'a') + "\xA9" + std::string(20, 'b');
+  EXPECT_FALSE(IsUtf8Text(B(s), L(s)));
 }
 
 TEST(FileCodec, Utf8ToUtf16CountsAndDecodes) {
@@ -123,7 +147,8 @@ TEST(FileCodec, Utf8ToUtf16TakesSequencesAsTheyCome) {
       {std::string("\xE0\x80\x80", 3), std::u16string(1, u'\0')},
       {"\xED\xA0\x80\xED\xB0\x80", u"\xD800\xDC00"},
       {"\xC3\x41z", u"\x00C1z"},  // 'A' taken as the second byte
-      {"\xF0\x9F\x98\x80", u"\x00F0\x009F\x0098\x0080"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},  // beyond U+FFFF: a surrogate pair
+      {"\xF4\x90\x80\x80", u"\xFFFD"},
       {"\xEF\xBB\xBF" "a", u"\xFEFF" "a"},
   };
   for (const auto& c : cases) {
@@ -134,13 +159,17 @@ TEST(FileCodec, Utf8ToUtf16TakesSequencesAsTheyCome) {
   }
 }
 
-TEST(FileCodec, Utf16ToUtf8EncodesEachUnitAlone) {
-  const char16_t src[] = {u'A', 0x00E9, 0x4E2D, 0xD83D, 0xFEFF};
-  EXPECT_EQ(Utf16ToUtf8(src, 5, nullptr, 0), 1 + 2 + 3 + 3 + 3);
-  BYTE dst[16];
-  ASSERT_EQ(Utf16ToUtf8(src, 5, dst, 16), 12);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dst), 12),
-            "A\xC3\xA9" + kZhongUtf8 + "\xED\xA0\xBD" "\xEF\xBB\xBF");
+TEST(FileCodec, Utf16ToUtf8EncodesPairsAsOneCharacter) {
+  // A lone high surrogate keeps its three bytes; a pair becomes one four-byte sequence.
+  const char16_t src[] = {u'A', 0x00E9, 0x4E2D, 0xD83D, 0xFEFF, 0xD83D, 0xDE00, 0xDE00};
+  EXPECT_EQ(Utf16ToUtf8(src, 8, nullptr, 0), 1 + 2 + 3 + 3 + 3 + 4 + 3);
+  BYTE dst[32];
+  ASSERT_EQ(Utf16ToUtf8(src, 8, dst, 32), 19);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dst), 19),
+            "A\xC3\xA9" + kZhongUtf8 + "\xED\xA0\xBD" "\xEF\xBB\xBF" "\xF0\x9F\x98\x80"
+            "\xED\xB8\x80");
+  // A high surrogate that ends the input has no partner.
+  EXPECT_EQ(Utf16ToUtf8(src + 5, 1, dst, 32), 3);
   // A sequence that does not fit is written as far as it fits.
   EXPECT_EQ(Utf16ToUtf8(src + 2, 1, dst, 2), 2);
   EXPECT_EQ(dst[0], 0xE4);

@@ -135,13 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"NoBreakAtAll", "&TAIL /", ENC_ANSI, {"&TAIL /"}, 0, ""},
         RoundTrip{"GbkByteForByte", "! " + kGbk + "\r\n&OBST /\r\n", ENC_ANSI,
                   {"! " + kGbk, "&OBST /", ""}, 0, ""},
-        // The first line that is not ASCII decides; UTF-8 gains a signature on saving.
+        // An ASCII first line proves nothing; no signature comes, none is added.
         RoundTrip{"Utf8SecondLine", "&HEAD /\n! " + kUtf8 + "\n", ENC_UTF8,
-                  {"&HEAD /", "! " + kGbk, ""}, 1, kBom + "&HEAD /\n! " + kUtf8 + "\n"},
+                  {"&HEAD /", "! " + kGbk, ""}, 1, ""},
         RoundTrip{"Utf8SignatureDroppedAndRestored", kBom + kUtf8 + "\r\n", ENC_UTF8,
                   {kGbk, ""}, 0, ""},
-        RoundTrip{"Utf8LostCharacter", "a\xE0\xB8\x81" "b", ENC_UTF8, {"a?b"}, 0,
-                  kBom + "a?b"},
+        // Characters GBK lacks are held in their four-byte form (Thai ก: 81 32 CE 39).
+        RoundTrip{"Utf8ThaiKept", "a\xE0\xB8\x81" "b", ENC_UTF8, {"a\x81\x32\xCE\x39" "b"}, 0,
+                  ""},
+        RoundTrip{"Utf8EmojiKept", "\xF0\x9F\x98\x80\n", ENC_UTF8, {"\x94\x39\xFC\x36", ""}, 1,
+                  ""},
+        // A file that is UTF-8 but for one byte keeps every byte as ANSI.
+        RoundTrip{"Utf8StrayByteIsAnsi", "! " + kUtf8 + "\n\xB0" "C\n", ENC_ANSI,
+                  {"! " + kUtf8, "\xB0" "C", ""}, 1, ""},
         RoundTrip{"Utf16Le", std::string("\xFF\xFE" "A\0", 4), ENC_UTF16LE, {"A"}, 0, ""},
         RoundTrip{"Utf16LeChineseLf",
                   std::string("\xFF\xFE" "-\0\x2D\x4E\x87\x65\n\0", 10), ENC_UTF16LE,
@@ -163,6 +169,69 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"AnsiLikeUtf16BeKeepsItsCrLf", "\xFE\xFF\r\n\n", ENC_ANSI,
                   {"\xFE\xFF", "\n"}, 0, ""}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
+
+// Files nobody on the project wrote: opened and saved without an edit, every byte comes
+// back. The encoding each is recognised as is part of the case.
+const char16_t kWideText[] = u"kW/m² µm ß Ø ™ 한국어 ✓ 😀 ± ° é € 中文";
+const std::string kWideUtf8 =
+    "kW/m\xC2\xB2 \xC2\xB5m \xC3\x9F \xC3\x98 \xE2\x84\xA2 \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 "
+    "\xE2\x9C\x93 \xF0\x9F\x98\x80 \xC2\xB1 \xC2\xB0 \xC3\xA9 \xE2\x82\xAC " + kUtf8;
+
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian) {
+  std::string out;
+  for (char16_t u : text) {
+    char hi = char(u >> 8), lo = char(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+struct Untouched {
+  const char* name;
+  std::string file;
+  int encoding;
+};
+
+class PlainSave : public FileIo, public testing::WithParamInterface<Untouched> {};
+
+TEST_P(PlainSave, KeepsEveryByte) {
+  const Untouched& c = GetParam();
+  std::string path = Path("scene.fds");
+  Write(path, c.file);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+  EXPECT_EQ(doc.m_nEncoding, c.encoding);
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_TRUE(Read(path) == c.file) << testing::PrintToString(Read(path));
+  EXPECT_TRUE(m_host.errors.empty());
+}
+
+const std::u16string kWideLines = std::u16string(u"&HEAD CHID='") + kWideText + u"' /\r\n! 墙\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlainSave,
+    testing::Values(
+        Untouched{"Utf8NoSignature", "&HEAD /\n! " + kWideUtf8 + "\n&TAIL /\n", ENC_UTF8},
+        Untouched{"Utf8Signature", kBom + "! " + kWideUtf8 + "\r\n", ENC_UTF8},
+        Untouched{"Utf8FirstCharacterFFFE", "\xEF\xBF\xBE" + kUtf8, ENC_UTF8},
+        Untouched{"Utf16Le", "\xFF\xFE" + Utf16Bytes(kWideLines, false), ENC_UTF16LE},
+        Untouched{"Utf16Be", "\xFE\xFF" + Utf16Bytes(kWideLines, true), ENC_UTF16BE},
+        // 墙 楼 炉 路 in GBK are each well-formed UTF-8; the next line is not.
+        Untouched{"GbkFirstLineLooksUtf8",
+                  "! \xC7\xBD\xC2\xA5\xC2\xAF\xC2\xB7\r\n! " + kGbk + "\r\n&OBST /\r\n", ENC_ANSI},
+        Untouched{"Utf8OneInvalidByte", "! " + kUtf8 + " 20\xB0" "C\n", ENC_ANSI},
+        Untouched{"Utf8BrokenPair", "! " + kUtf8 + "\n\xC3\x28\n", ENC_ANSI},
+        Untouched{"Utf8WithNulBytes", std::string("&HEAD /\n\0\0 ", 11) + kUtf8 + "\n", ENC_UTF8},
+        Untouched{"Utf16BeWithoutSignature", Utf16Bytes(u"&HEAD /\r\n! 中文 ok 😀\r\n", true),
+                  ENC_UTF16BE},
+        Untouched{"Utf16LeWithoutSignature", Utf16Bytes(u"&HEAD /\r\n! 中文\r\n", false),
+                  ENC_UTF16LE},
+        Untouched{"GbkCrLf", "! " + kGbk + "\r\n&OBST /\r\n", ENC_ANSI},
+        Untouched{"GbkEuroByte", "! \x80 " + kGbk + "\r\n", ENC_ANSI},
+        Untouched{"CrOnly", "a\rb\r" + kGbk + "\r", ENC_ANSI},
+        Untouched{"NoFinalBreak", "a\r\n" + kGbk, ENC_ANSI}),
+    [](const testing::TestParamInfo<Untouched>& i) { return std::string(i.param.name); });
 
 // The length counts every break at the style's size, whatever form it had in the file
 // (it counted each at its size in the file before; found by fuzzing).
@@ -198,11 +267,11 @@ TEST_F(FileIo, EmptyLinesInEveryEncoding) {
   } cases[] = {
       {"\r\n\r\n", 3, ENC_UTF16LE, std::string("\xFF\xFE\r\0\n\0\r\0\n\0", 10)},
       {"\r\n\r\n", 3, ENC_UTF16BE, std::string("\xFE\xFF\0\r\0\n\0\r\0\n", 10)},
-      {"\n\n", 3, ENC_UTF8, kBom + "\n\n"},
+      {"\n\n", 3, ENC_UTF8, "\n\n"},
       {"\r\r", 3, ENC_ANSI, "\r\r"},
       {"", 1, ENC_UTF16LE, "\xFF\xFE"},
       {"", 1, ENC_UTF16BE, "\xFE\xFF"},
-      {"", 1, ENC_UTF8, kBom},
+      {"", 1, ENC_UTF8, ""},
       {"", 1, ENC_ANSI, ""},
   };
   for (const auto& c : cases) {
@@ -229,7 +298,7 @@ TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
   doc.m_pLines[0].flags |= ELF_HAS_EOL;
   doc.InsertLine(1, "y", 1, 0);
   ASSERT_TRUE(doc.OnSaveDocument(Path("new").c_str()));
-  EXPECT_EQ(Read(Path("new")), kBom + "x\ny");
+  EXPECT_EQ(Read(Path("new")), "x\ny");  // a new text has no signature to keep
 }
 
 TEST_F(FileIo, NeverLoadedDocumentSavesAsAnsiWithCrLf) {
@@ -309,7 +378,7 @@ TEST_F(FileIo, WrappedLinesAreWrittenOnce) {
     std::string expected;
   } cases[] = {
       {ENC_ANSI, "abc" + kGbk + "de\nx"},
-      {ENC_UTF8, kBom + "abc" + kUtf8 + "de\nx"},
+      {ENC_UTF8, "abc" + kUtf8 + "de\nx"},
       {ENC_UTF16LE, std::string("\xFF\xFE" "a\0b\0c\0\x2D\x4E\x87\x65" "d\0e\0\n\0x\0", 20)},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Types.h"
@@ -29,13 +31,47 @@ TEST(CodePage, GbkRoundTrip) {
   EXPECT_FALSE(usedDefault);
 }
 
-TEST(CodePage, UnrepresentableCharactersBecomeQuestionMarks) {
+// Every character has a place: those GBK lacks take GB18030's four bytes, and read back as
+// themselves. Only a lone surrogate, which is no character, becomes '?'.
+TEST(CodePage, EveryCharacterRoundTrips) {
+  struct Case { std::u16string text; std::string bytes; };
+  const Case cases[] = {
+      {u"a\u0E01b", "a\x81\x32\xCE\x39" "b"},              // Thai
+      {u"x\U0001F600y", "x\x94\x39\xFC\x36" "y"},          // beyond U+FFFF: one character
+      {u"m\u00B2 \u00B5", "m\x81\x30\x85\x35 \x81\x30\x85\x38"},
+      {u"\uD55C\u2713", "\x83\x36\x84\x33\x81\x37\xBD\x37"},
+      {u"\u00B1\u00B0\u00E9", "\xA1\xC0\xA1\xE3\xA8\xA6"},  // GBK's own keep two bytes
+      {u"\u20AC5", "\x80" "5"},                           // the euro sign is GBK's 0x80
+  };
+  for (const Case& c : cases) {
+    bool usedDefault = true;
+    EXPECT_EQ(Encode(c.text, &usedDefault), c.bytes);
+    EXPECT_FALSE(usedDefault);
+    EXPECT_EQ(Decode(c.bytes), c.text);
+  }
+  EXPECT_EQ(Decode("\xA2\xE3"), u"\u20AC");  // GB18030's own form of it reads the same
   bool usedDefault = false;
-  EXPECT_EQ(Encode(u"a\u0E01b", &usedDefault), "a?b");  // Thai is not in GBK
+  EXPECT_EQ(Encode(std::u16string(u"a\xD800" u"b", 3), &usedDefault), "a?b");
   EXPECT_TRUE(usedDefault);
-  EXPECT_EQ(Encode(u"x\U0001F525y"), "x?y");  // one '?' for a whole surrogate pair
-  // A lead byte with an impossible trail still forms one character, as the engine sees it.
+  // A lead byte with an impossible trail still forms one character, as the engine sees it,
+  // and so does a four-byte form outside the table.
   EXPECT_EQ(Decode("a\x81\x20"), u"a?");
+  EXPECT_EQ(Decode("\xFE\x39\xFE\x39z"), u"?z");
+}
+
+// Letters inside a four-byte character are no letters: case changes leave them alone.
+TEST(CodePage, CharacterLengths) {
+  const char* s = "\x94\x39\xFC\x36" "a\xD6\xD0\x81\x30" "b\xD6";
+  const char* end = s + std::strlen(s);
+  std::vector<int> lengths;
+  for (const char* p = s; p < end; p += codepage::CharLength(p, end))
+    lengths.push_back(codepage::CharLength(p, end));
+  EXPECT_EQ(lengths, (std::vector<int>{4, 1, 2, 2, 1, 1}));
+  for (const char* p = end; p > s;) {
+    const char* q = codepage::PrevChar(p, s);
+    EXPECT_EQ(q + codepage::CharLength(q, end), p);
+    p = q;
+  }
 }
 
 TEST(CodePage, ZeroBytesAndBrokenInputNeverSwallowWhatFollows) {

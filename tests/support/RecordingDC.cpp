@@ -6,14 +6,11 @@
 
 int RecordingDC::WidthOf(const char* text, int len) {
   int w = 0;
-  for (int i = 0; i < len; ++i) {
-    BYTE b = BYTE(text[i]);
-    if (IsDBCSLeadByte(b) && i + 1 < len) {
-      w += kWideWidth;
-      ++i;
-    } else {
-      w += b == '\t' ? kTabWidth : kCharWidth;
-    }
+  for (int i = 0; i < len;) {
+    int size = codepage::CharLength(text + i, text + len);
+    if (size > 1) w += kWideWidth;  // one glyph, whether of two bytes or four
+    else w += text[i] == '\t' ? kTabWidth : kCharWidth;
+    i += size;
   }
   return w;
 }

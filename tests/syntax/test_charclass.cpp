@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "SyntaxFixtures.h"
 #include "syntax/CharClass.h"
@@ -50,6 +51,77 @@ TEST(CharStep, NextNeverPassesEndAndStepsLeadAsPair) {
   EXPECT_EQ(CharLengthAt(s + 3, end), 1);
   EXPECT_EQ(CharCodeAt(s + 3, end), 0xD6);
   EXPECT_EQ(CharCodeAt(s, end), 0xD6 + 256 * 0xD0);
+}
+
+// GB18030's four-byte characters (lead, digit, lead, digit) are one character each: "😀"
+// is 94 39 FC 36, "²" 81 30 85 35. Steps in both directions must land on the same starts
+// as reading the line from its beginning, however the bytes around them look: lead-valued
+// trail bytes, digits that are plain digits, and lead-digit pairs that are not four-byte
+// characters.
+TEST(CharStep, FourByteCharactersAreOneCharacter) {
+  const std::string kSmile = "\x94\x39\xFC\x36", kSquared = "\x81\x30\x85\x35";
+  struct {
+    std::string text;
+    std::vector<int> starts;  // every character start, then the end
+  } cases[] = {
+      {kSmile, {0, 4}},
+      {"a" + kSmile + "b", {0, 1, 5, 6}},
+      {kZhong + kSmile + kSquared + kZhong, {0, 2, 6, 10, 12}},
+      {"1" + kSmile + "2", {0, 1, 5, 6}},
+      {kSmile + kSmile, {0, 4, 8}},
+      {"\x81\x30\x85", {0, 2, 3}},            // cut short: a pair and a lone lead
+      {"\x81\x30\x41\x35", {0, 2, 3, 4}},     // lead, digit, then no lead: a pair
+      {"\xD6\x81\x30\x85\x35", {0, 2, 3, 5}},  // D6 81 is a pair: 30 and 85 35 are not one
+      {"\x95\x5C" + kSmile + "9", {0, 2, 6, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const char* s = c.text.data();
+    const char* end = s + c.text.size();
+    std::vector<int> forward{0}, backward{int(c.text.size())};
+    for (const char* p = s; p < end;) forward.push_back(int((p = GetNextCharPos(p, end)) - s));
+    for (const char* p = end; p > s;) backward.insert(backward.begin(), int((p = GetPrevCharPos(p, s)) - s));
+    EXPECT_EQ(forward, c.starts);
+    EXPECT_EQ(backward, c.starts);
+    for (std::size_t i = 0; i + 1 < c.starts.size(); ++i)
+      EXPECT_EQ(CharLengthAt(s + c.starts[i], end), c.starts[i + 1] - c.starts[i]) << i;
+  }
+  // Never half of one: a prefix, an offset snapped forward, a word step, a run.
+  const std::string t = "ab" + kSmile + "c";
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 3), 2);
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 4), 2);
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 5), 2);
+  EXPECT_EQ(CountWholeCharBytes(t.data(), 6), 6);
+  EXPECT_EQ(CountWholeCharBytes("\x81\x30\x41", 3), 3);  // no lead after the digit: a pair
+  LineArray lines;
+  lines.Add(t);
+  for (int off = 3; off <= 6; ++off)
+    EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {off, 0}), (TextPos{6, 0})) << off;
+  CMyEditTypeInfo plain;
+  const std::string w = "x (" + kSmile + kSquared + ")";
+  EXPECT_EQ(FindPrevWordStart(&plain, w.data() + 11, w.data()) - w.data(), 3);
+  EXPECT_EQ(FindNextWordStart(&plain, w.data() + 3, w.data() + w.size()) - w.data(), 11);
+  EXPECT_EQ(GetWordRunStart(&plain, w.data() + 7, w.data()) - w.data(), 3);
+  EXPECT_EQ(CharCodeAt(kSmile.data(), kSmile.data() + 4), 0x94 + 256 * 0x39);
+}
+
+// A long stretch of four-byte characters stepped back word by word and character by
+// character lands on every character start.
+TEST(CharStep, LongFourByteRunStepsBackEvenly) {
+  std::string text = "a ";
+  for (int i = 0; i < 2000; ++i) text += i % 3 ? "\x94\x39\xFC\x36" : "\xD6\xD0";
+  const char* s = text.data();
+  std::vector<int> starts;
+  for (const char* p = s; p < s + text.size(); p = GetNextCharPos(p, s + text.size()))
+    starts.push_back(int(p - s));
+  CMyEditTypeInfo plain;
+  EXPECT_EQ(FindPrevWordStart(&plain, s + text.size(), s) - s, 2);
+  EXPECT_EQ(GetWordRunStart(&plain, s + text.size(), s) - s, 2);
+  const char* p = s + text.size();
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    p = GetPrevCharPos(p, s);
+    ASSERT_EQ(p - s, *it);
+  }
 }
 
 TEST(CharStep, WholeCharacterPrefix) {
