@@ -60,6 +60,16 @@ class QtDocumentHost : public DocumentHost {
     }
   }
 
+  int AskYesNo(const std::string& question) override {
+    if (!Visible()) return IDNO;
+    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
+                    QString::fromUtf8(question.c_str()), QMessageBox::Yes | QMessageBox::No,
+                    Parent());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
+    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+  }
+
   bool PromptSavePath(const std::string& suggested, std::string& path) override {
     QFileDialog dlg(Parent(), QString::fromUtf8("另存为"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
