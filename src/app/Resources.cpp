@@ -18,6 +18,7 @@ const std::vector<MenuPopup>& MainMenu() {
         {ID_APP_EXIT, "退出(&X)"}}},
       {"编辑(&E)",
        {{ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z"},
+        {ID_EDIT_REDO, "重做(&R)\tCtrl+Y"},
         {0, ""},
         {ID_EDIT_CUT, "剪切(&T)\tCtrl+X"},
         {ID_EDIT_COPY, "复制(&C)\tCtrl+C"},
@@ -49,6 +50,7 @@ const std::vector<Accelerator>& MainAccelerators() {
       {FSHIFT, VK_DELETE, ID_EDIT_CUT},
       {FCONTROL, 'Z', ID_EDIT_UNDO},
       {FALT, VK_BACK, ID_EDIT_UNDO},
+      {FCONTROL, 'Y', ID_EDIT_REDO},
       {0, VK_F6, ID_NEXT_PANE},
       {FSHIFT, VK_F6, ID_PREV_PANE},
   };
@@ -80,6 +82,7 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_EDIT_REPLACE, "用不同的正文替换指定的正文\n替换"},
     {ID_EDIT_SELECT_ALL, "选择整个文档\n选择全部"},
     {ID_EDIT_UNDO, "撤消最后一步操作\n撤消"},
+    {ID_EDIT_REDO, "重做最后一步撤消的操作\n重做"},
     {ID_APP_ABOUT, "显示程序信息，版本号和版权\n关于"},
     {ID_APP_EXIT, "退出应用程序；提示保存文档\n退出"},
     {ID_NEXT_PANE, "切换到下一个窗格\n下一窗格"},
