@@ -122,6 +122,8 @@ class RunWatch {
   // Reads what the simulator has appended (one bounded chunk). True when anything a user
   // sees changed.
   bool Poll();
+  // The last Poll left bytes unread.
+  bool MoreToRead() const { return m_tail.MoreToRead(); }
 
   RunState State() const { return m_parser.State(); }
   bool Finished() const;
