@@ -170,7 +170,7 @@ void BM_UndoDeleteTenth(benchmark::State& state) {
 
 BENCHMARK(BM_Keystroke)->Arg(1)->Arg(100)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoTypingBurst)->Arg(1)->Arg(100)->Iterations(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Enter)->Arg(1)->Arg(100)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Enter)->Arg(1)->Arg(50)->Arg(100)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteTenth)->Arg(1)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoDeleteTenth)->Arg(1)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 

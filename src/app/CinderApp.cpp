@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -12,10 +10,14 @@
 #include <QRegularExpression>
 #include <QPrinter>
 #include <QScreen>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/AboutDialog.h"
+#include "app/FileNames.h"
+#include "app/Language.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
@@ -29,7 +31,6 @@ namespace {
 
 QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString PathText(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 // The questions and messages of the document sequences, as dialogs on the frame; before
 // the frame is on screen there is nobody to ask, so messages go to standard error.
@@ -38,7 +39,7 @@ class QtDocumentHost : public DocumentHost {
   explicit QtDocumentHost(const CMainFrame*& frame) : m_frame(frame) {}
 
   void ReportError(const std::string& message) override {
-    QString text = QString::fromUtf8(message.c_str());
+    QString text = DisplayText(message);
     if (Visible()) {
       QMessageBox::warning(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), text);
     } else {
@@ -49,7 +50,7 @@ class QtDocumentHost : public DocumentHost {
   int AskSaveChanges(const std::string& title) override {
     if (!Visible()) return IDNO;
     QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
-                    QString::fromUtf8("是否保存对“%1”的更改？").arg(PathText(title)),
+                    QString::fromUtf8("是否保存对“%1”的更改？").arg(DisplayName(title)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
     box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
     box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
@@ -76,9 +77,10 @@ class QtDocumentHost : public DocumentHost {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(FileDialogFilter());
     dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
-    dlg.selectFile(SaveAsSuggestion(PathText(suggested)));
+    dlg.selectFile(SaveAsSuggestion(DisplayName(suggested)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    path = PathBytes(dlg.selectedFiles().first());
+    path = ChosenName(dlg.selectedFiles().first(), QByteArray::fromStdString(suggested))
+               .toStdString();
     return true;
   }
 
@@ -112,7 +114,10 @@ struct CCinderApp::Objects {
   DocumentHost* previousHost = nullptr;
 };
 
-CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {}
+CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
+  // Written at every change: a killed process or an ended desktop session loses nothing.
+  m_recent.SetChangeHandler([this] { SaveStdProfileSettings(); });
+}
 
 CCinderApp::~CCinderApp() {
   // Window first (it refers to the view), then the view (it leaves the document).
@@ -148,6 +153,7 @@ void CCinderApp::SaveStdProfileSettings() {
 bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   QCoreApplication::setOrganizationName(kRegistryKey);
   QCoreApplication::setApplicationName(kAppName);
+  InstallChineseTranslations();
   qtplatform::InstallDesktopDC();
   m_objects->previousHost = SetDocumentHost(&m_objects->host);
 
@@ -179,6 +185,14 @@ bool CCinderApp::CreateTemplateObjects() {
         QStringList texts;
         for (int i = 0; i < m_recent.Entries().size(); ++i) texts << m_recent.MenuText(i);
         return texts;
+      },
+      [this] {
+        // A shortened entry shows its whole path where its prompt goes.
+        QStringList prompts;
+        QString open = Str(CommandPrompt(ID_FILE_MRU_FILE1));
+        for (int i = 0; i < m_recent.Entries().size(); ++i)
+          prompts << open + QStringLiteral(" ") + m_recent.DisplayPath(i);
+        return prompts;
       }});
 
   m_view = std::make_unique<CCinderView>();
@@ -212,40 +226,34 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
       std::fprintf(stderr, "scorchpad: printing is not available yet; %s was not printed.\n",
                    info.m_strFileName.c_str());
       return false;
+    case CCommandLineInfo::FileCheck:
+      return false;  // main runs checks before any window exists
   }
   return false;
 }
 
-bool CCinderApp::OpenDocumentFile(const QString& name) {
-  // The document keeps the full path, so it still names the file after a change of folder.
-  QString path = name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-  return OpenDocumentPath(PathBytes(path), path);
-}
+bool CCinderApp::OpenDocumentFile(const QString& name) { return OpenDocumentFile(PathBytes(name)); }
 
 bool CCinderApp::OpenDocumentFile(const std::string& pathBytes) {
-  QString text = PathText(pathBytes);
-  if (PathBytes(text) == pathBytes) return OpenDocumentFile(text);
-  // Not text in the locale's encoding: a round trip through a toolkit string would lose
-  // bytes, so the name is kept as it came and only made absolute.
-  std::string bytes = pathBytes;
-  if (!bytes.empty() && bytes[0] != '/') bytes.insert(0, PathBytes(QDir::currentPath()) + '/');
-  return OpenDocumentPath(bytes, PathText(bytes));
+  // The document keeps the full path, so it still names the file after a change of
+  // folder; it stays bytes, as a name that is not UTF-8 would not survive a toolkit string.
+  return OpenDocumentPath(AbsoluteName(QByteArray::fromStdString(pathBytes)).toStdString());
 }
 
-bool CCinderApp::OpenDocumentPath(const std::string& bytes, const QString& path) {
+bool CCinderApp::OpenDocumentPath(const std::string& bytes) {
   CLumEditDoc* doc = Document();
   // The file already open is not read again.
   if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) return true;
   if (!SaveModified()) return false;
   bool ok = doc->OpenDocumentFile(bytes.c_str()) != 0;
-  if (ok) m_recent.Add(path);
+  if (ok) m_recent.Add(QByteArray::fromStdString(bytes));
   UpdateFrameTitle();
   return ok;
 }
 
 void CCinderApp::UpdateFrameTitle() {
   if (!m_frame) return;
-  QString title = PathText(Document()->GetTitle()) + QStringLiteral(" - ") +
+  QString title = DisplayName(Document()->GetTitle()) + QStringLiteral(" - ") +
                   Str(DocumentSubString(windowTitle));
   if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
 }
@@ -324,7 +332,7 @@ bool CCinderApp::SaveModified() {
   if (!doc->SaveModified()) return false;
   // Answered "yes" and saved: a file saved is a recent file, whichever command asked.
   if (wasModified && !doc->IsModified() && !doc->GetPathName().empty())
-    m_recent.Add(PathText(doc->GetPathName()));
+    m_recent.Add(QByteArray::fromStdString(doc->GetPathName()));
   return true;
 }
 
@@ -347,7 +355,7 @@ void CCinderApp::OnFileOpen() {
 void CCinderApp::OnFileSave(bool saveAs) {
   CLumEditDoc* doc = Document();
   BOOL ok = saveAs ? doc->DoSave(nullptr) : doc->DoFileSave();
-  if (ok) m_recent.Add(PathText(doc->GetPathName()));
+  if (ok) m_recent.Add(QByteArray::fromStdString(doc->GetPathName()));
   UpdateFrameTitle();
 }
 
@@ -365,6 +373,7 @@ void CCinderApp::OnAppAbout() {
 void CCinderApp::OnOpenRecentFile(UINT id) {
   int index = int(id - ID_FILE_MRU_FILE1);
   if (index >= m_recent.Entries().size()) return;
-  QString path = m_recent.Entries()[index];
-  if (!OpenDocumentFile(path) && !QFile::exists(path)) m_recent.Remove(index);
+  QByteArray path = m_recent.Entries()[index];
+  if (!OpenDocumentFile(path.toStdString()) && ::access(path.constData(), F_OK) != 0)
+    m_recent.Remove(int(m_recent.Entries().indexOf(path)));
 }

@@ -72,7 +72,7 @@ class CCinderApp {
   std::unique_ptr<QSettings> OpenSettings() const;
   bool CreateTemplateObjects();
   bool ProcessShellCommand(const CCommandLineInfo& info);
-  bool OpenDocumentPath(const std::string& bytes, const QString& shown);
+  bool OpenDocumentPath(const std::string& bytes);
   void OnFileNew();
   void OnFileOpen();
   void OnFileSave(bool saveAs);

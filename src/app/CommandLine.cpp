@@ -5,28 +5,56 @@
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
   CCommandLineInfo info;
   std::vector<std::string> params;
+  bool switches = true;
   for (const std::string& a : args) {
+    if (switches && a == "--") {
+      switches = false;
+      continue;
+    }
     const char* name = a.c_str() + 1;
     // An absolute path starts with '/' too: only the known names are switches that way.
     bool known = strcasecmp(name, "p") == 0 || strcasecmp(name, "pt") == 0;
-    bool isSwitch = a.size() > 1 && (a[0] == '-' || (a[0] == '/' && known));
+    bool isSwitch = switches && a.size() > 1 && (a[0] == '-' || (a[0] == '/' && known));
     if (!isSwitch) {
       params.push_back(a);
       continue;
     }
+    if (a == "--check") {
+      info.m_nShellCommand = CCommandLineInfo::FileCheck;
+      continue;
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::FileCheck) {
+      info.m_strError = "“--check”不能与其他选项“" + a + "”同用。";
+      return info;
+    }
+    if (!known) {
+      // Silently opening an empty document instead would hide the mistake; a file whose
+      // name starts with '-' is reached through "--".
+      info.m_strError = "未知的选项“" + a + "”。以“-”开头的文件名请写在“--”之后。";
+      return info;
+    }
     if (strcasecmp(name, "pt") == 0) info.m_nShellCommand = CCommandLineInfo::FilePrintTo;
-    else if (strcasecmp(name, "p") == 0 && info.m_nShellCommand != CCommandLineInfo::FilePrintTo)
+    else if (info.m_nShellCommand != CCommandLineInfo::FilePrintTo)
       info.m_nShellCommand = CCommandLineInfo::FilePrint;
+  }
+  if (info.m_nShellCommand == CCommandLineInfo::FileCheck) {
+    info.m_checkFiles = params;
+    if (params.empty()) info.m_strError = "“--check”之后要有要检查的文件名。";
+    return info;
   }
   if (!params.empty()) {
     info.m_strFileName = params[0];
     if (info.m_nShellCommand == CCommandLineInfo::FileNew)
       info.m_nShellCommand = CCommandLineInfo::FileOpen;
+    if (params[0].empty()) {
+      info.m_strError = "文件名为空。";
+      return info;
+    }
   }
   switch (info.m_nShellCommand) {
     case CCommandLineInfo::FilePrintTo:
       if (params.size() < 4) {
-        info.m_strError = "\"/pt\" needs a file name, a printer name, a driver and a port.";
+        info.m_strError = "“/pt”之后要有文件名、打印机名、驱动程序名和端口名。";
         break;
       }
       info.m_strPrinterName = params[1];
@@ -34,7 +62,7 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       info.m_strPortName = params[3];
       break;
     case CCommandLineInfo::FilePrint:
-      if (params.empty()) info.m_strError = "\"/p\" needs the name of the file to print.";
+      if (params.empty()) info.m_strError = "“/p”之后要有要打印的文件名。";
       break;
     default:
       break;

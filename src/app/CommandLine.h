@@ -1,22 +1,25 @@
-// What the program was asked to do at start: nothing in particular, open a file, or open
-// a file, print it and end.
+// What the program was asked to do at start: nothing in particular, open a file, open a
+// file, print it and end, or check files and end.
 #pragma once
 #include <string>
 #include <vector>
 
 struct CCommandLineInfo {
-  enum Command { FileNew, FileOpen, FilePrint, FilePrintTo };
+  enum Command { FileNew, FileOpen, FilePrint, FilePrintTo, FileCheck };
   Command m_nShellCommand = FileNew;
   std::string m_strFileName;
   std::string m_strPrinterName;
   std::string m_strDriverName;
   std::string m_strPortName;
+  std::vector<std::string> m_checkFiles;  // FileCheck: every file named, in order
   std::string m_strError;  // non-empty: the command line cannot be carried out
 };
 
 // Arguments after the program name. Switches are matched without regard to case: "/p" (or
 // "-p") prints the file named, "/pt" prints it to the printer, driver and port that follow
-// the file name. Any other argument starting with '-' is an unknown switch and ignored;
-// one starting with '/' is an absolute path. The first argument that is not a switch is
-// the file; the rest are ignored.
+// the file name. Any other argument starting with '-' is an unknown switch, an error; one
+// starting with '/' is an absolute path. "--" ends the switches: every argument after it
+// is a name. The first argument that is not a switch is the file (an empty one is an
+// error); the rest are ignored. "--check" (exactly so) checks every name given, opens no
+// window, and takes no other switch.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args);

@@ -210,6 +210,7 @@ void CMainFrame::UpdateRecentFileMenu() {
   }
   m_recentActions.clear();
   QStringList texts = m_router.recentFiles ? m_router.recentFiles() : QStringList();
+  QStringList prompts = m_router.recentPrompts ? m_router.recentPrompts() : QStringList();
   placeholder->setVisible(texts.isEmpty());
   // The entries take the placeholder's place, before the separator that follows it.
   QList<QAction*> items = file->actions();
@@ -218,7 +219,7 @@ void CMainFrame::UpdateRecentFileMenu() {
   for (int i = 0; i < texts.size() && ID_FILE_MRU_FILE1 + i <= ID_FILE_MRU_LAST; ++i) {
     UINT id = ID_FILE_MRU_FILE1 + i;
     auto* a = new QAction(texts[i], file);
-    a->setStatusTip(Str(CommandPrompt(id)));
+    a->setStatusTip(i < prompts.size() ? prompts[i] : Str(CommandPrompt(id)));
     connect(a, &QAction::triggered, this, [this, id] {
       if (m_router.execute) m_router.execute(id);
     });

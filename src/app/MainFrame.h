@@ -21,10 +21,11 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
   struct Router {
-    std::function<bool(UINT)> isEnabled;   // has a handler now
-    std::function<void(UINT)> execute;
-    std::function<bool()> canClose;        // the save question; false keeps the window
-    std::function<QStringList()> recentFiles;  // menu texts of the recent-file list
+    std::function<bool(UINT)> isEnabled{};   // has a handler now
+    std::function<void(UINT)> execute{};
+    std::function<bool()> canClose{};        // the save question; false keeps the window
+    std::function<QStringList()> recentFiles{};  // menu texts of the recent-file list
+    std::function<QStringList()> recentPrompts{};  // their status prompts, in the same order
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);

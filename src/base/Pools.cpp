@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/EditGlobals.h"
+#include "platform/ExactMemory.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ int PoolAllocator::ClassFor(std::size_t size) {
 }
 
 void* PoolAllocator::Alloc(std::size_t size) {
-  int index = ClassFor(size);
+  // Fuzz builds take every block from the heap at its own size.
+  int index = platform::kExactMemory ? -1 : ClassFor(size);
   if (index < 0) {
     if (size > SIZE_MAX - kTagSlot) throw std::bad_alloc();
     char* block = static_cast<char*>(HeapAlloc(kTagSlot + size));
@@ -141,13 +143,16 @@ std::uint32_t BlockPool::CapacityOf(const void* payload) {
 }
 
 void* BlockPool::Alloc(std::uint32_t n) {
-  for (BlockHeader* b = m_pHead; b; b = b->pNext) {
+  // Fuzz builds reuse nothing and round nothing (see ExactMemory.h).
+  for (BlockHeader* b = platform::kExactMemory ? nullptr : m_pHead; b; b = b->pNext) {
     if (!b->bInUse && b->nCapacity >= n) {
       b->bInUse = 1;
       return b + 1;
     }
   }
-  std::uint64_t capacity = (std::uint64_t(n) + kGranule - 1) / kGranule * kGranule;
+  std::uint64_t capacity = platform::kExactMemory
+                               ? std::uint64_t(n > 0 ? n : 1)
+                               : (std::uint64_t(n) + kGranule - 1) / kGranule * kGranule;
   // The last granule of the 32-bit range rounds to 2^32, which the capacity field cannot
   // hold; recording it as 0 would hand out a block that later fits any request.
   if (capacity > UINT32_MAX) throw std::bad_alloc();
@@ -165,7 +170,7 @@ void* BlockPool::Alloc(std::uint32_t n) {
 void BlockPool::Free(void* p) {
   if (!p) return;
   BlockHeader* b = static_cast<BlockHeader*>(p) - 1;
-  if (m_nBlocks <= 3 && b->nCapacity <= 32768) {
+  if (!platform::kExactMemory && m_nBlocks <= 3 && b->nCapacity <= 32768) {
     b->bInUse = 0;
     return;
   }

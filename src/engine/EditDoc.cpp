@@ -5,6 +5,7 @@
 
 #include "base/EditGlobals.h"
 #include "base/TypeInfo.h"
+#include "platform/ExactMemory.h"
 
 CLumEditDoc::CLumEditDoc()
     : m_bShowRuler(0),
@@ -33,7 +34,7 @@ CLumEditDoc::CLumEditDoc()
       m_pTextBlocks(nullptr),
       m_nUndoCount(0),
       m_nUndoSpare(0),
-      m_nUndoGrow(2048),
+      m_nUndoGrow(platform::kExactMemory ? 1 : 2048),
       m_nUndoLimit(16384),
       m_nUndoPos(0),
       m_nSavePos(0),

@@ -43,6 +43,7 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
   for (int i = FindBreak(text, len, 0); i < len; i = FindBreak(text, len, i + 2)) ++breaks;
   const int n = breaks + 1;
 
+  const int linesBefore = m_nLines;
   TextPos r = pos;
   ToHeadLine(r);
   const int head = r.nLine;
@@ -65,12 +66,14 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
     delta = len;
   } else {
     const int logical = m_pLines[head].nLogical;
-    InsertLineSlots(head, n);
-    InitLines(&m_pLines[head], n);
-    const int old = head + n;  // the old head, pushed down
-    oldCount += n;
+    const std::uint32_t oldFlags = m_pLines[head].flags;
+    // The old head moves down to become the last of the n lines, keeping its bytes after
+    // the insertion point, so the records below move once, by n - 1.
+    InsertLineSlots(head, n - 1);
+    InitLines(&m_pLines[head], n - 1);
+    const int old = head + n - 1;
+    oldCount += n - 1;
     const int L = m_pLines[old].nSpan;
-    const std::uint32_t oldFlags = m_pLines[old].flags;
 
     // Every resize may compact a block and move any line's bytes, the old head's too, so
     // addresses are read again after each one.
@@ -87,12 +90,24 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
     }
     segStart = segEnd + 2;
     const int tail = len - segStart;
-    const int last = head + n - 1;
-    ResizeLineText(&m_pLines[last], tail + (L - r.nOffset));
-    CopyBytes(m_pLines[last].pText, text + segStart, tail);
-    CopyBytes(m_pLines[last].pText + tail, m_pLines[old].pText + r.nOffset, L - r.nOffset);
+    const int rest = L - r.nOffset;
+    // The bytes before the insertion point give way to the text's last segment; the rest
+    // slides to follow it, before a shrink or after a growth so no byte is lost.
+    if (tail >= r.nOffset) {
+      ResizeLineText(&m_pLines[old], tail + rest);
+      MoveBytes(m_pLines[old].pText + tail, m_pLines[old].pText + r.nOffset, rest);
+    } else {
+      MoveBytes(m_pLines[old].pText + tail, m_pLines[old].pText + r.nOffset, rest);
+      ResizeLineText(&m_pLines[old], tail + rest);
+    }
+    CopyBytes(m_pLines[old].pText, text + segStart, tail);
+    EditLine& o = m_pLines[old];
+    o.nLength = o.nSpan;
+    o.flags = ELF_HAS_EOL;
+    o.nLogical = -1;
+    o.nStartCol = 0;
+    o.nSelStart = o.nSelEnd = -1;
 
-    ResizeLineText(&m_pLines[old], 0);
     m_pLines[head].flags = (oldFlags & ~ELF_CONTINUATION) | ELF_HAS_EOL;
     m_pLines[head].nLogical = logical;
 
@@ -105,7 +120,7 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
   }
 
   if (view) {
-    const int kind = newCount == oldCount ? UV_SAME_LINES : UV_LINES_CHANGED;
+    const int kind = m_nLines == linesBefore ? UV_SAME_LINES : UV_LINES_CHANGED;
     const int lastLine = kind == UV_SAME_LINES ? head + newCount - 1 : -1;
     int x;
     if (passed == view->GetCaret() && np.nLine == passed.nLine && np.nOffset > passed.nOffset) {

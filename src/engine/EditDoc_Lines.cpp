@@ -5,14 +5,17 @@
 
 #include "engine/EditDoc.h"
 #include "engine/TextBlocks.h"
+#include "platform/ExactMemory.h"
 
 namespace {
 
-constexpr int kSpareRecords = 2048;    // kept after the last record when the array grows
-constexpr int kShrinkAbove = 2560;     // spare records that make the array shrink
+// Kept after the last record when the array grows, and the spare records that make it
+// shrink; none at all in fuzz builds, so that a record written past the end is caught.
+constexpr int kSpareRecords = platform::kExactMemory ? 0 : 2048;
+constexpr int kShrinkAbove = platform::kExactMemory ? 0 : 2560;
 
 EditLine* AllocRecords(int n) {
-  auto* p = static_cast<EditLine*>(std::malloc(std::size_t(n) * sizeof(EditLine)));
+  auto* p = static_cast<EditLine*>(std::malloc(std::size_t(n > 0 ? n : 1) * sizeof(EditLine)));
   if (!p) throw std::bad_alloc();
   return p;
 }

@@ -104,6 +104,44 @@ void CLumEditDoc::Serialize(CArchive& ar) {
   }
 }
 
+namespace {
+
+// Whether ANSI bytes begin like a UTF-16 file. Such a file is ANSI only because of its
+// length or of what its units hold, and writing its breaks in one style can change both:
+// FF FE 0D 0A 0A saved as FF FE 0D 0A 0D 0A would read back as two UTF-16 characters, and
+// a second save would lose the text.
+bool StartsLikeUtf16(const char* data, std::size_t size) {
+  if (size < 2) return false;
+  const BYTE a = BYTE(data[0]), b = BYTE(data[1]);
+  return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF);
+}
+
+// Splits only at breaks of one style; the other break bytes stay in the lines. Writing the
+// lines back with that style then gives the bytes that were read.
+template <typename F>
+void ScanLinesOfStyle(const char* data, std::size_t len, int style, F&& onLine) {
+  const char* p = data;
+  const char* end = data + len;
+  const int eol = CLumEditDoc::GetEolSize(style);
+  const char first = style == EOL_LF ? '\n' : '\r';
+  for (const char* q = p; q < end; ++q) {
+    if (*q != first) continue;
+    if (style == EOL_CRLF && (q + 1 >= end || q[1] != '\n')) continue;
+    onLine(p, int(q - p), eol);
+    p = q + eol;
+    q = p - 1;
+  }
+  onLine(p, int(end - p), 0);
+}
+
+std::size_t CountLinesOfStyle(const char* data, std::size_t len, int style) {
+  std::size_t n = 0;
+  ScanLinesOfStyle(data, len, style, [&](const char*, int, int) { ++n; });
+  return n;
+}
+
+}  // namespace
+
 void CLumEditDoc::LoadAnsi(MappedFile& map) {
   if (!map.pView) return;
   m_nDocLength = 0;
@@ -113,17 +151,27 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   const char* data = static_cast<const char*>(map.pView);
   const std::size_t size = std::size_t(map.nSize);
 
+  // A file read as ANSI that begins like a UTF-16 one keeps its bytes exactly: its lines
+  // end only at breaks of the style it will be written with (see StartsLikeUtf16).
+  const bool keepBreaks = m_nEncoding == ENC_ANSI && StartsLikeUtf16(data, size);
+  int keptStyle = EOL_CRLF;
+  if (keepBreaks) {
+    EolCounts c = ScanLines(data, size, [](const char*, int, int) {});
+    keptStyle = ChooseEolType(c.nCrLf, c.nLf, c.nCr);
+  }
+
   // Room for every line is made at once, so that a file of a million lines allocates the
   // array once instead of once per 2048 lines; the records are then written in place, the
   // way InsertLine would write them at the end of the array.
-  std::size_t total = CountLines(data, size);
+  std::size_t total = keepBreaks ? CountLinesOfStyle(data, size, keptStyle) : CountLines(data, size);
   if (total > std::size_t(INT_MAX - 4096)) throw std::bad_alloc();
   InsertLineSlots(m_nLines, int(total));
   m_nLines -= int(total);  // opened as spare: only filled records count as lines
   m_nLineSpare += int(total);
   int appended = 0;
+  std::int64_t textBytes = 0;
 
-  EolCounts counts = ScanLines(data, size, [&](const char* text, int len, int eol) {
+  auto append = [&](const char* text, int len, int eol) {
     if (m_nLineSpare == 0) {  // never with a correct count; cheap insurance against overrun
       InsertLineSlots(m_nLines, 1);
       --m_nLines;
@@ -146,12 +194,23 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
     ++m_nLines;
     --m_nLineSpare;
     ++appended;
-  });
+    textBytes += len;
+  };
 
-  m_nDocLength = int(size);
-  m_nLogicalLines = appended;
-  m_nEolType = ChooseEolType(counts.nCrLf, counts.nLf, counts.nCr);
+  if (keepBreaks) {
+    ScanLinesOfStyle(data, size, keptStyle, append);
+    m_nEolType = keptStyle;
+  } else {
+    EolCounts counts = ScanLines(data, size, append);
+    m_nEolType = ChooseEolType(counts.nCrLf, counts.nLf, counts.nCr);
+  }
   m_nEolSize = GetEolSize(m_nEolType);
+  m_nLogicalLines = appended;
+  // Every break counts as the style's size, whatever form it had in the file, as after
+  // any edit; the text is written back that way.
+  const std::int64_t length = textBytes + std::int64_t(appended - 1) * m_nEolSize;
+  if (length > INT_MAX) throw std::bad_alloc();
+  m_nDocLength = int(length);
 }
 
 void CLumEditDoc::LoadUtf8(MappedFile& map) {

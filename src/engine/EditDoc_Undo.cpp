@@ -105,7 +105,10 @@ void CLumEditDoc::BeginUndoGroup(int action) {
     m_bGroupStart = 1;
     m_nGroupAction = WORD(action);
   }
-  ++m_nGroupDepth;
+  // The depth is one byte: past 255 it would wrap to 0 and the next record would start a
+  // new group in the middle of this one. It stays at 255 instead; the closes that match
+  // the uncounted opens find the group already closed and are ignored.
+  if (m_nGroupDepth < 255) ++m_nGroupDepth;
 }
 
 void CLumEditDoc::EndUndoGroup() {

@@ -2,11 +2,13 @@
 // kept in a doubly linked list (newest first).
 #pragma once
 #include "engine/EditLine.h"
+#include "platform/ExactMemory.h"
 
 namespace textblocks {
 
-constexpr int kLineGranule = 65520;  // line text blocks: size rounded up to this
-constexpr int kUndoGranule = 32768;  // undo text blocks
+// Line text blocks: size rounded up to this (exactly the size asked in fuzz builds).
+constexpr int kLineGranule = platform::kExactMemory ? 1 : 65520;
+constexpr int kUndoGranule = platform::kExactMemory ? 1 : 32768;  // undo text blocks
 
 // A block for at least `n` payload bytes, linked at the head of `list`.
 TextBlock* NewBlock(TextBlock*& list, int n, int granule);

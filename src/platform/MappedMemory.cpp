@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+
+#include "platform/ExactMemory.h"
 
 namespace platform {
 
@@ -37,6 +40,16 @@ Mapping MapFileReadOnly(HANDLE file, std::size_t size) {
 Mapping MapScratch(std::size_t size) {
   Mapping m;
   if (size == 0) return m;
+  if constexpr (kExactMemory) {
+    void* p = std::calloc(size, 1);
+    if (!p) {
+      errno = ENOMEM;
+      return m;
+    }
+    m.pView = p;
+    m.nMapped = m.nFilled = size;
+    return m;
+  }
   std::size_t rounded = (size + 4095) / 4096 * 4096;
   void* p = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return m;
@@ -50,7 +63,10 @@ Mapping MapScratch(std::size_t size) {
 }
 
 void Unmap(Mapping& m) {
-  if (m.pView) munmap(m.pView, m.nMapped);
+  if (m.pView) {
+    if constexpr (kExactMemory) std::free(m.pView);
+    else munmap(m.pView, m.nMapped);
+  }
   m.pView = nullptr;
   m.nMapped = 0;
   m.nFilled = 0;

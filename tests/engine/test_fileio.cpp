@@ -152,14 +152,31 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"Utf16LeOddLengthIsAnsi", std::string("\xFF\xFE" "A\0B", 5), ENC_ANSI,
                   {std::string("\xFF\xFE" "A\0B", 5)}, 0, ""},
         RoundTrip{"Utf16Be", std::string("\xFE\xFF\0A\0\r\0\n\x4E\x2D\x65\x87", 12),
-                  ENC_UTF16BE, {"A", kGbk}, 0, ""}),
+                  ENC_UTF16BE, {"A", kGbk}, 0, ""},
+        // ANSI only for its odd length: breaks of one style would make it read as UTF-16
+        // (FF FE 0D 0A 0D 0A), so it ends lines only at its winning style's breaks and is
+        // written back as it was. Found by fuzzing.
+        RoundTrip{"AnsiLikeUtf16LeKeepsItsBreaks", "\xFF\xFE\r\n\n", ENC_ANSI,
+                  {"\xFF\xFE", "\n"}, 0, ""},
+        RoundTrip{"AnsiLikeUtf16BeKeepsItsBreaks", "\xFE\xFF" "a\rb\n\n", ENC_ANSI,
+                  {"\xFE\xFF" "a\rb", "", ""}, 1, ""},
+        RoundTrip{"AnsiLikeUtf16BeKeepsItsCrLf", "\xFE\xFF\r\n\n", ENC_ANSI,
+                  {"\xFE\xFF", "\n"}, 0, ""}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
 
-TEST_F(FileIo, CrLfLengthCountsBreaks) {
-  Write(Path("a"), "a\r\nb\r\n");
-  TestDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(Path("a").c_str()));
-  EXPECT_EQ(doc.m_nDocLength, 6);
+// The length counts every break at the style's size, whatever form it had in the file
+// (it counted each at its size in the file before; found by fuzzing).
+TEST_F(FileIo, LengthCountsEveryBreakAtTheStylesSize) {
+  const struct {
+    const char* file;
+    int length;
+  } cases[] = {{"a\r\nb\r\n", 6}, {"a\nb\nc\r\n", 6}, {"a\r\nb\r\nc\n", 9}, {"a\rb", 3}};
+  for (const auto& c : cases) {
+    Write(Path("a"), c.file);
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("a").c_str()));
+    EXPECT_EQ(doc.m_nDocLength, c.length) << c.file;
+  }
 }
 
 TEST_F(FileIo, EmptyFileKeepsEncodingAndOpensAsOneLine) {

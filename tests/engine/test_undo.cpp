@@ -238,6 +238,26 @@ TEST(Undo, AnExtraGroupCloseDoesNotGlueLaterEditsTogether) {
   EXPECT_EQ(UndoAll(doc), 2);
 }
 
+// The depth is one byte. Nesting deeper than 255 must neither wrap it to 0 (which made
+// the next record start a group of its own in the middle of this one) nor leave a group
+// open once every open has been closed. Found by fuzzing.
+TEST(Undo, GroupsNestedDeeperThanTheDepthCountStayOneStepAndClose) {
+  for (int depth : {255, 256, 401}) {
+    CLumEditDoc doc;
+    Fill(doc, "ab");
+    TextPos caret{1, 0};
+    for (int i = 0; i < depth; ++i) doc.BeginUndoGroup(UA_PASTE);
+    Type(doc, caret, "1", UA_PASTE);
+    Type(doc, caret, "2", UA_PASTE);
+    for (int i = 0; i < depth; ++i) doc.EndUndoGroup();
+    EXPECT_EQ(doc.m_nGroupDepth, 0) << depth;
+    Type(doc, caret, "3", UA_PASTE);
+    EXPECT_EQ(Text(doc), "a123b") << depth;
+    EXPECT_EQ(UndoAll(doc), 2) << depth;
+    EXPECT_EQ(Text(doc), "ab") << depth;
+  }
+}
+
 TEST(Undo, TypingNeverGrowsADeletionRecord) {
   CLumEditDoc doc;
   Fill(doc, "abcdef");

@@ -74,7 +74,8 @@ TEST_F(RecentFiles, KeptInTheSettingsFile) {
   EXPECT_EQ("/f1.fds", s.value("Recent File List/File5").toString());
   CRecentFileList back(9);
   back.ReadList(s);
-  EXPECT_EQ((QStringList{"/f5.fds", "/f4.fds", "/f3.fds", "/f2.fds", "/f1.fds"}), back.Entries());
+  EXPECT_EQ((QList<QByteArray>{"/f5.fds", "/f4.fds", "/f3.fds", "/f2.fds", "/f1.fds"}),
+            back.Entries());
 
   // A shorter list leaves no old entries behind.
   back.Remove(0);
@@ -87,34 +88,55 @@ TEST_F(RecentFiles, KeptInTheSettingsFile) {
 }
 
 TEST(CommandLine, Forms) {
+  using C = CCommandLineInfo;
   struct Case {
     std::vector<std::string> args;
-    CCommandLineInfo::Command cmd;
+    C::Command cmd;
     std::string file, printer, port;
-    bool error;
+    std::string error;  // a part of the message; empty: no error
   };
   const Case cases[] = {
-      {{}, CCommandLineInfo::FileNew, "", "", "", false},
-      {{"room.fds"}, CCommandLineInfo::FileOpen, "room.fds", "", "", false},
-      {{"/home/u/room.fds"}, CCommandLineInfo::FileOpen, "/home/u/room.fds", "", "", false},
-      {{"a.fds", "b.fds"}, CCommandLineInfo::FileOpen, "a.fds", "", "", false},
-      {{"/p", "room.fds"}, CCommandLineInfo::FilePrint, "room.fds", "", "", false},
-      {{"-P", "room.fds"}, CCommandLineInfo::FilePrint, "room.fds", "", "", false},
-      {{"/pt", "room.fds", "Laser", "drv", "lpt1"}, CCommandLineInfo::FilePrintTo, "room.fds",
-       "Laser", "lpt1", false},
-      {{"/p"}, CCommandLineInfo::FilePrint, "", "", "", true},
-      {{"/pt", "room.fds"}, CCommandLineInfo::FilePrintTo, "room.fds", "", "", true},
-      {{"-unknown", "room.fds"}, CCommandLineInfo::FileOpen, "room.fds", "", "", false},
+      {{}, C::FileNew, "", "", "", ""},
+      {{"room.fds"}, C::FileOpen, "room.fds", "", "", ""},
+      {{"/home/u/room.fds"}, C::FileOpen, "/home/u/room.fds", "", "", ""},
+      {{"a.fds", "b.fds"}, C::FileOpen, "a.fds", "", "", ""},
+      {{"/p", "room.fds"}, C::FilePrint, "room.fds", "", "", ""},
+      {{"-P", "room.fds"}, C::FilePrint, "room.fds", "", "", ""},
+      {{"/pt", "room.fds", "Laser", "drv", "lpt1"}, C::FilePrintTo, "room.fds", "Laser", "lpt1", ""},
+      {{"/p"}, C::FilePrint, "", "", "", "/p"},
+      {{"/pt", "room.fds"}, C::FilePrintTo, "room.fds", "", "", "/pt"},
+      // Unknown switches stop the start instead of opening an empty document.
+      {{"-unknown", "room.fds"}, C::FileNew, "", "", "", "-unknown"},
+      {{"-x.fds"}, C::FileNew, "", "", "", "-x.fds"},
+      // "--" ends the switches.
+      {{"--"}, C::FileNew, "", "", "", ""},
+      {{"--", "-x.fds"}, C::FileOpen, "-x.fds", "", "", ""},
+      {{"--", "/p"}, C::FileOpen, "/p", "", "", ""},
+      {{"/p", "--", "-x.fds"}, C::FilePrint, "-x.fds", "", "", ""},
+      {{"a.fds", "--", "-b"}, C::FileOpen, "a.fds", "", "", ""},
+      {{"-"}, C::FileOpen, "-", "", "", ""},
+      // An empty name is said to be empty, not taken for the untitled document.
+      {{""}, C::FileOpen, "", "", "", "文件名为空"},
+      {{"--", ""}, C::FileOpen, "", "", "", "文件名为空"},
+      {{"--check"}, C::FileCheck, "", "", "", "--check"},
+      {{"--check", "a.fds", "/p"}, C::FileCheck, "", "", "", "/p"},
+      {{"--check", "a.fds", "--", "-b.fds"}, C::FileCheck, "", "", "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
     CCommandLineInfo info = ParseCommandLine(c.args);
     EXPECT_EQ(c.cmd, info.m_nShellCommand);
     EXPECT_EQ(c.file, info.m_strFileName);
     EXPECT_EQ(c.printer, info.m_strPrinterName);
     EXPECT_EQ(c.port, info.m_strPortName);
-    EXPECT_EQ(c.error, !info.m_strError.empty());
+    if (c.error.empty()) EXPECT_EQ("", info.m_strError);
+    else EXPECT_NE(std::string::npos, info.m_strError.find(c.error)) << info.m_strError;
   }
+  // Every name after the switch is checked.
+  EXPECT_EQ(ParseCommandLine({"--check", "a.fds", "--", "-b.fds"}).m_checkFiles,
+            (std::vector<std::string>{"a.fds", "-b.fds"}));
 }
 
 using App = TempFolder;
@@ -164,13 +186,12 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
     EXPECT_EQ(3, app.Document()->m_nLines);
     // The scenario document attached its scheme to the view.
     EXPECT_EQ(&theScenarioScheme, app.View()->m_pTypeInfo);
-    EXPECT_EQ(file, app.RecentFiles().Entries().value(0));
-    app.SaveStdProfileSettings();
+    EXPECT_EQ(QFile::encodeName(file), app.RecentFiles().Entries().value(0));
   }
   CCinderApp next;
   next.SetSettingsFile(Settings());
   next.LoadStdProfileSettings();
-  EXPECT_EQ(QStringList{file}, next.RecentFiles().Entries());
+  EXPECT_EQ(QList<QByteArray>{QFile::encodeName(file)}, next.RecentFiles().Entries());
 }
 
 TEST_F(App, MissingFileEndsWithoutAWindow) {
@@ -251,7 +272,7 @@ TEST_F(App, SaveQuestionSavesUnderTheChosenNameAndRemembersIt) {
   EXPECT_TRUE(app.Frame()->close());
   EXPECT_EQ(QString::fromUtf8("无标题.fds"), QFileInfo(offered).fileName());
   EXPECT_TRUE(QFile::exists(target));
-  EXPECT_EQ(target, app.RecentFiles().Entries().value(0));
+  EXPECT_EQ(QFile::encodeName(target), app.RecentFiles().Entries().value(0));
 }
 
 // A recent file that is gone: a message, the entry dropped, the open document untouched.
@@ -266,7 +287,7 @@ TEST_F(App, RecentFileThatIsGoneIsReportedAndDropped) {
   AnswerNextQuestion(QMessageBox::Ok, &message);
   app.OnCommand(57616);
   EXPECT_TRUE(message.contains("gone.fds"));
-  EXPECT_EQ(QStringList{kept}, app.RecentFiles().Entries());
+  EXPECT_EQ(QList<QByteArray>{QFile::encodeName(kept)}, app.RecentFiles().Entries());
   EXPECT_EQ("kept.fds - Scorchpad", app.Frame()->windowTitle());
   EXPECT_EQ(2, app.Document()->m_nLines);
 }

@@ -28,8 +28,9 @@ class Program : public ::testing::Test {
     if (!QFileInfo(exe).isExecutable()) GTEST_SKIP() << "the program is not built beside the tests";
   }
   // Runs the program offscreen with its settings in the temporary folder.
-  int Run(const QStringList& args, QString* err = nullptr) {
+  int Run(const QStringList& args, QString* err = nullptr, const QString& cwd = QString()) {
     QProcess p;
+    if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", dir.path());
@@ -43,15 +44,95 @@ class Program : public ::testing::Test {
     if (err) *err = QString::fromUtf8(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
   }
+  // Runs `scorchpad --check` with no display at all; the exit code, or -1 when it hung.
+  int Check(const QStringList& files, QString& out, QString& err) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    p.setProcessEnvironment(env);
+    p.start(exe, QStringList{"--check"} + files);
+    if (!p.waitForFinished(20000)) {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    out = QString::fromUtf8(p.readAllStandardOutput());
+    err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+  }
+  QString Write(const char* name, const QByteArray& bytes) {
+    QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+  }
   QString exe;
   QTemporaryDir dir;
 };
+
+TEST_F(Program, CheckPrintsFindingsAsCompilersDoAndExitsByTheWorstFile) {
+  QString sound = Write("sound.fds", "&HEAD CHID='a' /\n&MESH IJK=10,10,10, XB=0,1,0,1,0,1 /\n");
+  // UTF-8 text before the fault: the column counts characters, the message shows the ID.
+  QString warned = Write("warned.fds",
+                         "&HEAD CHID='\xE6\x88\xBF' /\n&MESH IJK=8,8,8 /\n"
+                         "&OBST XB=0,1,0,1,0,1, SURF_ID='\xE7\x81\xAB' / \xE7\x81\xAB\n");
+  QString broken = Write("broken.fds", "&HEAD CHID='a' /\n&MESH IJK=10,10,10 /\n&TIME T_END=1.\n");
+  QString out, err;
+
+  EXPECT_EQ(0, Check({sound, warned}, out, err)) << out.toStdString() << err.toStdString();
+  QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(4, lines.size()) << out.toStdString();
+  EXPECT_EQ(sound + ": 0 个错误，0 个警告，0 个提示；1 个网格，共 1000 个单元", lines[0]);
+  EXPECT_TRUE(lines[1].startsWith(warned + ":3:31: warning: ")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("“火”"))) << lines[1].toStdString();
+  EXPECT_EQ(QString::fromUtf8("合计：2 个网格，共 1512 个单元"), lines[3]);
+
+  EXPECT_EQ(1, Check({broken, sound}, out, err)) << out.toStdString();
+  EXPECT_TRUE(out.startsWith(broken + ":3:1: error: ")) << out.toStdString();
+
+  QString missing = dir.filePath("missing.fds");
+  EXPECT_EQ(2, Check({missing, broken}, out, err)) << out.toStdString();
+  EXPECT_TRUE(err.contains(missing)) << err.toStdString();
+  EXPECT_TRUE(out.contains(broken + ":3:1: error: ")) << out.toStdString();  // still checked
+
+  EXPECT_EQ(2, Check({}, out, err));
+  EXPECT_FALSE(err.isEmpty());
+}
 
 TEST_F(Program, MissingFileEndsWithAMessageAndFailure) {
   QString missing = dir.filePath("nowhere.fds");
   QString err;
   EXPECT_EQ(1, Run({missing}, &err));
   EXPECT_TRUE(err.contains(missing)) << err.toStdString();
+}
+
+// Unknown switches and empty names end the start with a message that says what is wrong.
+TEST_F(Program, BadCommandLineEndsWithAMessageAndFailure) {
+  const std::pair<QStringList, const char*> cases[] = {
+      {{"-x.fds"}, "-x.fds"},
+      {{"--frobnicate", "room.fds"}, "--frobnicate"},
+      {{""}, "文件名为空"},
+  };
+  for (const auto& [args, said] : cases) {
+    QString err;
+    EXPECT_EQ(1, Run(args, &err)) << args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(said))) << err.toStdString();
+  }
+}
+
+// After "--" a name that starts with '-' is a file.
+TEST_F(Program, NameAfterDoubleDashOpens) {
+  QFile f(dir.filePath("-x.fds"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("&HEAD CHID='dash' /\n");
+  f.close();
+  QString err;
+  EXPECT_EQ(0, Run({"/p", "--", "-x.fds"}, &err, dir.path())) << err.toStdString();
+  QSettings s(dir.filePath("Local AppWizard-Generated Applications/Scorchpad.conf"),
+              QSettings::IniFormat);
+  EXPECT_EQ(dir.filePath("-x.fds"), s.value("Recent File List/File1").toString());
 }
 
 TEST_F(Program, PrintRunOpensRemembersAndEndsWithZero) {

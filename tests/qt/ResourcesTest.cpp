@@ -143,8 +143,8 @@ TEST(Resources, ToolbarAndCommandStrings) {
 TEST(MainFrame, BuiltFromTheTables) {
   CMainFrame frame;
   std::vector<UINT> executed;
-  frame.SetRouter({[](UINT id) { return id == 57600 || id == 57601; },
-                   [&](UINT id) { executed.push_back(id); }, nullptr, nullptr});
+  frame.SetRouter({.isEnabled = [](UINT id) { return id == 57600 || id == 57601; },
+                   .execute = [&](UINT id) { executed.push_back(id); }});
   ASSERT_TRUE(frame.Create());
 
   QList<QAction*> bar = frame.menuBar()->actions();
@@ -221,8 +221,10 @@ TEST(MainFrame, RecentFilesTakeThePlaceholdersPlace) {
   CMainFrame frame;
   QStringList recent{"&1 /a.fds", "&2 /b.fds"};
   std::vector<UINT> executed;
-  frame.SetRouter({[](UINT) { return true; }, [&](UINT id) { executed.push_back(id); },
-                   nullptr, [&] { return recent; }});
+  frame.SetRouter({.isEnabled = [](UINT) { return true; },
+                   .execute = [&](UINT id) { executed.push_back(id); },
+                   .recentFiles = [&] { return recent; },
+                   .recentPrompts = [] { return QStringList{"/a.fds", "/b.fds"}; }});
   ASSERT_TRUE(frame.Create());
   frame.UpdateRecentFileMenu();
   QList<QAction*> items = frame.Popup(0)->actions();
@@ -230,6 +232,7 @@ TEST(MainFrame, RecentFilesTakeThePlaceholdersPlace) {
   EXPECT_FALSE(items[at]->isVisible());
   EXPECT_EQ("&1 /a.fds", items[at + 1]->text());
   EXPECT_EQ("&2 /b.fds", items[at + 2]->text());
+  EXPECT_EQ("/b.fds", items[at + 2]->statusTip());
   EXPECT_TRUE(items[at + 3]->isSeparator());
   items[at + 2]->trigger();
   EXPECT_EQ(std::vector<UINT>{57617}, executed);

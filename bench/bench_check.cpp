@@ -1,0 +1,124 @@
+// Checking speed over a 100 MB generated scenario (goal: at least 100 MB/s): the check over
+// line views as the document holds them, and over the file's text as one block.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scenario/ScenarioCheck.h"
+
+namespace {
+
+constexpr std::size_t kTargetBytes = 100u << 20;
+
+struct Scenario {
+  std::string text;
+  std::vector<std::string_view> lines;
+};
+
+// A large building: meshes, surfaces with their materials, a shared ramp, obstructions and
+// vents naming the surfaces (some before their definition), devices with their own IDs,
+// multi-line records, GBK comments and free text between records.
+const Scenario& TheScenario() {
+  static const Scenario s = [] {
+    Scenario d;
+    d.text.reserve(kTargetBytes + 4096);
+    std::uint32_t seed = 2024;
+    auto rnd = [&](std::uint32_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % n;
+    };
+    const std::string zh = "\xB7\xBF\xBC\xE4\xD6\xD0\xCE\xC4\xD7\xA2\xCA\xCD";  // GBK comment
+    char buf[512];
+    auto add = [&](int n) { d.text.append(buf, std::size_t(n)); };
+    add(std::snprintf(buf, sizeof buf, "&HEAD CHID='bench', TITLE='generated' /\n&TIME T_END=600. /\n"));
+    add(std::snprintf(buf, sizeof buf, "&RAMP ID='grow', T=0., F=0. /\n&RAMP ID='grow', T=300., F=1. /\n"));
+    std::uint32_t walls = 0, fires = 0, devices = 0, meshes = 0;
+    while (d.text.size() < kTargetBytes) {
+      std::uint32_t kind = rnd(100);
+      int n;
+      if (kind < 55) {
+        n = std::snprintf(buf, sizeof buf,
+                          "&OBST XB=%u.%02u,%u.%02u,%u.%02u,%u.%02u,0.00,3.00, SURF_ID='WALL_%u' /\n",
+                          rnd(50), rnd(100), rnd(50), rnd(100), rnd(50), rnd(100), rnd(50),
+                          rnd(100), rnd(walls + 20));
+      } else if (kind < 65) {
+        n = std::snprintf(buf, sizeof buf, "%s %u free text between records\n", zh.c_str(),
+                          rnd(1000));
+      } else if (kind < 75) {
+        n = std::snprintf(buf, sizeof buf,
+                          "&DEVC ID='T%u', XYZ=%u.5,%u.5,2.4, QUANTITY='TEMPERATURE' / %s\n",
+                          devices++, rnd(50), rnd(50), zh.c_str());
+      } else if (kind < 80) {
+        n = std::snprintf(buf, sizeof buf,
+                          "&MESH IJK=32,32,16, XB=%u.0,%u.2,0.0,3.2,0.0,1.6, ID='M%u' /\n",
+                          meshes, meshes + 3, meshes);
+        ++meshes;
+      } else if (kind < 88) {
+        n = std::snprintf(buf, sizeof buf,
+                          "&SURF ID             = 'WALL_%u'\n      COLOR          = 'GRAY 80'\n"
+                          "      MATL_ID        = 'GYPSUM'\n      THICKNESS      = 0.016 /\n",
+                          walls++);
+      } else if (kind < 92) {
+        n = std::snprintf(buf, sizeof buf,
+                          "&SURF ID='FIRE_%u', HRRPUA=%u.0, RAMP_Q='grow', COLOR=\"RED\" /\n",
+                          fires++, rnd(2000));
+      } else {
+        n = std::snprintf(buf, sizeof buf,
+                          "&VENT XB=1.0,2.0,0.0,0.0,0.0,1.0, SURF_ID='OPEN' / outlet\n");
+      }
+      add(n);
+    }
+    // The walls named ahead of their definition are defined last, with the material.
+    for (std::uint32_t w = walls; w < walls + 20; ++w)
+      add(std::snprintf(buf, sizeof buf, "&SURF ID='WALL_%u', MATL_ID='GYPSUM' /\n", w));
+    add(std::snprintf(buf, sizeof buf,
+                      "&MATL ID='GYPSUM', DENSITY=930., CONDUCTIVITY=0.16, SPECIFIC_HEAT=1.09 /\n"
+                      "&TAIL /\n"));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < d.text.size(); ++i) {
+      if (d.text[i] != '\n') continue;
+      d.lines.emplace_back(d.text.data() + start, i - start);
+      start = i + 1;
+    }
+    return d;
+  }();
+  return s;
+}
+
+void Report(benchmark::State& state, const Scenario& s, const scenario::CheckResult& r) {
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.text.size()));
+  state.counters["lines"] = double(s.lines.size());
+  state.counters["findings"] = double(r.diagnostics.size());
+}
+
+void BM_CheckLines(benchmark::State& state) {
+  const Scenario& s = TheScenario();
+  scenario::CheckResult r;
+  for (auto _ : state) {
+    r = scenario::CheckScenario(int(s.lines.size()),
+                                [&](int i) { return s.lines[std::size_t(i)]; });
+    benchmark::DoNotOptimize(r.totalCells);
+  }
+  Report(state, s, r);
+}
+
+void BM_CheckText(benchmark::State& state) {
+  const Scenario& s = TheScenario();
+  scenario::CheckResult r;
+  for (auto _ : state) {
+    r = scenario::CheckScenarioText(s.text);
+    benchmark::DoNotOptimize(r.totalCells);
+  }
+  Report(state, s, r);
+}
+
+BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
