@@ -69,7 +69,7 @@ struct RunWindow : ::testing::Test {
   QString Status() { return Panel().PaneLabel()->text(); }
   // Saves the window for the README when asked to.
   void Keep(const char* name) {
-    QByteArray where = qgetenv("SCORCHPAD_SCREENSHOTS");
+    QByteArray where = qgetenv("SCORCHPAD_SCREENS_DIR");
     if (!where.isEmpty()) app.Frame()->grab().save(QString::fromLocal8Bit(where) + "/" + name);
   }
 };
@@ -103,7 +103,7 @@ TEST_F(RunWindow, FollowsTheRunShowsItAndStopsIt) {
   // Pixels that must hold: the stop button's red sign, the bar filled a quarter.
   frame->resize(900, 600);
   QApplication::processEvents();
-  Keep("followed-run.png");
+  Keep("followed_run.png");
   QImage button = frame->ToolBar()->widgetForAction(stop)->grab().toImage();
   EXPECT_TRUE(Reddish(button.pixelColor(button.width() / 2, button.height() / 2 - 3)));
   QImage bar = Panel().PaneBar()->grab().toImage();
