@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Renders every example file as the editor shows it, the composing and menu pictures, and
-# a run followed with a stand-in
-# simulator, and writes the pictures to docs/screens (the README shows them; the screenshot
-# tests check their pixels).
+# Renders every example file as the editor shows it, the composing and menu pictures, and a
+# run followed with a stand-in simulator, and writes the pictures to docs/screens (the
+# README shows them; the screenshot tests check their pixels).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
