@@ -36,7 +36,7 @@ const std::vector<ExpectedPopup> kMenu = {
      {{57643, "撤消(&U)\tCtrl+Z"}, {57644, "重做(&R)\tCtrl+Y"}, {0, ""}, {57635, "剪切(&T)\tCtrl+X"},
       {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
       {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
-    {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}}},
+    {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}}},
     // Not in the original menu: the run commands with stopping and the run's log.
     {"模拟(&R)",
      {{32776, "运行 FDS5(&R)"}, {32780, "用 SmokeView 查看结果(&V)"}, {0, ""},

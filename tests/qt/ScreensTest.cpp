@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstring>
 #include <string>
@@ -109,6 +110,48 @@ INSTANTIATE_TEST_SUITE_P(Examples, Screens,
 
 namespace {
 
+// Wrapped at the window's width: the &HEAD line goes on in a second row, which shows its
+// text but no line number; the horizontal scroll bar is gone.
+TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(570, 420);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  app.SetWordWrap(true);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+  CCinderView* view = app.View();
+  const CLumEditDoc& doc = *app.Document();
+  ASSERT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+  const int head = FirstLineStarting(doc, "&HEAD");
+  ASSERT_GE(head, 0);
+  ASSERT_TRUE(doc.m_pLines[head + 1].flags & ELF_CONTINUATION);
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int h = theEditGlobals.nLineHeight;
+  auto darkInMargin = [&](int line) {
+    const int top = view->m_rcText.top + (line - view->m_nTopLine) * h;
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = 0; x < view->m_rcText.left; ++x)
+        if (qGray(img.pixel(x, y)) < 96) ++n;
+    return n;
+  };
+  EXPECT_GT(darkInMargin(head), 10) << "the head row's number";
+  EXPECT_EQ(0, darkInMargin(head + 1)) << "no number on the continuation";
+  // The quoted title goes on in grey on the continuation row.
+  EXPECT_GT(CountInRow(img, *view, head + 1, QColor(85, 85, 85)), 20);
+  EXPECT_FALSE(host->horizontalScrollBar()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
 // One line of 20 MB: its first screen shows the line's start in its colours (only the
 // visible part of the line is measured and drawn; bench_paint times it).
 TEST(LongLine, FirstScreenShowsTheStart) {
@@ -133,6 +176,11 @@ TEST(LongLine, FirstScreenShowsTheStart) {
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_GT(CountInRow(img, *view, 0, QColor(156, 0, 64)), 20) << "&HEAD";
   EXPECT_GT(CountInRow(img, *view, 0, QColor(85, 85, 85)), 20) << "'long'";
+  // A position far into the line measures right (in pieces: whole, its width overflows).
+  TextPos start{18, 0}, far{18 + 1000000, 0};
+  const int x0 = view->TextPosToX(&start);
+  const int block = view->MeasureTabbedText("T_END=1.0 ", 10, 0);
+  EXPECT_NEAR(double(x0) + 100000.0 * block, double(view->TextPosToX(&far)), 100000.0 * block / 100);
   // The text runs on to the right edge: parameter colour in the last quarter of the row.
   EXPECT_GT(CountInRow(img, *view, 0, QColor(0, 64, 255), view->m_rcText.right * 3 / 4), 20);
 }
