@@ -20,6 +20,7 @@
 #include "app/Language.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
+#include "app/RunPanel.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
@@ -59,6 +60,16 @@ class QtDocumentHost : public DocumentHost {
       case QMessageBox::No: return IDNO;
       default: return IDCANCEL;
     }
+  }
+
+  int AskYesNo(const std::string& question) override {
+    if (!Visible()) return IDNO;
+    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
+                    QString::fromUtf8(question.c_str()), QMessageBox::Yes | QMessageBox::No,
+                    Parent());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
+    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
   }
 
   bool PromptSavePath(const std::string& suggested, std::string& path) override {
@@ -111,6 +122,7 @@ CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
 CCinderApp::~CCinderApp() {
   // Window first (it refers to the view), then the view (it leaves the document).
   m_host = nullptr;
+  m_runPanel = nullptr;
   m_frame.reset();
   m_objects->frame = nullptr;
   m_view.reset();
@@ -214,6 +226,7 @@ bool CCinderApp::CreateTemplateObjects() {
     m_frame->TrackPopupMenu(popupIndex, screen);
   });
   m_frame->setCentralWidget(m_host);
+  m_runPanel = new CRunPanel(m_frame.get(), Document()->Watch());
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;
@@ -290,8 +303,11 @@ void CCinderApp::CenterAndShow() {
 bool CCinderApp::IsCommandEnabled(UINT id) const {
   if (m_view && m_view->HasCommandHandler(id)) return true;
   switch (id) {
+    case ID_RUN_STOP:
+      return Document() && Document()->CanStopSimulation();
     case ID_RUN_FDS:
     case ID_RUN_SMOKEVIEW:
+    case ID_VIEW_RUN_LOG:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_NEW:
@@ -314,6 +330,7 @@ void CCinderApp::OnCommand(UINT id) {
   if (m_objects->doc && m_objects->doc->OnCommand(id)) {
     ApplyWordWrap();
     UpdateFrameTitle();
+    if (m_runPanel) m_runPanel->Sync();  // a run started, replaced or stopped
     return;
   }
   switch (id) {
@@ -324,6 +341,9 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
     case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
+    case ID_VIEW_RUN_LOG:
+      if (m_runPanel) m_runPanel->ShowLog();
+      break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();
       break;

@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 
 class CMainFrame;
+class CRunPanel;
 class CCinderView;
 class CCinderDoc;
 class QPrinter;
@@ -69,6 +70,7 @@ class CCinderApp {
   CCinderDoc* Document() const;
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
+  CRunPanel* RunPanel() const { return m_runPanel; }
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -95,6 +97,7 @@ class CCinderApp {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CCinderView> m_view;
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
+  CRunPanel* m_runPanel = nullptr;           // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -31,6 +31,13 @@ const std::vector<MenuPopup>& MainMenu() {
        {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
         {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
         {ID_VIEW_WORD_WRAP, "自动换行"}}},
+      {"模拟(&R)",
+       {{ID_RUN_FDS, "运行 FDS5(&R)"},
+        {ID_RUN_SMOKEVIEW, "用 SmokeView 查看结果(&V)"},
+        {0, ""},
+        {ID_RUN_STOP, "停止模拟(&S)"},
+        {0, ""},
+        {ID_VIEW_RUN_LOG, "模拟日志(&L)"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
   };
   return menu;
@@ -64,7 +71,7 @@ const std::vector<UINT>& MainToolbar() {
   static const std::vector<UINT> buttons = {ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE,
                                             0,           ID_EDIT_CUT,   ID_EDIT_COPY,
                                             ID_EDIT_PASTE, 0,           ID_RUN_FDS,
-                                            ID_RUN_SMOKEVIEW};
+                                            ID_RUN_SMOKEVIEW, ID_RUN_STOP};
   return buttons;
 }
 
@@ -72,6 +79,8 @@ namespace {
 const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_FDS, "运行FDS5\nFDS5"},
     {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
+    {ID_RUN_STOP, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束\n停止模拟"},
+    {ID_VIEW_RUN_LOG, "显示正在跟随的模拟的输出日志\n模拟日志"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},

@@ -21,6 +21,9 @@ enum : int {
   AFX_IDS_IDLEMESSAGE = 57345,
 };
 
+// Shows the log panel of the followed run.
+enum : UINT { ID_VIEW_RUN_LOG = 32782 };
+
 struct MenuItem {
   UINT id;  // 0: separator
   std::string_view text;

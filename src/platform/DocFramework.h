@@ -122,6 +122,12 @@ class DocumentHost {
   virtual int AskSaveChanges(const std::string& title) = 0;
   // Save-As dialog; false when cancelled.
   virtual bool PromptSavePath(const std::string& suggested, std::string& path) = 0;
+  // A yes/no question (UTF-8 text): IDYES or IDNO. Nobody to ask answers "no", so a
+  // host that cannot ask never lets an action go ahead unconfirmed.
+  virtual int AskYesNo(const std::string& question) {
+    (void)question;
+    return IDNO;
+  }
 };
 
 // Installs the process-wide host; null restores the default (messages to stderr,
