@@ -20,6 +20,7 @@
 #include "app/Language.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
+#include "app/ScenarioChecking.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
@@ -111,6 +112,7 @@ CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
 CCinderApp::~CCinderApp() {
   // Window first (it refers to the view), then the view (it leaves the document).
   m_host = nullptr;
+  m_checking = nullptr;
   m_frame.reset();
   m_objects->frame = nullptr;
   m_view.reset();
@@ -193,6 +195,7 @@ bool CCinderApp::CreateTemplateObjects() {
     m_frame->TrackPopupMenu(popupIndex, screen);
   });
   m_frame->setCentralWidget(m_host);
+  m_checking = new CScenarioChecking(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;
@@ -267,6 +270,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
   switch (id) {
     case ID_RUN_FDS:
     case ID_RUN_SMOKEVIEW:
+    case ID_SCENARIO_CHECK:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_NEW:
@@ -285,6 +289,8 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
 
 void CCinderApp::OnCommand(UINT id) {
   if (m_view && m_view->OnCommand(id)) return;
+  // The check speaks before the run: a file with errors runs only when the user says so.
+  if (id == ID_RUN_FDS && m_checking && !m_checking->ConfirmRun()) return;
   if (m_objects->doc && m_objects->doc->OnCommand(id)) {
     UpdateFrameTitle();
     return;
@@ -296,6 +302,9 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_SAVE_AS: OnFileSave(true); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_SCENARIO_CHECK:
+      if (m_checking) m_checking->CheckNow();
+      break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();
       break;

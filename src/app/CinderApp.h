@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 
 class CMainFrame;
+class CScenarioChecking;
 class CCinderView;
 class CCinderDoc;
 class QPrinter;
@@ -65,6 +66,7 @@ class CCinderApp {
   CCinderDoc* Document() const;
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
+  CScenarioChecking* Checking() const { return m_checking; }
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -87,6 +89,7 @@ class CCinderApp {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CCinderView> m_view;
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
+  CScenarioChecking* m_checking = nullptr;   // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -28,6 +28,11 @@ const std::vector<MenuPopup>& MainMenu() {
         {ID_EDIT_FIND, "查找(&F)\tCtrl+F"},
         {ID_EDIT_REPLACE, "替换(&R)\tCtrl+H"}}},
       {"查看(&V)", {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}}},
+      {"模拟(&R)",
+       {{ID_SCENARIO_CHECK, "检查场景(&K)\tF7"},
+        {0, ""},
+        {ID_RUN_FDS, "运行 FDS5(&R)"},
+        {ID_RUN_SMOKEVIEW, "用 SmokeView 查看结果(&V)"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
   };
   return menu;
@@ -53,6 +58,7 @@ const std::vector<Accelerator>& MainAccelerators() {
       {FCONTROL, 'Y', ID_EDIT_REDO},
       {0, VK_F6, ID_NEXT_PANE},
       {FSHIFT, VK_F6, ID_PREV_PANE},
+      {0, VK_F7, ID_SCENARIO_CHECK},
   };
   return table;
 }
@@ -69,6 +75,7 @@ namespace {
 const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_FDS, "运行FDS5\nFDS5"},
     {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
+    {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},

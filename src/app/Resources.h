@@ -17,6 +17,9 @@ enum : int {
   AFX_IDS_IDLEMESSAGE = 57345,
 };
 
+// The scenario check (F7), in the 模拟 menu before the run commands it guards.
+enum : UINT { ID_SCENARIO_CHECK = 32784 };
+
 struct MenuItem {
   UINT id;  // 0: separator
   std::string_view text;

@@ -37,6 +37,9 @@ const std::vector<ExpectedPopup> kMenu = {
       {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
       {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
     {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}}},
+    {"模拟(&R)",
+     {{32784, "检查场景(&K)\tF7"}, {0, ""}, {32776, "运行 FDS5(&R)"},
+      {32780, "用 SmokeView 查看结果(&V)"}}},
     {"帮助(&H)", {{57664, "关于 Scorchpad(&A)..."}}},
 };
 
@@ -67,6 +70,7 @@ TEST(Resources, AcceleratorTable) {
       {"Shift+Del", 57635}, {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"Ctrl+Y", 57644},
       {"F6", 57680},
       {"Shift+F6", 57681},
+      {"F7", 32784},
   };
   const auto& table = MainAccelerators();
   ASSERT_EQ(std::size(expected), table.size());
@@ -88,6 +92,7 @@ TEST(Resources, ToolbarAndCommandStrings) {
   const Str strings[] = {
       {32776, "运行FDS5", "FDS5"},
       {32780, "运行SmokeView查看结果", "SmokeView"},
+      {32784, "检查场景文件中的错误、未定义的 ID 和网格问题", "检查场景"},
       {57600, "建立新文档", "新建"},
       {57601, "打开一个现有文档", "打开"},
       {57603, "保存活动文档", "保存"},
@@ -141,8 +146,8 @@ TEST(MainFrame, BuiltFromTheTables) {
   ASSERT_TRUE(frame.Create());
 
   QList<QAction*> bar = frame.menuBar()->actions();
-  ASSERT_EQ(4, bar.size());
-  for (int p = 0; p < 4; ++p) {
+  ASSERT_EQ(int(kMenu.size()), bar.size());
+  for (int p = 0; p < bar.size(); ++p) {
     EXPECT_EQ(Q(kMenu[p].title), bar[p]->text());
     QList<QAction*> items = frame.Popup(p)->actions();
     ASSERT_EQ(int(kMenu[p].items.size()), items.size());
