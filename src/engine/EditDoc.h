@@ -183,7 +183,9 @@ class CLumEditDoc : public CDocument {
   // The engine side of redo: the oldest undone group made again, the same way.
   int RedoStep(TextPos& out);
 
+  // One record per logical line again, if any are wrapped; the caller sets the mode.
+  void JoinWrappedLines();
+
  private:
   void CompactTextBlock(TextBlock* block);
-  void JoinWrappedLines();  // one record per logical line again, if any are wrapped
 };

@@ -39,7 +39,8 @@ class IEditView {
     return 0;
   }
   virtual int TextPosToX(TextPos pos) { (void)pos; return 0; }
-  virtual void ScrollToShow(int line, int x) { (void)line, (void)x; }
+  // Whether anything scrolled.
+  virtual int ScrollToShow(int line, int x) { (void)line, (void)x; return 0; }
   virtual void PlaceCaret(int x, int updateColumn, int updatePreferred) {
     (void)x, (void)updateColumn, (void)updatePreferred;
   }

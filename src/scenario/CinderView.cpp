@@ -71,6 +71,9 @@ void CCinderView::OnShowWindow(bool show, UINT status) {
   SetEditFont(font);
   if (theEditGlobals.hMetricsFont == old) theEditGlobals.hMetricsFont = nullptr;
   DeleteFont(old);
+  // The toolkit sized the window before it was shown, with the metrics of the font there
+  // was then; the first screen must already be laid out for this one.
+  if (font && theEditGlobals.hMetricsFont == font) UpdateViews(UV_RELAYOUT, 0, -1);
 }
 
 void CCinderView::OnRButtonUp(UINT flags, POINT pt) {

@@ -110,12 +110,13 @@ void RegisterKeywordSet(CMyEditTypeInfo& scheme) {
   scheme.SetDelimiters(kDelimiters);
 
   // The slash starts a comment that runs to the end of the line; the second line-comment
-  // slot stays empty. Both string slots use the double quote, so only the first can open.
+  // slot stays empty. FDS writes its text values in single quotes, so the second string
+  // slot takes those; a slash inside one is text, not the start of a comment.
   scheme.SetMarker(MARK_LINECOMMENT1, "/", nullptr);
   scheme.SetMarker(MARK_LINECOMMENT2, "", nullptr);
   scheme.SetMarker(MARK_BRACKETS, "(", ")");
   scheme.SetMarker(MARK_STRING1, "\"", "\"");
-  scheme.SetMarker(MARK_STRING2, "\"", "\"");
+  scheme.SetMarker(MARK_STRING2, "'", "'");
 
   scheme.colorTable[CLR_LINECOMMENT1].color = kCommentColor;
   scheme.colorTable[CLR_LINECOMMENT2].color = kCommentColor;

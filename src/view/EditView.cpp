@@ -121,6 +121,29 @@ void CLumEditView::OnShowWindow(bool, UINT) {}
 
 void CLumEditView::OnRButtonUp(UINT, POINT) {}
 
+// The caret keeps its place in the text; on screen it follows, or hides outside the text.
+void CLumEditView::OnVScroll(int code, int) {
+  m_nTopLine = ScrollLines(code);
+  PlaceCaret(m_nCaretX, PC_KEEP, PC_KEEP);
+}
+
+void CLumEditView::OnHScroll(int code, int) {
+  m_nScrollCol = ScrollColumns(code);
+  PlaceCaret(m_nCaretX, PC_KEEP, PC_KEEP);
+}
+
+void CLumEditView::OnSetFocus() {
+  if (m_bNeedRewrap && DocWrapMode() == WRAP_WINDOW) SetWrapMode(WRAP_WINDOW, 0);
+  // The per-line selection ranges are the document's: one view holds a selection at a time.
+  if (CLumEditView* other = GetOtherView(); other && other->m_nSelFirstLine != -1)
+    other->ClearSelection();
+  ClampCaret();
+  CreateEditCaret();
+  PlaceCaret(TextPosToX(&m_caret), PC_UPDATE, PC_KEEP);
+}
+
+void CLumEditView::OnKillFocus() { DestroyEditCaret(); }
+
 bool CLumEditView::HasCommandHandler(UINT) const { return false; }
 bool CLumEditView::OnCommand(UINT) { return false; }
 

@@ -9,6 +9,7 @@
 #include "platform/ViewHost.h"
 #include "platform/Types.h"
 #include "view/RenderContext.h"
+#include "view/RowPainter.h"
 
 class CLumEditDoc;
 class CMyEditTypeInfo;
@@ -25,7 +26,10 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   CLumEditView& operator=(const CLumEditView&) = delete;
 
   // The host gives the view its window; it stays attached until the view is destroyed.
-  void AttachHost(IViewHost* host) override { m_pHost = host; }
+  void AttachHost(IViewHost* host) override {
+    m_pHost = host;
+    m_measureDC.reset();  // measured on the old window
+  }
   IViewHost* Host() const override { return m_pHost; }
   CLumEditDoc* GetEditDoc() const { return m_pEditDoc; }
 
@@ -41,6 +45,10 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void OnPaint(IDeviceContext& dc, const RECT& update) override;
   void OnDraw(IDeviceContext* dc) override;
   void OnRButtonUp(UINT flags, POINT pt) override;
+  void OnHScroll(int code, int pos) override;
+  void OnVScroll(int code, int pos) override;
+  void OnSetFocus() override;
+  void OnKillFocus() override;
 
   // Commands reach the view first; a command it has no handler for goes on to the
   // document and the frame, and shows greyed when nobody handles it.
@@ -65,12 +73,69 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   int GetCaretX() const override { return m_nCaretX; }
   void SetCaretX(int x) override { m_nCaretX = x; }
   int GetCaretCol() const override { return m_nCaretCol; }
-  void ScrollToShow(int line, int x) override;
+  int ScrollToShow(int line, int x) override;
   void PlaceCaret(int x, int updateColumn, int updatePreferred) override;
+  int MeasureTabbedText(const char* text, int len, int column) override {
+    return MeasureTabbedText(text, len, &column, nullptr);
+  }
+  int TextPosToX(TextPos pos) override { return TextPosToX(&pos); }
 
+  // ---- Coordinates: document pixels and client pixels ---------------------------------
+  int DocXFromClient(int x) const;
+  int DocYFromClient(int y) const;
+  int ClientXFromDoc(int x) const;
+  int ClientYFromDoc(int y) const;
+  int LineToY(int line) const;
+  int YToLine(int y) const;
+  // Document x of a display position; the offset is moved off a trail byte and clamped.
+  int TextPosToX(TextPos* pos);
+  // The character boundary of a display line nearest to document x; x becomes its x.
+  int XToOffset(int line, int& x);
+  static int ColumnAt(const char* text, const char* end, int tabSize, int startColumn);
+  // Width of bytes with tabs expanded; *column moves past them. Null dc: a client one.
+  int MeasureTabbedText(const char* text, int len, int* column, IDeviceContext* dc);
+  POINT LogicalPosToClientPoint(int offset, int logicalLine);
+
+  // ---- Caret ---------------------------------------------------------------------------
+  void ShowCaretAt(int x, int y);
+  void CreateEditCaret();
+  void DestroyEditCaret();
+  void MoveCaretTo(int offset, int line);
+  void ClampCaret();
+  void GetCaretLogicalPos(TextPos* out, bool asColumn);
+
+  // ---- Selection -----------------------------------------------------------------------
+  void GetAnchor(TextPos* out);
+  void SetSelection(int anchorOffset, int anchorLine);
+  void SetColumnSelection(const RECT& rect);
+  void ClearSelection();
+  void DeleteSelection();
+  void CollapseSelection(UINT key);
+  void SelectRange(int startLine, int startOffset, int endLine, int endOffset);
+  bool GetSelectionBounds(TextPos* start, TextPos* end);
+  int GetSelectedByteCount(int eolType, bool exact);
+  int GetSelectedText(int eolType, char* buffer, int bufferSize);
+  bool IsPointInSelection(int x, int y);
+  void InvalidateSelectionChange(int oldFirst, int oldLast);
+
+  // ---- Editing primitives; the caller opens and closes the undo group -----------------
+  void InsertAt(TextPos& pos, const char* data, int len, bool notify);
+  void RemoveRange(TextPos from, TextPos to, bool notify);
+  void ReplaceRange(TextPos& from, TextPos to, const char* data, int len, bool notify);
+
+  // ---- Layout, scrolling, refresh ------------------------------------------------------
+  // 3 text area, 2 line-number margin, 1 ruler, 0 elsewhere.
+  int HitTest(int x, int y) const;
   // Scroll bars: SB_HORZ or SB_VERT.
   void SetScrollRanges(int bar);
   void SetScrollPosition(int bar, int pos);
+  // The new top line / scroll column for a scroll-bar code; the caller stores it.
+  int ScrollLines(int code);
+  int ScrollColumns(int code);
+  void EnsureCaretVisible();
+  void ScrollOrInvalidate(int line, int x, int first, int last);
+  void InvalidateLines(int a, int b);
+  CLumEditView* GetOtherView() const;
 
  protected:
   void ResetMembers();
@@ -79,6 +144,9 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   int DocLineCount() const;
   int DocWrapMode() const;
   int DocWrapWidth() const;
+  IDeviceContext* MeasuringDC();
+  void RestoreCaretAfterRewrap(TextPos logical, bool hadSelection);
+  void PaintTopBand(IDeviceContext& dc, PaintState& ps);
 
   IViewHost* m_pHost = nullptr;
 
@@ -113,4 +181,8 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   RECT m_rcText{};
   RECT m_rcLineNumbers{};
   RECT m_rcColumnBlock{};
+
+ private:
+  std::unique_ptr<IDeviceContext> m_measureDC;  // a client context with the edit font
+  HFONT m_measureFont = nullptr;
 };

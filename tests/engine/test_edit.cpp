@@ -169,7 +169,10 @@ class FakeView : public IEditView {
     return len * 10;
   }
   int TextPosToX(TextPos p) override { return p.nOffset * 10; }
-  void ScrollToShow(int line, int x) override { shownLine = line, shownX = x; }
+  int ScrollToShow(int line, int x) override {
+    shownLine = line, shownX = x;
+    return 0;
+  }
   void PlaceCaret(int x, int column, int preferred) override {
     placedX = x, placedColumn = column, placedPreferred = preferred;
     caretX = x;

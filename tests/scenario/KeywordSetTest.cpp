@@ -90,10 +90,11 @@ TEST(FdsKeywordSet, MarkersDelimitersAndColours) {
   EXPECT_EQ(scheme.markers[1], nullptr);
   EXPECT_EQ(scheme.markers[2], nullptr);
   EXPECT_EQ(scheme.markers[3], nullptr);
-  for (int slot : {4, 5}) {
+  // Double-quoted and single-quoted text.
+  for (auto [slot, quote] : {std::pair{4, "\""}, std::pair{5, "'"}}) {
     ASSERT_NE(scheme.markers[slot], nullptr);
-    EXPECT_STREQ(scheme.markers[slot]->openText, "\"");
-    EXPECT_STREQ(scheme.markers[slot]->closeText, "\"");
+    EXPECT_STREQ(scheme.markers[slot]->openText, quote);
+    EXPECT_STREQ(scheme.markers[slot]->closeText, quote);
   }
   ASSERT_NE(scheme.markers[6], nullptr);
   EXPECT_STREQ(scheme.markers[6]->openText, "(");
@@ -138,6 +139,8 @@ TEST(FdsKeywordSet, ColoursALineAsTheUserSeesIt) {
       // The slash always opens a comment, never the operator.
       {"A=.TRUE./B", "[A:FF4000][=:0000FF][.TRUE.:0000FF][/B:0AA00A]"},
       {"TITLE=\"a / b\"", "[TITLE:FF4000][=:0000FF][\"a / b\":555555]"},
+      // FDS text values are single-quoted; a slash inside one is text.
+      {"CHID='a/b' /c", "[CHID:FF4000][=:0000FF]['a/b':555555][/c:0AA00A]"},
       // The parenthesis is a delimiter, so the registered MASS_FLUX(I) never matches.
       {"MASS_FLUX(I) MASS_FLUX_TOTAL",
        "[MASS_FLUX:text][(:text][I:text][):text][MASS_FLUX_TOTAL:FF4000]"},

@@ -105,12 +105,15 @@ void RecordingDC::BitBlt(int x, int y, int w, int h, IDeviceContext& src, int sx
   auto* rec = dynamic_cast<RecordingDC*>(&src);
   ops.push_back(Op{"blt", RECT{x, y, x + w, y + h}, "", COLORREF(sx), COLORREF(sy)});
   if (!rec) return;
-  // Replay what the bitmap recorded, moved to where it lands.
-  for (Op op : rec->ops) {
+  // Replay what the bitmap recorded since it was last copied, moved to where it lands: a
+  // bitmap reused row after row shows each row once, as its pixels would.
+  for (std::size_t i = rec->m_copied; i < rec->ops.size(); ++i) {
+    Op op = rec->ops[i];
     op.rc.left += x - sx;
     op.rc.right += x - sx;
     op.rc.top += y - sy;
     op.rc.bottom += y - sy;
     ops.push_back(op);
   }
+  rec->m_copied = rec->ops.size();
 }

@@ -52,4 +52,5 @@ class RecordingDC : public DeviceContextState {
   RECT m_clip{};
   bool m_clipped = false;
   std::vector<Saved> m_saved;
+  std::size_t m_copied = 0;  // ops a copy of this bitmap has already replayed
 };

@@ -34,8 +34,10 @@ QFont ToQFont(const LOGFONT& lf) {
   QFont f;
   int nameLen = 0;
   while (nameLen < int(sizeof lf.lfFaceName) && lf.lfFaceName[nameLen]) ++nameLen;
-  if (nameLen) f.setFamilies({FromCodePage(lf.lfFaceName, nameLen), QStringLiteral("Noto Sans CJK SC"),
-                              QStringLiteral("monospace")});
+  // A face this system lacks falls back to a CJK face whose Latin letters are half-width
+  // and fixed, as the faces the program names are, so that columns line up.
+  if (nameLen) f.setFamilies({FromCodePage(lf.lfFaceName, nameLen),
+                              QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
   else f.setFamily(QStringLiteral("monospace"));
   // A positive height asks for the whole character cell, a negative one for the em; CJK
   // faces have tall cells, so the em is scaled down until the cell fits the request.

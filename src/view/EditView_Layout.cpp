@@ -1,0 +1,322 @@
+// The view's strips, its scroll position and scroll bars, and turning document changes
+// into repaints.
+#include <algorithm>
+
+#include "base/EditGlobals.h"
+#include "engine/EditDoc.h"
+#include "view/EditView.h"
+
+namespace {
+constexpr int kTextIndent = 50;     // blank strip between the margin and the text
+constexpr int kMinNumberWidth = 20;
+constexpr int kThinBand = 3;        // top band height without the ruler
+constexpr int kMinGap = 5;
+constexpr int kHorzRange = 8192;    // columns the horizontal bar offers
+
+int DecimalDigits(int n) {
+  int d = 1;
+  while (n >= 10) n /= 10, ++d;
+  return d;
+}
+}  // namespace
+
+void CLumEditView::RecalcLayout() {
+  const EditGlobals& g = theEditGlobals;
+  const bool ruler = m_pEditDoc && m_pEditDoc->m_bShowRuler;
+  const bool numbers = m_pEditDoc && m_pEditDoc->m_bShowLineNumbers;
+  const int h = ruler ? g.nRulerHeight : kThinBand;
+  m_rcRuler = RECT{m_rcClient.left, m_rcClient.top, m_rcClient.right, h};
+  int gap = ruler ? std::max(kMinGap, g.nAveCharWidth2 / 2) : kMinGap;
+  int width = 0;
+  if (numbers) {
+    gap = std::max(gap, g.nMinMargin);
+    width = std::max(kMinNumberWidth,
+                     DecimalDigits(m_pEditDoc->m_nLogicalLines) * g.nDigitWidth + 5);
+  }
+  m_rcLineNumbers = RECT{m_rcClient.left, m_rcRuler.bottom, width + gap, m_rcClient.bottom};
+  m_rcText = RECT{m_rcLineNumbers.right + kTextIndent, m_rcLineNumbers.top, m_rcClient.right,
+                  m_rcClient.bottom};
+  m_nVisibleLines = g.nLineHeight > 0 ? std::max(0, m_rcText.Height()) / g.nLineHeight : 0;
+  if (m_pEditDoc) {
+    m_pEditDoc->m_nRulerBand = h;
+    m_pEditDoc->m_nGutterWidth = gap + 20;
+  }
+}
+
+int CLumEditView::HitTest(int x, int y) const {
+  const POINT p{x, y};
+  if (m_rcText.Contains(p)) return 3;
+  if (m_rcLineNumbers.Contains(p)) return 2;
+  if (m_rcRuler.Contains(p)) return 1;
+  return 0;
+}
+
+void CLumEditView::SetScrollRanges(int bar) {
+  if (!m_pHost) return;
+  SCROLLINFO si = m_pHost->GetScrollInfo(bar);
+  si.nMin = 0;
+  int page;
+  if (bar == SB_VERT) {
+    si.nMax = DocLineCount();
+    page = m_nVisibleLines - 1;
+  } else {
+    si.nMax = kHorzRange;
+    page = theEditGlobals.nAveCharWidth > 0 ? m_rcText.Width() / theEditGlobals.nAveCharWidth : 0;
+    m_pHost->ShowScrollBar(SB_HORZ, DocWrapMode() != WRAP_WINDOW);
+  }
+  page = std::clamp(page, 0, si.nMax - si.nMin + 1);
+  si.nPage = UINT(page);
+  m_pHost->SetScrollInfo(bar, si, true);
+}
+
+void CLumEditView::SetScrollPosition(int bar, int pos) {
+  if (!m_pHost) return;
+  SCROLLINFO si = m_pHost->GetScrollInfo(bar);
+  si.nPos = pos;
+  m_pHost->SetScrollInfo(bar, si, true);
+}
+
+int CLumEditView::ScrollLines(int code) {
+  const SCROLLINFO si = m_pHost ? m_pHost->GetScrollInfo(SB_VERT) : SCROLLINFO{};
+  int top = m_nTopLine;
+  switch (code) {
+    case SB_LINEUP: top -= 1; break;
+    case SB_LINEDOWN: top += 1; break;
+    case SB_PAGEUP: top -= int(si.nPage); break;
+    case SB_PAGEDOWN: top += int(si.nPage); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: top = si.nTrackPos; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = DocLineCount() - 1; break;
+    default: break;
+  }
+  top = m_pEditDoc ? m_pEditDoc->ClampLine(top) : 0;
+  if (top != m_nTopLine && m_pHost) {
+    // Only what the move uncovers is painted again.
+    const RECT area{m_rcClient.left, m_rcRuler.bottom, m_rcClient.right, m_rcText.bottom};
+    m_pHost->ScrollWindow(0, (m_nTopLine - top) * theEditGlobals.nLineHeight, &area);
+    SetScrollPosition(SB_VERT, top);
+  }
+  return top;
+}
+
+int CLumEditView::ScrollColumns(int code) {
+  const SCROLLINFO si = m_pHost ? m_pHost->GetScrollInfo(SB_HORZ) : SCROLLINFO{};
+  int col = m_nScrollCol;
+  switch (code) {
+    case SB_LINELEFT: col -= 1; break;
+    case SB_LINERIGHT: col += 1; break;
+    case SB_PAGELEFT: col -= int(si.nPage); break;
+    case SB_PAGERIGHT: col += int(si.nPage); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: col = si.nTrackPos; break;
+    case SB_LEFT: col = 0; break;
+    default: break;
+  }
+  col = std::max(0, col);
+  if (col != m_nScrollCol && m_pHost) {
+    // The ruler moves with the text.
+    const RECT area{m_rcText.left, m_rcRuler.top, m_rcText.right, m_rcText.bottom};
+    m_pHost->ScrollWindow((m_nScrollCol - col) * theEditGlobals.nAveCharWidth, 0, &area);
+    SetScrollPosition(SB_HORZ, col);
+  }
+  return col;
+}
+
+int CLumEditView::ScrollToShow(int line, int x) {
+  if (!m_pEditDoc || DocLineCount() <= 0) return 0;
+  const int h = theEditGlobals.nLineHeight;
+  bool changed = false;
+  const int bottom = m_nTopLine + m_nVisibleLines;
+  if (m_caret.nLine == bottom && m_nVisibleLines > 0 && m_nVisibleLines * h <= m_rcText.Height()) {
+    const int top = m_pEditDoc->ClampLine(m_nTopLine + 1);
+    if (top != m_nTopLine) {
+      m_nTopLine = top;
+      changed = true;
+    }
+  }
+  int top = m_nTopLine;
+  if (line < m_nTopLine) top = line;
+  else if (line >= bottom) top = m_pEditDoc->ClampLine(line - m_nVisibleLines + 1);
+  if (top != m_nTopLine) {
+    m_nTopLine = top;
+    changed = true;
+  }
+  if (changed) SetScrollPosition(SB_VERT, m_nTopLine);
+
+  const int w = m_rcText.Width();
+  const int a = theEditGlobals.nAveCharWidth;
+  if (a > 0) {
+    int col = m_nScrollCol;
+    if (x < a * m_nScrollCol) col = std::max(0, (x - w / 4) / a);
+    else if (x >= a * m_nScrollCol + w) col = std::max(0, (x - w + w / 4) / a);
+    if (col != m_nScrollCol) {
+      m_nScrollCol = col;
+      SetScrollPosition(SB_HORZ, col);
+      changed = true;
+    }
+  }
+  if (changed && m_pHost) m_pHost->InvalidateRect(nullptr);
+  return changed ? 1 : 0;
+}
+
+void CLumEditView::EnsureCaretVisible() {
+  ScrollToShow(m_caret.nLine, m_nCaretX);
+  PlaceCaret(m_nCaretX, PC_KEEP, PC_KEEP);
+}
+
+void CLumEditView::ScrollOrInvalidate(int line, int x, int first, int last) {
+  if (!ScrollToShow(line, x)) InvalidateLines(first, last);
+}
+
+void CLumEditView::InvalidateLines(int a, int b) {
+  if (!m_pHost || !m_pEditDoc || DocLineCount() <= 0) return;
+  if (a > b) std::swap(a, b);
+  a = m_pEditDoc->ClampLine(a);
+  b = m_pEditDoc->ClampLine(b);
+  const int bottom = m_nTopLine + m_nVisibleLines;
+  if (b < m_nTopLine || a > bottom) return;
+  a = std::max(a, m_nTopLine);
+  b = std::min(b, bottom);
+  const int h = theEditGlobals.nLineHeight;
+  const int y = m_rcText.top + (a - m_nTopLine) * h;
+  const RECT rc{m_rcClient.left, y, m_rcClient.right, y + (b - a + 1) * h};
+  m_pHost->InvalidateRect(&rc);
+}
+
+CLumEditView* CLumEditView::GetOtherView() const {
+  if (!m_pEditDoc) return nullptr;
+  IEditView* other = m_pEditDoc->m_pViews[0] == static_cast<const IEditView*>(this)
+                         ? m_pEditDoc->m_pViews[1]
+                         : m_pEditDoc->m_pViews[0];
+  return dynamic_cast<CLumEditView*>(other);
+}
+
+void CLumEditView::UpdateViews(int kind, int first, int last) {
+  if (!m_pEditDoc) {
+    if (m_pHost) m_pHost->InvalidateRect(nullptr);
+    return;
+  }
+  CLumEditDoc& doc = *m_pEditDoc;
+  CLumEditView* views[2] = {this, GetOtherView()};
+  if (kind == UV_REPAINT) {
+    const int l = last == -1 ? doc.m_nLines - 1 : last;
+    for (CLumEditView* v : views)
+      if (v) v->InvalidateLines(std::min(first, l), l);
+    return;
+  }
+  if (kind == UV_SAME_LINES || kind == UV_LINES_CHANGED) {
+    // Several edits may come before one paint: what was painted is known up to the highest
+    // valid line any of them saw, so the larger value stays until a state pass has used it.
+    doc.m_nLexPrevValidLine = std::max(doc.m_nLexPrevValidLine, doc.m_nLexValidLine);
+    if (doc.m_nLexValidLine >= first) doc.m_nLexValidLine = first - 1;
+    const int h = theEditGlobals.nLineHeight;
+    for (CLumEditView* v : views) {
+      if (!v) continue;
+      const int oldRight = v->m_rcLineNumbers.right;
+      if (v == this) v->m_nTopLine = std::max(0, std::min(v->m_nTopLine, doc.m_nLines - 1));
+      else v->ClampCaret();
+      if (kind == UV_LINES_CHANGED) {
+        v->RecalcLayout();
+        v->SetScrollRanges(SB_VERT);
+        v->SetScrollPosition(SB_VERT, v->m_nTopLine);
+      }
+      if (!v->m_pHost) continue;
+      if (v->m_rcLineNumbers.right != oldRight) {
+        v->m_pHost->InvalidateRect(nullptr);
+      } else if (last == -1) {
+        const int y = std::max(v->m_rcRuler.bottom, v->m_rcText.top + (first - v->m_nTopLine) * h);
+        const RECT rc{v->m_rcClient.left, y, v->m_rcClient.right, v->m_rcClient.bottom};
+        if (rc.bottom > rc.top) v->m_pHost->InvalidateRect(&rc);
+      } else {
+        v->InvalidateLines(first, last);
+      }
+    }
+    return;
+  }
+  if (kind != UV_RELAYOUT) doc.m_nLexValidLine = doc.m_nLexPrevValidLine = -1;
+  for (CLumEditView* v : views) {
+    if (!v) continue;
+    if (v != this) v->ClampCaret();
+    v->RecalcLayout();
+    v->PlaceCaret(v->m_nCaretX, PC_KEEP, PC_KEEP);
+    v->SetScrollRanges(SB_HORZ);
+    v->SetScrollPosition(SB_HORZ, v->m_nScrollCol);
+    v->SetScrollRanges(SB_VERT);
+    v->SetScrollPosition(SB_VERT, v->m_nTopLine);
+    if (v->m_pHost) v->m_pHost->InvalidateRect(nullptr);
+  }
+}
+
+int CLumEditView::SetWrapMode(int mode, int width) {
+  m_bNeedRewrap = 0;
+  if (!m_pEditDoc) return 0;
+  CLumEditDoc& doc = *m_pEditDoc;
+  switch (mode) {
+    case WRAP_WINDOW:
+    case WRAP_COLUMNS:
+      // Laying lines out at a width arrives with word wrap; until then nothing changes.
+      return 0;
+    default:
+      if (doc.m_nWrapMode == WRAP_NONE) return 0;
+      width = 0;
+      break;
+  }
+  struct Saved {
+    CLumEditView* view;
+    bool selection;
+    TextPos anchor, caret;
+  };
+  Saved saved[2] = {{this, false, {}, {}}, {GetOtherView(), false, {}, {}}};
+  for (Saved& s : saved) {
+    if (!s.view) continue;
+    s.selection = s.view->m_nSelFirstLine != -1;
+    s.view->GetAnchor(&s.anchor);
+    doc.ToLogicalPos(s.anchor);
+    s.caret = s.view->m_caret;
+    doc.ToLogicalPos(s.caret);
+  }
+  doc.JoinWrappedLines();
+  doc.m_nWrapMode = WRAP_NONE;
+  doc.m_nWrapWidth = width;
+  for (Saved& s : saved) {
+    if (!s.view) continue;
+    s.view->m_nSelFirstLine = s.view->m_nSelLastLine = -1;  // the records were rebuilt
+    s.view->RestoreCaretAfterRewrap(s.caret, s.selection);
+    if (s.selection) {
+      TextPos a = s.anchor;
+      doc.NormalizePos(a);
+      s.view->SetSelection(a.nOffset, a.nLine);
+    }
+  }
+  UpdateViews(UV_ALL, 0, -1);
+  return 1;
+}
+
+void CLumEditView::RestoreCaretAfterRewrap(TextPos logical, bool hadSelection) {
+  CLumEditDoc& doc = *m_pEditDoc;
+  TextPos p = logical;
+  doc.NormalizePos(p);
+  const int x = TextPosToX(&p);
+  const TextPos old = m_caret;
+  m_caret = p;
+  if (hadSelection && !(old == p)) ClearSelection();
+  const int oldTop = m_nTopLine;
+  if (p.nLine < m_nTopLine || p.nLine > m_nTopLine + m_nVisibleLines - 1) {
+    m_nTopLine = std::max(0, p.nLine - m_nVisibleLines / 2);
+    SetScrollPosition(SB_VERT, m_nTopLine);
+  }
+  const int a = theEditGlobals.nAveCharWidth;
+  const int w = m_rcText.Width();
+  if (a > 0 && (x < a * m_nScrollCol || x >= a * m_nScrollCol + w)) {
+    m_nScrollCol = std::max(0, (x - w / 2) / a);
+    SetScrollPosition(SB_HORZ, m_nScrollCol);
+    if (m_pHost) m_pHost->InvalidateRect(nullptr);
+  } else if (m_nTopLine != oldTop) {
+    if (m_pHost) m_pHost->InvalidateRect(nullptr);
+  } else {
+    InvalidateLines(old.nLine, old.nLine);
+    InvalidateLines(p.nLine, p.nLine);
+  }
+  PlaceCaret(x, PC_UPDATE, PC_UPDATE);
+}

@@ -1,0 +1,140 @@
+// Each example file as the editor shows it, rendered by the real toolkit offscreen: the
+// pixels that must hold (caret line, group colour, comment colour, the line-number margin).
+// With SCORCHPAD_SCREENS_DIR set, the pictures are also written there (scripts/screens.sh
+// keeps the reference pictures in docs/screens up to date that way).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstring>
+#include <string>
+
+#include "app/CinderApp.h"
+#include "app/MainFrame.h"
+#include "base/EditGlobals.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtViewHost.h"
+#include "scenario/CinderDoc.h"
+#include "scenario/CinderView.h"
+#include "scenario/ScenarioScheme.h"
+
+namespace {
+
+QColor Entry(int index) { return qtplatform::ToQColor(theScenarioScheme.colorTable[index].color); }
+
+int FirstLineStarting(const CLumEditDoc& doc, const char* prefix) {
+  const int n = int(std::strlen(prefix));
+  for (int i = 0; i < doc.m_nLines; ++i) {
+    const EditLine& l = doc.m_pLines[i];
+    if (l.nLength >= n && std::memcmp(l.pText, prefix, std::size_t(n)) == 0) return i;
+  }
+  return -1;
+}
+
+// Pixels of exactly `c` within the row of display line `line`, from x `left` on.
+int CountInRow(const QImage& img, const CLumEditView& v, int line, QColor c, int left = 0) {
+  const int h = theEditGlobals.nLineHeight;
+  const int top = v.m_rcText.top + (line - v.m_nTopLine) * h;
+  int n = 0;
+  for (int y = top; y < top + h && y < img.height(); ++y)
+    for (int x = left; x < img.width(); ++x)
+      if (img.pixelColor(x, y) == c) ++n;
+  return n;
+}
+
+class Screens : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Screens, ExampleShowsInItsColours) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/" + GetParam();
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(1000, 700);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+  CCinderView* view = app.View();
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(img.isNull());
+
+  // Laid out for the display font from the first paint on.
+  EXPECT_EQ(view->DisplayFont(), theEditGlobals.hMetricsFont);
+  EXPECT_EQ(view->m_rcText.Height() / theEditGlobals.nLineHeight, view->m_nVisibleLines);
+
+  const CLumEditDoc& doc = *app.Document();
+  const int h = theEditGlobals.nLineHeight;
+  const int row0 = view->m_rcText.top;
+  // The caret stands on line 0: its row in the caret-line colour, to the right edge.
+  EXPECT_EQ(QColor(255, 255, 180), img.pixelColor(view->m_rcText.right - 3, row0 + 2));
+  EXPECT_EQ(Entry(CLR_BACKGROUND), img.pixelColor(view->m_rcText.right - 3, row0 + h + 2));
+  // The line-number margin, with the number of the first line in it.
+  EXPECT_EQ(Entry(CLR_NUMBERMARGIN), img.pixelColor(2, row0 + h + 2));
+  int digits = 0;
+  for (int y = row0; y < row0 + h; ++y)
+    for (int x = 0; x < view->m_rcText.left; ++x)
+      if (qGray(img.pixel(x, y)) < 96) ++digits;
+  EXPECT_GT(digits, 10);
+
+  const int head = FirstLineStarting(doc, "&HEAD");
+  ASSERT_GE(head, 0);
+  EXPECT_GT(CountInRow(img, *view, head, QColor(156, 0, 64)), 20) << "group colour on &HEAD";
+  const int mesh = FirstLineStarting(doc, "&MESH");
+  ASSERT_GE(mesh, 0);
+  EXPECT_GT(CountInRow(img, *view, mesh, QColor(10, 160, 10)), 20) << "comment after the slash";
+  // Single-quoted text shows as a string.
+  EXPECT_GT(CountInRow(img, *view, head, QColor(85, 85, 85)), 20) << "quoted text on &HEAD";
+
+  const QByteArray out = qgetenv("SCORCHPAD_SCREENS_DIR");
+  if (!out.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(out));
+    QString name = QString::fromUtf8(GetParam());
+    name.replace(".fds", ".png");
+    EXPECT_TRUE(img.save(QDir(QString::fromLocal8Bit(out)).filePath(name)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Screens,
+                         ::testing::Values("room_fire.fds", "office_gbk.fds", "corridor_utf8.fds"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
+
+}  // namespace
+
+namespace {
+
+// One line of 20 MB: its first screen shows the line's start in its colours (only the
+// visible part of the line is measured and drawn; bench_paint times it).
+TEST(LongLine, FirstScreenShowsTheStart) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.fds");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("&HEAD CHID='long' ");
+    const QByteArray block = QByteArray("T_END=1.0 ").repeated(1000);
+    for (int i = 0; i < 2000; ++i) f.write(block);
+  }
+  CCinderApp app;
+  app.SetSettingsFile(dir.filePath("settings.ini"));
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(path).toStdString()}));
+  app.Frame()->resize(1000, 700);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_EQ(1, app.Document()->m_nLines);
+  EXPECT_EQ(20000018, app.Document()->m_pLines[0].nLength);
+  CCinderView* view = app.View();
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(CountInRow(img, *view, 0, QColor(156, 0, 64)), 20) << "&HEAD";
+  EXPECT_GT(CountInRow(img, *view, 0, QColor(85, 85, 85)), 20) << "'long'";
+  // The text runs on to the right edge: parameter colour in the last quarter of the row.
+  EXPECT_GT(CountInRow(img, *view, 0, QColor(0, 64, 255), view->m_rcText.right * 3 / 4), 20);
+}
+
+}  // namespace

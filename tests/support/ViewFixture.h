@@ -1,0 +1,64 @@
+// A document shown in an edit view on the recording host, measured with the recording
+// device context: every byte 8 pixels wide, a tab glyph 32, a double-byte character 16,
+// a 16-pixel font, so lines are 26 pixels high (10 of them the gap).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/EditGlobals.h"
+#include "engine/EditDoc.h"
+#include "platform/Font.h"
+#include "support/RecordingDC.h"
+#include "support/RecordingViewHost.h"
+#include "view/EditView.h"
+
+class ViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    theEditGlobals.hMetricsFont = nullptr;
+    SetDesktopDCFactory([] { return std::make_unique<RecordingDC>(); });
+    LOGFONT lf;
+    lf.lfHeight = 16;
+    font = CreateFontIndirect(lf);
+    doc.AddView(&view);
+    view.AttachHost(&host);
+    view.OnCreate();
+    view.SetEditFont(font);
+    doc.m_bShowRuler = 0;
+    doc.m_bShowLineNumbers = 1;
+    doc.m_bShowWhitespace = 0;
+    doc.m_bShowLineEnds = 0;
+  }
+  void TearDown() override {
+    doc.RemoveView(&view);
+    view.AttachHost(nullptr);
+    SetDesktopDCFactory(nullptr);
+    theEditGlobals.hMetricsFont = nullptr;
+    DeleteFont(font);
+  }
+
+  // Lines, each but the last followed by a break; the view sized 800 x 600.
+  void Load(const std::vector<std::string>& lines, int eolType = EOL_CRLF) {
+    doc.m_nEolType = eolType;
+    doc.m_nEolSize = CLumEditDoc::GetEolSize(eolType);
+    int len = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool last = i + 1 == lines.size();
+      doc.InsertLine(int(i), lines[i].data(), int(lines[i].size()),
+                     last ? 0u : std::uint32_t(ELF_HAS_EOL));
+      len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
+    }
+    doc.m_nLogicalLines = doc.m_nLines;
+    doc.m_nDocLength = len;
+    view.OnSize(0, 800, 600);
+    host.ClearRecords();
+  }
+  const EditLine& Line(int i) const { return doc.m_pLines[i]; }
+
+  CLumEditDoc doc;
+  CLumEditView view;
+  RecordingViewHost host;
+  HFONT font = nullptr;
+};
