@@ -19,6 +19,7 @@
 #include "app/FileNames.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
+#include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/ScenarioChecking.h"
 #include "engine/EditDoc.h"
@@ -196,6 +197,27 @@ bool CCinderApp::CreateTemplateObjects() {
   });
   m_frame->setCentralWidget(m_host);
   m_checking = new CScenarioChecking(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); });
+  m_checking->SetMarksHandler([this](const CScenarioChecking::Marks& marks) {
+    std::vector<std::pair<int, COLORREF>> colours;
+    colours.reserve(marks.size());
+    for (const auto& [line, severity] : marks) {
+      QColor c = CProblemsPanel::SeverityColor(severity);
+      colours.emplace_back(line, RGB(c.red(), c.green(), c.blue()));
+    }
+    if (m_view) m_view->SetLineMarks(std::move(colours));
+  });
+  m_checking->SetPlaceHandler([this](int line, int offset, int length) {
+    // The finding's span selected, the caret at its end and the line scrolled into view.
+    CLumEditDoc* doc = Document();
+    if (!m_view || !doc || doc->m_nLines <= 0) return;
+    TextPos from{offset, doc->ClampLogicalLine(line)}, to{offset + length, from.nLine};
+    from.nOffset = doc->ClampLogicalOffset(from.nLine, from.nOffset);
+    to.nOffset = doc->ClampLogicalOffset(to.nLine, to.nOffset);
+    doc->LogicalToDisplay(from);
+    doc->LogicalToDisplay(to);
+    m_view->SelectRange(from.nLine, from.nOffset, to.nLine, to.nOffset);
+    if (m_host) m_host->setFocus();
+  });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;

@@ -1,6 +1,9 @@
 // The edit view: one window showing one edit document, with its own caret, selection,
 // scroll position and layout. It reaches its window only through an IViewHost.
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "engine/EditLine.h"
 #include "engine/IEditView.h"
 #include "platform/DocFramework.h"
@@ -137,6 +140,14 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void InvalidateLines(int a, int b);
   CLumEditView* GetOtherView() const;
 
+  // ---- Line marks ------------------------------------------------------------------------
+  // A small square of the given colour at the left of the line-number margin, on each
+  // logical line listed (any order; one mark per line, the later entry wins). An empty
+  // list removes them. They are part of the screen paint only, never printed.
+  void SetLineMarks(std::vector<std::pair<int, COLORREF>> marks);
+  // The mark colour of a logical line, or CLR_NONE.
+  COLORREF LineMark(int logicalLine) const;
+
  protected:
   void ResetMembers();
   // The few document facts the view's window life needs.
@@ -183,6 +194,7 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   RECT m_rcColumnBlock{};
 
  private:
+  std::vector<std::pair<int, COLORREF>> m_lineMarks;  // sorted by line
   std::unique_ptr<IDeviceContext> m_measureDC;  // a client context with the edit font
   HFONT m_measureFont = nullptr;
 };
