@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release \
-  -DSCORCHPAD_WITH_QT=OFF -DSCORCHPAD_TESTS=OFF -DSCORCHPAD_BENCH=ON
+  -DSCORCHPAD_WITH_QT=ON -DSCORCHPAD_TESTS=OFF -DSCORCHPAD_BENCH=ON
 for b in "$root"/build-bench/bench_*; do
   [ -x "$b" ] || continue
   case "$(basename "$b")" in *${1:-}*) echo "== $(basename "$b")"; "$b";; esac

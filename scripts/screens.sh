@@ -7,4 +7,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 QT_QPA_PLATFORM=offscreen SCORCHPAD_SCREENS_DIR="$root/docs/screens" \
-  "$root/build/test_qt" --gtest_filter='Examples/Screens.*:CheckScreen.*'
+  "$root/build/test_qt" --gtest_filter='Examples/Screens.*:Composing.*:CheckScreen.*'

@@ -277,6 +277,9 @@ void CCinderApp::CenterAndShow() {
   QRect r = m_frame->frameGeometry();
   r.moveCenter(avail.center());
   m_frame->move(r.topLeft());
+  // The commands' states as they are now, so the first key of an accelerator already works
+  // rather than only after the first idle update.
+  m_frame->UpdateCommandUI();
   m_frame->show();
   m_frame->repaint();
 }

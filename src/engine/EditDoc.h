@@ -8,6 +8,7 @@
 //   EditDoc_Serialize.cpp  Serialize and the readers/writers of the four encodings
 //   EditDoc_Edit.cpp       InsertText / DeleteText
 //   EditDoc_Undo.cpp       undo history
+//   EditDoc_Wrap.cpp       laying the whole document out at a wrap mode
 #pragma once
 #include <exception>
 
@@ -21,6 +22,7 @@
 class CMyEditTypeInfo;
 struct ByteBuffer;
 struct MappedFile;
+struct WrapContext;
 
 // Engine notifications (OnEngineNotify codes).
 enum : int {
@@ -185,6 +187,13 @@ class CLumEditDoc : public CDocument {
 
   // One record per logical line again, if any are wrapped; the caller sets the mode.
   void JoinWrappedLines();
+
+  // ---- Whole-document layout (EditDoc_Wrap.cpp); the view measures, see WrapLayout.h --
+  // Lays every logical line out in `mode` (WRAP_WINDOW or WRAP_COLUMNS) at ctx.nWidth and
+  // sets the mode and width; progress goes to Notify. Whether the array was replaced.
+  int WrapAll(int mode, WrapContext& ctx);
+  // One display line per logical line, as loading made them; mode and width 0.
+  void UnwrapAll();
 
  private:
   void CompactTextBlock(TextBlock* block);

@@ -22,17 +22,25 @@ CCinderView::~CCinderView() {
 
 std::span<const CCinderView::Route> CCinderView::Routes() {
   static const Route routes[] = {
-      {ID_EDIT_COPY, nullptr},        // copy
-      {ID_EDIT_CUT, nullptr},         // cut
-      {ID_EDIT_PASTE, nullptr},       // paste at the caret
-      {ID_EDIT_SELECT_ALL, nullptr},  // select the whole document
-      {ID_EDIT_UNDO, nullptr},        // undo
+      {ID_EDIT_COPY, &CCinderView::OnEditCopy},
+      {ID_EDIT_CUT, &CCinderView::OnEditCut},
+      {ID_EDIT_PASTE, &CCinderView::OnEditPaste},
+      {ID_EDIT_SELECT_ALL, &CCinderView::OnEditSelectAll},
+      {ID_EDIT_UNDO, &CCinderView::OnEditUndo},
+      {ID_EDIT_REDO, &CCinderView::OnEditRedo},
       {ID_EDIT_FIND, nullptr},        // find dialog
       {ID_EDIT_REPLACE, nullptr},     // replace dialog
       {ID_FILE_PRINT, nullptr},       // print through the edit view's printing
   };
   return routes;
 }
+
+void CCinderView::OnEditCopy() { Copy(); }
+void CCinderView::OnEditCut() { Cut(); }
+void CCinderView::OnEditPaste() { Paste(-1, -1); }
+void CCinderView::OnEditSelectAll() { SelectRange(0, 0, -1, -1); }
+void CCinderView::OnEditUndo() { Undo(); }
+void CCinderView::OnEditRedo() { Redo(); }
 
 bool CCinderView::HasCommandHandler(UINT id) const {
   for (const Route& r : Routes())

@@ -32,5 +32,12 @@ class CCinderView : public CLumEditView {
   static LOGFONT DisplayFontDescription();
 
  private:
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void OnEditSelectAll();
+  void OnEditUndo();
+  void OnEditRedo();
+
   HFONT m_displayFont = nullptr;
 };

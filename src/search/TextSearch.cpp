@@ -7,6 +7,7 @@
 #include "base/EditGlobals.h"
 #include "base/TypeInfo.h"
 #include "engine/EditDoc.h"
+#include "engine/Undo.h"
 #include "platform/CodePage.h"
 #include "syntax/CharClass.h"
 #include "view/EditScopes.h"
@@ -400,4 +401,48 @@ int CTextSearch::FindText(TextPos& start, TextPos& end, const char* text, int le
   start = req.start;
   end = req.end;
   return 1;
+}
+
+int CTextSearch::ReplaceText(TextPos& start, TextPos& end, const char* findText, int findLen,
+                             const char* replacement, int replacementLen, BOOL matchCase,
+                             BOOL wholeWord, BOOL rangeOnly) {
+  if (!m_pDoc || !m_pDoc->m_pLines) return 0;
+  if (m_pDoc->m_bReadOnly) {
+    m_pDoc->Notify(EN_READONLY, 0);
+    return 0;
+  }
+  SearchRequest req;
+  req.matchCase = matchCase;
+  req.wholeWord = wholeWord;
+  req.rangeOnly = rangeOnly;
+  req.findText = findText;
+  req.findLength = findLen;
+  req.replaceText = replacement;
+  req.replaceLength = replacementLen;
+  req.start = start;
+  req.end = end;
+  if (!PrepareReplace(req)) return 0;
+  UndoGroupScope group(*m_pDoc, rangeOnly ? UA_REPLACE : UA_REPLACE_ALL);
+  m_view.ClearSelection();
+  if (rangeOnly) {
+    TextPos first = req.start;
+    TextPos last = req.end;
+    if (last.nLine < first.nLine ||
+        (last.nLine == first.nLine && last.nOffset < first.nOffset))
+      std::swap(first, last);
+    // Where the inserted text starts, as a logical position: the deletion after it does
+    // not move it, and a re-layout cannot change it.
+    TextPos from = first;
+    m_pDoc->ToLogicalPos(from);
+    TextPos at = first;
+    m_view.ReplaceRange(at, last, req.replaceText, req.replaceLength, true);
+    m_pDoc->ToLogicalPos(at);
+    start = from;
+    end = at;
+    return 1;
+  }
+  const int result = ReplaceAll(req) ? 1 : 0;
+  if (result) m_view.UpdateViews(UV_RELAYOUT, 0, 0);
+  m_view.MoveCaretTo(m_view.m_caret.nOffset, m_view.m_caret.nLine);
+  return result;
 }

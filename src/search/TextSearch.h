@@ -42,6 +42,12 @@ class CTextSearch {
   int FindText(TextPos& start, TextPos& end, const char* text, int len, BOOL matchCase,
                BOOL wholeWord, BOOL forward, BOOL wrap);
 
+  // Replaces [start, end) (rangeOnly; start/end come back around the inserted text) or
+  // every match in the document, as one undo step.
+  int ReplaceText(TextPos& start, TextPos& end, const char* findText, int findLen,
+                  const char* replacement, int replacementLen, BOOL matchCase, BOOL wholeWord,
+                  BOOL rangeOnly);
+
   // ---- The engine ------------------------------------------------------------------------
   bool PrepareFind(SearchRequest& req);
   bool PrepareReplace(SearchRequest& req);

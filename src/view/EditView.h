@@ -1,6 +1,7 @@
 // The edit view: one window showing one edit document, with its own caret, selection,
 // scroll position and layout. It reaches its window only through an IViewHost.
 #pragma once
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,55 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // The mark colour of a logical line, or CLR_NONE.
   COLORREF LineMark(int logicalLine) const;
 
+  // ---- Keyboard (EditView_Keys.cpp) ------------------------------------------------------
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  void OnImeCommit(const char* text, int len) override;
+  void OnImePreedit(const char* text, int len, int cursor) override;
+  // Types bytes at the caret, inserting or overwriting, as one undo step.
+  void TypeText(const char* data, int len);
+  void InsertTab();
+  void InsertNewLine();
+  void DeleteBackward(bool byWord);
+  void DeleteForward(bool byWord);
+  void ToggleOverwrite();
+  void MoveLeft(bool shift, bool ctrl);
+  void MoveRight(bool shift, bool ctrl);
+  void MoveUp(bool shift, bool ctrl);
+  void MoveDown(bool shift, bool ctrl);
+  void MoveHome(bool shift, bool ctrl);
+  void MoveEnd(bool shift, bool ctrl);
+  void MovePageUp(bool shift);
+  void MovePageDown(bool shift);
+  // Columns of leading blanks of a position's logical line, up to the position.
+  int GetIndentColumns(TextPos pos) const;
+  // Tabs and spaces (or spaces only) that fill `columns` columns from `startColumn`.
+  int CountFillChars(int startColumn, int columns) const;
+  int FillWhitespace(int startColumn, int columns, char* buffer, int count) const;
+  // The text an input method is composing, shown at the caret; empty when none.
+  const std::string& Preedit() const { return m_strPreedit; }
+
+  // ---- Editing commands (EditView_Commands.cpp) ------------------------------------------
+  BOOL Copy();
+  BOOL Cut();
+  // At a logical position, or at the caret when both are -1.
+  BOOL Paste(int line, int offset);
+  // Logical positions; (-1, ., -1, .) is the Delete key, (0, ., -1, .) the whole text.
+  BOOL ClearRange(int startLine, int startOffset, int endLine, int endOffset);
+  BOOL Undo();
+  BOOL Redo();
+  void PasteText(TextPos pos, const char* text, int len);
+  void PasteColumn(TextPos pos, const char* text, int len);
+  // The selection as CR LF text, zero bytes turned into spaces; false without one.
+  bool CopySelectionToGlobal(bool forDrag, std::string& text);
+  // A dropped text at a display position: a column block when `column` names the block
+  // this view offered for dragging.
+  BOOL InsertGlobalText(const char* text, int len, HGLOBAL column, int offset, int line);
+  bool IsOwnColumnClip(bool forDrop, HGLOBAL handle) const;
+  void SetShowLineEnds(BOOL on);
+  void SetShowWhitespace(BOOL on);
+  bool HasSelection() const { return m_nSelFirstLine >= 0; }
+
  protected:
   void ResetMembers();
   // The few document facts the view's window life needs.
@@ -192,6 +242,23 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   RECT m_rcText{};
   RECT m_rcLineNumbers{};
   RECT m_rcColumnBlock{};
+
+  // Keys and commands.
+  bool IsKeyHeld(int vk) const;
+  // True (after telling the document) when an edit must not happen.
+  bool RefuseReadOnly();
+  int LastVisibleLine() const;
+  int CaretToPreferredX(int line);
+  void MoveSideways(bool shift, bool ctrl, bool right);
+  int HomeTarget() const;
+  bool IsColumnSelection() const;
+  TextPos ClampedDisplayPos(TextPos logical) const;
+  BOOL UndoOrRedo(bool redo);
+  void ShowPreedit(const char* text, int len, int cursor);
+  void PaintPreedit(IDeviceContext& dc);
+
+  std::string m_strPreedit;
+  int m_nPreeditCursor = 0;
 
  private:
   std::vector<std::pair<int, COLORREF>> m_lineMarks;  // sorted by line

@@ -88,7 +88,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
 
   std::unique_ptr<IDeviceContext> row = dc.CreateCompatibleBitmap(ps.nRowWidth, h);
   if (!row) return;
-  const int saved = row->SaveDC();
+  // The row bitmap is this paint's own and goes with it, so its state needs no saving.
   row->SetBkMode(TRANSPARENT);
   if (g.hMetricsFont) row->SelectFont(g.hMetricsFont);
 
@@ -116,7 +116,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
     if (xg > 0) dc.FillSolidRect(RECT{0, y, xg, clip.bottom}, ps.colors[CLR_NUMBERMARGIN]);
     dc.FillSolidRect(RECT{xg, y, m_rcText.right, clip.bottom}, ps.colors[CLR_BACKGROUND]);
   }
-  row->RestoreDC(saved);
+  PaintPreedit(dc);
 }
 
 void CLumEditView::PaintTopBand(IDeviceContext& dc, PaintState& ps) {

@@ -27,7 +27,21 @@ int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, in
       ++i;
     }
   }
-  return dc.GetTextExtent(text, len).cx + correction;
+  // Measured in pieces: a toolkit shapes a megabyte-long string slowly and its width
+  // overflows, while the sum of the pieces is the same width.
+  constexpr int kMeasureBytes = 4096;
+  int width = 0;
+  for (int at = 0; at < len;) {
+    int end = std::min(len, at + kMeasureBytes);
+    if (end < len) {
+      int k = at;
+      while (k < end) k += theEditGlobals.IsLead(BYTE(text[k])) ? 2 : 1;
+      end = std::min(k, len);
+    }
+    width += dc.GetTextExtent(text + at, end - at).cx;
+    at = end;
+  }
+  return width + correction;
 }
 
 namespace {

@@ -154,8 +154,9 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   // The view is the document's primary view and shows in the display font.
   EXPECT_EQ(static_cast<IEditView*>(app.View()), app.Document()->GetPrimaryView());
   EXPECT_EQ(app.View()->DisplayFont(), theEditGlobals.hMetricsFont);
-  // Greyed until their handlers arrive; the framework's own are there.
-  EXPECT_FALSE(app.IsCommandEnabled(57634));
+  // The Edit commands the view answers; greyed those whose handlers are not there yet.
+  for (UINT id : {57634u, 57635u, 57637u, 57642u, 57643u, 57644u})
+    EXPECT_TRUE(app.IsCommandEnabled(id)) << id;
   EXPECT_FALSE(app.IsCommandEnabled(57607));
   EXPECT_FALSE(app.IsCommandEnabled(57680));
   EXPECT_TRUE(app.IsCommandEnabled(57600));

@@ -133,6 +133,11 @@ TEST(LongLine, FirstScreenShowsTheStart) {
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_GT(CountInRow(img, *view, 0, QColor(156, 0, 64)), 20) << "&HEAD";
   EXPECT_GT(CountInRow(img, *view, 0, QColor(85, 85, 85)), 20) << "'long'";
+  // A position far into the line measures right (in pieces: whole, its width overflows).
+  TextPos start{18, 0}, far{18 + 1000000, 0};
+  const int x0 = view->TextPosToX(&start);
+  const int block = view->MeasureTabbedText("T_END=1.0 ", 10, 0);
+  EXPECT_NEAR(double(x0) + 100000.0 * block, double(view->TextPosToX(&far)), 100000.0 * block / 100);
   // The text runs on to the right edge: parameter colour in the last quarter of the row.
   EXPECT_GT(CountInRow(img, *view, 0, QColor(0, 64, 255), view->m_rcText.right * 3 / 4), 20);
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -160,6 +161,19 @@ TEST_F(Shell, LongRecentEntryShortenedWithTheWholePathInThePrompt) {
   EXPECT_LE(entry->text().size(), 3 + CRecentFileList::kMaxDisplayColumns);
   EXPECT_EQ(Q("打开该文档 ") + QString(file), entry->statusTip());
   EXPECT_LT(menu->sizeHint().width(), menu->fontMetrics().horizontalAdvance(QString(file)));
+
+  // As drawn: the menu fits the window and the shortcut column is painted inside it.
+  menu->popup(frame->mapToGlobal(QPoint(0, 0)));
+  QApplication::processEvents();
+  EXPECT_LE(menu->width(), frame->width());
+  QImage shot = menu->grab().toImage();
+  QRect row = menu->actionGeometry(frame->Action(57600));  // "新建(&N)\tCtrl+N"
+  QRgb ground = shot.pixel(row.center().x(), row.top() + 1);
+  int inked = 0;
+  for (int x = row.right() - row.width() / 4; x < row.right(); ++x)
+    for (int y = row.top(); y <= row.bottom(); ++y) inked += shot.pixel(x, y) != ground;
+  EXPECT_GT(inked, 10);
+  menu->hide();
 }
 
 // A name that is not UTF-8 keeps its bytes: shown decoded, reopened from the list, and

@@ -1,9 +1,11 @@
 #include "platform/qt/QtDeviceContext.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPaintDevice>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -30,7 +32,27 @@ std::string ToCodePage(const QString& text) {
   return out;
 }
 
+namespace {
+QFont MakeQFont(const LOGFONT& lf);
+}  // namespace
+
+// Realising a description measures the face several times; a paint selects the same font
+// into every row's bitmap, so each description is realised once.
 QFont ToQFont(const LOGFONT& lf) {
+  QByteArray key(reinterpret_cast<const char*>(&lf.lfHeight), sizeof(int) * 3);
+  key.append(char(lf.lfItalic));
+  key.append(lf.lfFaceName, int(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+  static QHash<QByteArray, QFont> cache;
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  QFont f = MakeQFont(lf);
+  if (cache.size() > 64) cache.clear();
+  cache.insert(key, f);
+  return f;
+}
+
+namespace {
+QFont MakeQFont(const LOGFONT& lf) {
   QFont f;
   int nameLen = 0;
   while (nameLen < int(sizeof lf.lfFaceName) && lf.lfFaceName[nameLen]) ++nameLen;
@@ -53,6 +75,7 @@ QFont ToQFont(const LOGFONT& lf) {
   f.setItalic(lf.lfItalic != 0);
   return f;
 }
+}  // namespace
 
 QtDeviceContext::QtDeviceContext(QPaintDevice* device)
     : m_device(device), m_painter(std::make_unique<QPainter>(device)) {

@@ -1,0 +1,141 @@
+// Screen painting through the toolkit's device context into an image: a full screen of
+// 60 rows of a 1 MB and a 100 MB document scrolled to the middle (the lexer's state pass
+// over the screen included), and scrolling by one line (the window's pixels move, the one
+// uncovered row is painted). Goals: a screen under 5 ms whatever the document's size (the
+// two within 1.5x), a line's scroll under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "base/EditGlobals.h"
+#include "engine/EditDoc.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtViewHost.h"
+#include "scenario/CinderView.h"
+#include "scenario/FdsKeywords.h"
+
+namespace {
+
+constexpr int kRows = 60;
+constexpr int kWidth = 1200;
+
+// Scenario-file-like lines: namelist groups with parameters and a trailing comment.
+std::string MakeChunk(std::mt19937& rng, std::size_t bytes) {
+  static const char* groups[] = {"&OBST", "&VENT", "&DEVC", "&SURF", "&MESH", "&HOLE"};
+  std::string s;
+  s.reserve(bytes + 200);
+  char line[200];
+  while (s.size() < bytes) {
+    unsigned r = rng();
+    int n = std::snprintf(line, sizeof line,
+                          "%s XB=%u.%u,%u.%u,%u.%u,%u.%u,0.0,%u.%u, SURF_ID='WALL%u' / obstacle %u\r\n",
+                          groups[r % 6], r % 97, r % 10, (r >> 3) % 97, (r >> 5) % 10,
+                          (r >> 7) % 89, (r >> 9) % 10, (r >> 11) % 89, (r >> 13) % 10,
+                          (r >> 15) % 30, (r >> 17) % 10, (r >> 19) % 8, r % 100000);
+    s.append(line, std::size_t(n));
+  }
+  return s;
+}
+
+CLumEditDoc& Document(int megabytes) {
+  static std::map<int, std::unique_ptr<CLumEditDoc>> docs;
+  auto& slot = docs[megabytes];
+  if (!slot) {
+    slot = std::make_unique<CLumEditDoc>();
+    CLumEditDoc& doc = *slot;
+    doc.ResetForFile(nullptr);
+    std::mt19937 rng(7);
+    for (int i = 0; i < megabytes; ++i) {
+      std::string chunk = MakeChunk(rng, 1 << 20);
+      TextPos end{doc.m_pLines[doc.m_nLines - 1].nLength, doc.m_nLines - 1};
+      doc.InsertText(end, chunk.data(), int(chunk.size()), nullptr);
+    }
+    doc.ClearUndo();
+    doc.m_bShowWhitespace = doc.m_bShowLineEnds = 0;
+  }
+  return *slot;
+}
+
+// A view of the document in the program's display font and the scenario colours, sized
+// for 60 rows and scrolled to the middle.
+struct Screen {
+  explicit Screen(int megabytes) : doc(Document(megabytes)), host(&view) {
+    fds::RegisterKeywordSet(scheme);
+    scheme.syntaxColoring = 1;
+    doc.AddView(&view);
+    view.OnCreate();
+    view.SetTypeInfo(&scheme);
+    font = CreateFontIndirect(CCinderView::DisplayFontDescription());
+    view.SetEditFont(font);
+    height = 3 + kRows * theEditGlobals.nLineHeight;
+    view.OnSize(0, kWidth, height);
+    view.m_nTopLine = doc.m_nLines / 2;
+    view.m_caret = TextPos{0, view.m_nTopLine + 5};
+    dc = std::make_unique<qtplatform::QtDeviceContext>(kWidth, height);
+  }
+  ~Screen() {
+    doc.RemoveView(&view);
+    theEditGlobals.hMetricsFont = nullptr;
+    DeleteFont(font);
+  }
+  void Paint(const RECT& rc) { view.OnPaint(*dc, rc); }
+
+  CLumEditDoc& doc;
+  CMyEditTypeInfo scheme;
+  CLumEditView view;
+  qtplatform::QtViewHost host;
+  HFONT font = nullptr;
+  int height = 0;
+  std::unique_ptr<qtplatform::QtDeviceContext> dc;
+};
+
+void Counters(benchmark::State& state, CLumEditDoc& doc) {
+  state.counters["doc_MB"] = double(doc.m_nDocLength) / (1 << 20);
+  state.counters["lines"] = doc.m_nLines;
+}
+
+void BM_PaintScreen(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  for (auto _ : state) {
+    // As after an edit at the top of the screen: every visible row's state is worked out
+    // again before the rows are drawn.
+    s.doc.m_nLexValidLine = s.view.m_nTopLine - 1;
+    s.Paint(RECT{0, 0, kWidth, s.height});
+  }
+  Counters(state, s.doc);
+}
+
+void BM_ScrollOneLine(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  s.Paint(RECT{0, 0, kWidth, s.height});
+  const int h = theEditGlobals.nLineHeight;
+  bool down = true;
+  for (auto _ : state) {
+    s.view.OnVScroll(down ? SB_LINEDOWN : SB_LINEUP, 0);
+    // The row the move uncovered.
+    const int y = down ? 3 + (kRows - 1) * h : 3;
+    s.Paint(RECT{0, y, kWidth, y + h});
+    down = !down;
+  }
+  Counters(state, s.doc);
+}
+
+BENCHMARK(BM_PaintScreen)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollOneLine)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qtplatform::InstallDesktopDC();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,228 @@
+// The keyboard through the view's handlers: typing in insert and overwrite mode, characters
+// in two messages, Tab, Enter with indentation, the deleting keys and the cursor keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/TypeInfo.h"
+#include "engine/EditTestUtil.h"
+#include "support/ViewFixture.h"
+
+namespace {
+
+class Keys : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    view.SetTypeInfo(&scheme);
+  }
+  void Key(UINT vk, bool shift = false, bool ctrl = false) {
+    host.keyStates[VK_SHIFT] = shift ? short(0x8000) : 0;
+    host.keyStates[VK_CONTROL] = ctrl ? short(0x8000) : 0;
+    view.OnKeyDown(vk, 1, 1);
+    host.keyStates.clear();
+  }
+  void Type(const std::string& s) {
+    for (char c : s) view.OnChar(BYTE(c), 1, 1);
+  }
+  void Caret(int offset, int line) { view.MoveCaretTo(offset, line); }
+  std::vector<std::string> Text() const { return edittest::Lines(doc); }
+  TextPos CaretPos() const { return view.m_caret; }
+
+  CMyEditTypeInfo scheme;  // tab stops every 8 columns, smart Home
+};
+
+TEST_F(Keys, TypingInsertsAndOverwritesWholeCharacters) {
+  Load({"a\xB0\xA1" "b"});
+  Caret(1, 0);
+  Type("x");
+  EXPECT_EQ("ax\xB0\xA1" "b", edittest::Line(doc, 0));
+  Key(VK_INSERT);
+  ASSERT_EQ(1, view.m_bOverwrite);
+  Type("y");  // one byte replaces the whole double-byte character
+  EXPECT_EQ("axyb", edittest::Line(doc, 0));
+  Type("zw");  // past the end the line grows
+  EXPECT_EQ("axyzw", edittest::Line(doc, 0));
+  EXPECT_EQ((TextPos{5, 0}), CaretPos());
+  // Undo steps back over each overwritten character with what followed it.
+  EXPECT_EQ(1, view.Undo());
+  EXPECT_EQ("axyb", edittest::Line(doc, 0));
+  EXPECT_EQ(1, view.Undo());
+  EXPECT_EQ("ax\xB0\xA1" "b", edittest::Line(doc, 0));
+  // Typed in insert mode, a word goes in one step.
+  view.m_bOverwrite = 0;
+  Type("word");
+  EXPECT_EQ(1, view.Undo());
+  EXPECT_EQ("ax\xB0\xA1" "b", edittest::Line(doc, 0));
+}
+
+TEST_F(Keys, DoubleByteCharacterInTwoMessages) {
+  Load({""});
+  view.OnChar(0xB0, 1, 1);
+  view.OnChar(0xA1, 1, 1);
+  EXPECT_EQ("\xB0\xA1", edittest::Line(doc, 0));
+  // A lead byte followed by a byte that cannot be a trail: both dropped.
+  view.OnChar(0xB0, 1, 1);
+  view.OnChar(0x09, 1, 1);
+  // Its first byte came to another view: dropped too.
+  CLumEditView other;
+  other.OnChar(0xB0, 1, 1);
+  view.OnChar(0xA1, 1, 1);
+  view.OnChar('\r', 1, 1);  // control characters belong to the key handler
+  EXPECT_EQ("\xB0\xA1", edittest::Line(doc, 0));
+  view.OnImeCommit("\xD6\xD0\xCE\xC4", 4);
+  EXPECT_EQ("\xB0\xA1\xD6\xD0\xCE\xC4", edittest::Line(doc, 0));
+}
+
+TEST_F(Keys, PreeditShowsAtTheCaretUntilCommitted) {
+  Load({"ab"});
+  Caret(1, 0);
+  host.ClearRecords();
+  view.OnImePreedit("\xD6\xD0", 2, 2);
+  EXPECT_EQ("\xD6\xD0", view.Preedit());
+  EXPECT_FALSE(host.invalidated.empty());
+  EXPECT_EQ("ab", edittest::Line(doc, 0));  // not text yet
+  view.OnImeCommit("\xD6\xD0", 2);
+  EXPECT_EQ("", view.Preedit());
+  EXPECT_EQ("a\xD6\xD0" "b", edittest::Line(doc, 0));
+}
+
+TEST_F(Keys, TabAndEnterFollowTheIndentation) {
+  struct Case {
+    BOOL tabsAsSpaces;
+    int caret;
+    std::vector<std::string> expect;
+  };
+  const Case cases[] = {
+      {0, 5, {"\t   x", "\t   "}},
+      {1, 5, {"\t   x", "           "}},
+      {0, 1, {"\t", "\t   x"}},  // only the columns before the caret carry over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caret);
+    doc.DeleteContents();
+    Load({"\t   x"});
+    view.m_pTypeInfo->tabsAsSpaces = c.tabsAsSpaces;
+    Caret(c.caret, 0);
+    Key(VK_RETURN);
+    EXPECT_EQ(c.expect, Text());
+    EXPECT_EQ((TextPos{int(c.expect[1].size()) - (c.caret == 1 ? 4 : 0), 1}), CaretPos());
+  }
+  view.m_pTypeInfo->tabsAsSpaces = 1;
+  doc.DeleteContents();
+  Load({"abcde"});
+  Caret(5, 0);
+  Key(VK_TAB);
+  EXPECT_EQ("abcde   ", edittest::Line(doc, 0));  // column 5 to the stop at 8
+  view.m_pTypeInfo->tabsAsSpaces = 0;
+  Key(VK_TAB);
+  EXPECT_EQ("abcde   \t", edittest::Line(doc, 0));
+  // In overwrite mode Enter only goes down, and on the last line does nothing.
+  Key(VK_INSERT);
+  Key(VK_RETURN);
+  EXPECT_EQ(1, doc.m_nLines);
+}
+
+TEST_F(Keys, BackspaceAndDeleteByCharacterAndWord) {
+  Load({"abc def  ", "xyz"});
+  Caret(9, 0);
+  Key(VK_BACK, false, true);  // the word and the blanks after it
+  EXPECT_EQ("abc ", edittest::Line(doc, 0));
+  Key(VK_BACK);
+  EXPECT_EQ("abc", edittest::Line(doc, 0));
+  Key(VK_DELETE);  // the line break
+  EXPECT_EQ((std::vector<std::string>{"abcxyz"}), Text());
+  Caret(0, 0);
+  Key(VK_DELETE, false, true);
+  EXPECT_EQ("", edittest::Line(doc, 0));
+  Key(VK_BACK);  // nothing before the start
+  Key(VK_DELETE);  // nothing after the end
+  EXPECT_EQ((std::vector<std::string>{""}), Text());
+  doc.m_bReadOnly = 1;
+  Type("q");
+  Key(VK_RETURN);
+  EXPECT_EQ((std::vector<std::string>{""}), Text());
+  doc.m_bReadOnly = 0;
+}
+
+TEST_F(Keys, HorizontalMovesByCharacterAndWordAndSmartHome) {
+  Load({"  abc def", "g\xB0\xA1"});
+  Caret(0, 0);
+  struct Step {
+    UINT vk;
+    bool ctrl;
+    TextPos expect;
+  };
+  const Step steps[] = {
+      {VK_RIGHT, true, {2, 0}}, {VK_RIGHT, true, {6, 0}}, {VK_RIGHT, true, {9, 0}},
+      {VK_RIGHT, false, {0, 1}}, {VK_RIGHT, false, {1, 1}}, {VK_RIGHT, false, {3, 1}},
+      {VK_LEFT, false, {1, 1}}, {VK_LEFT, true, {0, 1}}, {VK_LEFT, false, {9, 0}},
+      {VK_LEFT, true, {6, 0}}, {VK_HOME, false, {2, 0}}, {VK_HOME, false, {0, 0}},
+      {VK_HOME, false, {2, 0}}, {VK_END, false, {9, 0}}, {VK_END, true, {3, 1}},
+      {VK_HOME, true, {0, 0}},
+  };
+  for (const Step& s : steps) {
+    Key(s.vk, false, s.ctrl);
+    EXPECT_EQ(s.expect, CaretPos()) << "key " << s.vk << " ctrl " << s.ctrl;
+  }
+}
+
+TEST_F(Keys, ShiftExtendsAndPlainKeysCollapse) {
+  Load({"abcdef", "ghijkl"});
+  Caret(2, 0);
+  Key(VK_RIGHT, true);
+  Key(VK_DOWN, true);
+  EXPECT_EQ(0, view.m_nSelFirstLine);
+  EXPECT_EQ(1, view.m_nSelLastLine);
+  EXPECT_EQ(4 + 2 + 3, view.m_nSelBytes);  // "cdef", the break, "ghi"
+  Key(VK_DOWN, true);  // on the last line: the selection stands
+  EXPECT_EQ(9, view.m_nSelBytes);
+  Key(VK_LEFT);  // collapses to the start only
+  EXPECT_FALSE(view.HasSelection());
+  EXPECT_EQ((TextPos{2, 0}), CaretPos());
+  Key(VK_UP, true);  // on line 0: nothing
+  EXPECT_FALSE(view.HasSelection());
+  Key(VK_END, true);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(view.HasSelection());
+  EXPECT_EQ((TextPos{6, 0}), CaretPos());
+}
+
+TEST_F(Keys, VerticalMovesKeepTheirX) {
+  Load({"abcdefgh", "ab", "abcdefgh"});
+  Caret(6, 0);
+  Key(VK_DOWN);
+  EXPECT_EQ((TextPos{2, 1}), CaretPos());
+  Key(VK_DOWN);
+  EXPECT_EQ((TextPos{6, 2}), CaretPos());
+  Key(VK_UP);
+  Key(VK_UP);
+  EXPECT_EQ((TextPos{6, 0}), CaretPos());
+}
+
+TEST_F(Keys, PageKeysMoveByAWindowAndScroll) {
+  std::vector<std::string> lines(100, "line");
+  Load(lines);
+  const int page = view.m_nVisibleLines;
+  ASSERT_GT(page, 5);
+  Caret(2, 3);
+  Key(VK_NEXT);
+  EXPECT_GT(view.m_nTopLine, 0);
+  EXPECT_EQ(3 + view.m_nTopLine, CaretPos().nLine);
+  EXPECT_EQ(2, CaretPos().nOffset);
+  for (int i = 0; i < 10; ++i) Key(VK_NEXT);
+  EXPECT_EQ(99, CaretPos().nLine);
+  Key(VK_PRIOR, true);
+  EXPECT_TRUE(view.HasSelection());
+  EXPECT_LT(CaretPos().nLine, 99);
+  for (int i = 0; i < 10; ++i) Key(VK_PRIOR);
+  EXPECT_EQ((TextPos{2, 0}), CaretPos());
+  EXPECT_EQ(0, view.m_nTopLine);
+  // Ctrl+Down scrolls without moving the caret until it would leave the window.
+  Key(VK_DOWN, false, true);
+  EXPECT_EQ(1, view.m_nTopLine);
+  EXPECT_EQ(1, CaretPos().nLine);
+}
+
+}  // namespace
