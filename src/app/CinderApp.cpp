@@ -131,14 +131,34 @@ std::unique_ptr<QSettings> CCinderApp::OpenSettings() const {
   return std::make_unique<QSettings>(QString(kRegistryKey), QString(kAppName));
 }
 
+namespace {
+const char kWordWrapKey[] = "Settings/WordWrap";
+}  // namespace
+
 void CCinderApp::LoadStdProfileSettings() {
   auto settings = OpenSettings();
   m_recent.ReadList(*settings);
+  m_bWordWrap = settings->value(kWordWrapKey, false).toBool();
 }
 
 void CCinderApp::SaveStdProfileSettings() {
   auto settings = OpenSettings();
   m_recent.WriteList(*settings);
+  settings->setValue(kWordWrapKey, m_bWordWrap);
+}
+
+void CCinderApp::SetWordWrap(bool on) {
+  m_bWordWrap = on;
+  SaveStdProfileSettings();  // at once, like the recent-file list
+  ApplyWordWrap();
+}
+
+void CCinderApp::ApplyWordWrap() {
+  if (m_frame) {
+    if (QAction* a = m_frame->Action(ID_VIEW_WORD_WRAP)) a->setChecked(m_bWordWrap);
+  }
+  if (!m_view || !m_frame || !m_frame->isVisible()) return;
+  m_view->SetWrapMode(m_bWordWrap ? WRAP_WINDOW : WRAP_NONE, 0);
 }
 
 bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
@@ -160,6 +180,7 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   if (!ProcessShellCommand(info)) return false;
   m_bStartFailed = false;
   CenterAndShow();
+  ApplyWordWrap();
   return true;
 }
 
@@ -259,6 +280,7 @@ bool CCinderApp::OpenDocumentPath(const std::string& bytes) {
   if (!SaveModified()) return false;
   bool ok = doc->OpenDocumentFile(bytes.c_str()) != 0;
   if (ok) m_recent.Add(QByteArray::fromStdString(bytes));
+  ApplyWordWrap();
   UpdateFrameTitle();
   return ok;
 }
@@ -303,6 +325,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_FILE_PRINT_SETUP:
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
+    case ID_VIEW_WORD_WRAP:
       return true;
     default:
       break;
@@ -317,6 +340,7 @@ void CCinderApp::OnCommand(UINT id) {
   // The check speaks before the run: a file with errors runs only when the user says so.
   if (id == ID_RUN_FDS && m_checking && !m_checking->ConfirmRun()) return;
   if (m_objects->doc && m_objects->doc->OnCommand(id)) {
+    ApplyWordWrap();
     UpdateFrameTitle();
     return;
   }
@@ -327,6 +351,7 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_SAVE_AS: OnFileSave(true); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
     case ID_SCENARIO_CHECK:
       if (m_checking) m_checking->CheckNow();
       break;
@@ -337,6 +362,7 @@ void CCinderApp::OnCommand(UINT id) {
       if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) OnOpenRecentFile(id);
       break;
   }
+  ApplyWordWrap();
   UpdateFrameTitle();
 }
 

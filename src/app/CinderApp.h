@@ -48,6 +48,10 @@ class CCinderApp {
   void SaveStdProfileSettings();
   void LoadStdProfileSettings();
 
+  // Wrapping long lines at the window's width, kept in the settings.
+  bool WordWrap() const { return m_bWordWrap; }
+  void SetWordWrap(bool on);
+
   // Commands: view first, then document, then application.
   bool IsCommandEnabled(UINT id) const;
   void OnCommand(UINT id);
@@ -80,9 +84,13 @@ class CCinderApp {
   void OnAppAbout();
   void OnOpenRecentFile(UINT id);
   void CenterAndShow();
+  // Brings the view's wrapping in line with the setting: a new, opened or renamed document
+  // starts unwrapped, and the window must have its size before it can wrap at it.
+  void ApplyWordWrap();
 
   QString m_settingsFile;
   bool m_bStartFailed = false;
+  bool m_bWordWrap = false;
   CRecentFileList m_recent{kRecentFiles};
   struct Objects;
   std::unique_ptr<Objects> m_objects;  // the document

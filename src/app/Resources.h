@@ -8,6 +8,10 @@
 #include "scenario/CinderDoc.h"  // the launch commands
 #include "view/CommandIds.h"
 
+// The program's own command beside the framework's: wrapping long lines at the window's
+// width, a toggle in the View menu.
+enum : UINT { ID_VIEW_WORD_WRAP = 32790 };
+
 enum : int {
   IDR_MAINFRAME = 128,  // menu, accelerators, toolbar, document string
   IDD_ABOUTBOX = 100,

@@ -7,6 +7,7 @@
 
 #include "engine/EditLine.h"
 #include "engine/IEditView.h"
+#include "engine/WrapLayout.h"
 #include "platform/DocFramework.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewEvents.h"
@@ -83,6 +84,17 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
     return MeasureTabbedText(text, len, &column, nullptr);
   }
   int TextPosToX(TextPos pos) override { return TextPosToX(&pos); }
+  int RewrapLine(ByteBuffer& buf, const EditLine* head) override;
+  int RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) override;
+
+  // ---- Word wrap (EditView_Wrap.cpp): the whole document laid out again ----------------
+  // At `width` pixels of the edit font (mode WRAP_WINDOW) or `cols` columns; whether the
+  // layout was replaced. SetWrapMode calls these and keeps caret and selection.
+  int WrapAllPixels(int width);
+  int WrapAllColumns(int cols);
+  void UnwrapAll();
+  void WrapLinePixels(ByteBuffer& buf, const EditLine* head, WrapContext& ctx);
+  void WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapContext& ctx);
 
   // ---- Coordinates: document pixels and client pixels ---------------------------------
   int DocXFromClient(int x) const;
@@ -207,6 +219,10 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   int DocWrapWidth() const;
   IDeviceContext* MeasuringDC();
   void RestoreCaretAfterRewrap(TextPos logical, bool hadSelection);
+  // What a layout measures with: the edit font on a client context, the scheme's tabs.
+  WrapContext MakeWrapContext(int mode, int width);
+  // The width edited lines are laid out at: the text area's in mode 1.
+  int WrapWidthNow() const;
   void PaintTopBand(IDeviceContext& dc, PaintState& ps);
 
   IViewHost* m_pHost = nullptr;

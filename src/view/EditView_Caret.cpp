@@ -189,6 +189,9 @@ void CLumEditView::ShowCaretAt(int x, int y) {
   // A caret outside the text area is moved off the window, not destroyed.
   if (m_rcText.Contains(p)) m_pHost->SetCaretPos(p.x, p.y);
   else m_pHost->SetCaretPos(-theEditGlobals.nCaretWidth, -theEditGlobals.nCaretHeight);
+  // The input method opens its candidate list beside the caret.
+  m_pHost->SetImeCursorRect(RECT{p.x, p.y, p.x + theEditGlobals.nCaretWidth,
+                                 p.y + theEditGlobals.nCaretHeight});
 }
 
 void CLumEditView::CreateEditCaret() {

@@ -19,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
+#include "app/Resources.h"
 #include "engine/EditDoc.h"
 #include "base/EditGlobals.h"
 #include "platform/DocFramework.h"
@@ -193,6 +194,46 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
   next.SetSettingsFile(Settings());
   next.LoadStdProfileSettings();
   EXPECT_EQ(QList<QByteArray>{QFile::encodeName(file)}, next.RecentFiles().Entries());
+}
+
+// Word wrap at the window's width: a toggle in the View menu, remembered across runs and
+// kept when another file is opened (which starts unwrapped).
+TEST_F(App, WordWrapToggleWrapsAtTheWindowAndIsRemembered) {
+  QByteArray longLine = "&SURF ID='BURNER' / " + QByteArray(600, 'x') + "\n";
+  QString file = MakeFile("long.fds", longLine + "&TAIL /\n");
+  QString other = MakeFile("other.fds", longLine + longLine);
+  {
+    CCinderApp app;
+    app.SetSettingsFile(Settings());
+    ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+    QAction* toggle = app.Frame()->Action(ID_VIEW_WORD_WRAP);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(3, app.Document()->m_nLines);
+
+    app.Frame()->Dispatch(ID_VIEW_WORD_WRAP);
+    const CLumEditDoc& doc = *app.Document();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+    EXPECT_EQ(app.View()->m_rcText.Width(), doc.m_nWrapWidth);
+    EXPECT_GT(doc.m_nLines, 3);
+    EXPECT_EQ(3, doc.m_nLogicalLines);
+
+    ASSERT_TRUE(app.OpenDocumentFile(other));
+    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+    EXPECT_GT(doc.m_nLines, 3);
+  }
+  CCinderApp next;
+  next.SetSettingsFile(Settings());
+  ASSERT_TRUE(next.InitInstance({QFile::encodeName(file).toStdString()}));
+  EXPECT_TRUE(next.WordWrap());
+  EXPECT_TRUE(next.Frame()->Action(ID_VIEW_WORD_WRAP)->isChecked());
+  EXPECT_EQ(WRAP_WINDOW, next.Document()->m_nWrapMode);
+  next.OnCommand(ID_VIEW_WORD_WRAP);
+  EXPECT_EQ(WRAP_NONE, next.Document()->m_nWrapMode);
+  EXPECT_EQ(3, next.Document()->m_nLines);
+  EXPECT_FALSE(QSettings(Settings(), QSettings::IniFormat).value("Settings/WordWrap").toBool());
 }
 
 TEST_F(App, MissingFileEndsWithoutAWindow) {

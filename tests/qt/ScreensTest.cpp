@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstring>
 #include <string>
@@ -104,6 +105,48 @@ INSTANTIATE_TEST_SUITE_P(Examples, Screens,
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));
                          });
+
+}  // namespace
+
+namespace {
+
+// Wrapped at the window's width: the &HEAD line goes on in a second row, which shows its
+// text but no line number; the horizontal scroll bar is gone.
+TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(570, 420);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  app.SetWordWrap(true);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+  CCinderView* view = app.View();
+  const CLumEditDoc& doc = *app.Document();
+  ASSERT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+  const int head = FirstLineStarting(doc, "&HEAD");
+  ASSERT_GE(head, 0);
+  ASSERT_TRUE(doc.m_pLines[head + 1].flags & ELF_CONTINUATION);
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int h = theEditGlobals.nLineHeight;
+  auto darkInMargin = [&](int line) {
+    const int top = view->m_rcText.top + (line - view->m_nTopLine) * h;
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = 0; x < view->m_rcText.left; ++x)
+        if (qGray(img.pixel(x, y)) < 96) ++n;
+    return n;
+  };
+  EXPECT_GT(darkInMargin(head), 10) << "the head row's number";
+  EXPECT_EQ(0, darkInMargin(head + 1)) << "no number on the continuation";
+  // The quoted title goes on in grey on the continuation row.
+  EXPECT_GT(CountInRow(img, *view, head + 1, QColor(85, 85, 85)), 20);
+  EXPECT_FALSE(host->horizontalScrollBar()->isVisible());
+}
 
 }  // namespace
 

@@ -155,3 +155,30 @@ TEST_F(Commands, DisplaySwitchesRepaintOnlyWhenTheyChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Commands, DroppedTextIsInsertedAndSelectedWhenItCameFromHere) {
+  Load({"abc", "def", "ghi"});
+  view.m_bDragSource = 1;
+  ASSERT_EQ(1, view.InsertGlobalText("XY", 2, nullptr, 1, 1));
+  EXPECT_EQ("dXYef", edittest::Line(doc, 1));
+  EXPECT_EQ(1, view.m_nSelFirstLine);
+  EXPECT_EQ(2, view.m_nSelBytes);
+  EXPECT_EQ((TextPos{3, 1}), view.m_caret);
+  // Our own column block, dropped: a block again, selected as one.
+  HGLOBAL block = reinterpret_cast<HGLOBAL>(0x5a);
+  theEditGlobals.hColumnDrag = block;
+  view.m_rcColumnBlock = RECT{0, 0, 16, 26};
+  ASSERT_EQ(1, view.InsertGlobalText("12\r\n34\r\n", 8, block, 0, 0));
+  EXPECT_EQ((std::vector<std::string>{"12abc", "34dXYef", "ghi"}), Text());
+  EXPECT_EQ(2, view.m_nSelMode);
+  EXPECT_EQ(4, view.m_nSelBytes);
+  // Another handle is plain text.
+  ASSERT_EQ(1, view.InsertGlobalText("5\r\n6", 4, reinterpret_cast<HGLOBAL>(0x5b), 0, 2));
+  EXPECT_EQ((std::vector<std::string>{"12abc", "34dXYef", "5", "6ghi"}), Text());
+  theEditGlobals.hColumnDrag = nullptr;
+  view.m_bDragSource = 0;
+}
+
+}  // namespace
