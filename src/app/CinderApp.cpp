@@ -19,8 +19,10 @@
 #include "app/FileNames.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
+#include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
+#include "app/ScenarioChecking.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
@@ -123,6 +125,7 @@ CCinderApp::~CCinderApp() {
   // Window first (it refers to the view), then the view (it leaves the document).
   m_host = nullptr;
   m_runPanel = nullptr;
+  m_checking = nullptr;
   m_frame.reset();
   m_objects->frame = nullptr;
   m_view.reset();
@@ -227,6 +230,28 @@ bool CCinderApp::CreateTemplateObjects() {
   });
   m_frame->setCentralWidget(m_host);
   m_runPanel = new CRunPanel(m_frame.get(), Document()->Watch());
+  m_checking = new CScenarioChecking(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); });
+  m_checking->SetMarksHandler([this](const CScenarioChecking::Marks& marks) {
+    std::vector<std::pair<int, COLORREF>> colours;
+    colours.reserve(marks.size());
+    for (const auto& [line, severity] : marks) {
+      QColor c = CProblemsPanel::SeverityColor(severity);
+      colours.emplace_back(line, RGB(c.red(), c.green(), c.blue()));
+    }
+    if (m_view) m_view->SetLineMarks(std::move(colours));
+  });
+  m_checking->SetPlaceHandler([this](int line, int offset, int length) {
+    // The finding's span selected, the caret at its end and the line scrolled into view.
+    CLumEditDoc* doc = Document();
+    if (!m_view || !doc || doc->m_nLines <= 0) return;
+    TextPos from{offset, doc->ClampLogicalLine(line)}, to{offset + length, from.nLine};
+    from.nOffset = doc->ClampLogicalOffset(from.nLine, from.nOffset);
+    to.nOffset = doc->ClampLogicalOffset(to.nLine, to.nOffset);
+    doc->LogicalToDisplay(from);
+    doc->LogicalToDisplay(to);
+    m_view->SelectRange(from.nLine, from.nOffset, to.nLine, to.nOffset);
+    if (m_host) m_host->setFocus();
+  });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;
@@ -308,6 +333,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_RUN_FDS:
     case ID_RUN_SMOKEVIEW:
     case ID_VIEW_RUN_LOG:
+    case ID_SCENARIO_CHECK:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_NEW:
@@ -327,6 +353,8 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
 
 void CCinderApp::OnCommand(UINT id) {
   if (m_view && m_view->OnCommand(id)) return;
+  // The check speaks before the run: a file with errors runs only when the user says so.
+  if (id == ID_RUN_FDS && m_checking && !m_checking->ConfirmRun()) return;
   if (m_objects->doc && m_objects->doc->OnCommand(id)) {
     ApplyWordWrap();
     UpdateFrameTitle();
@@ -343,6 +371,9 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
     case ID_VIEW_RUN_LOG:
       if (m_runPanel) m_runPanel->ShowLog();
+      break;
+    case ID_SCENARIO_CHECK:
+      if (m_checking) m_checking->CheckNow();
       break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();

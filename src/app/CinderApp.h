@@ -13,6 +13,7 @@
 
 class CMainFrame;
 class CRunPanel;
+class CScenarioChecking;
 class CCinderView;
 class CCinderDoc;
 class QPrinter;
@@ -71,6 +72,7 @@ class CCinderApp {
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
   CRunPanel* RunPanel() const { return m_runPanel; }
+  CScenarioChecking* Checking() const { return m_checking; }
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -98,6 +100,7 @@ class CCinderApp {
   std::unique_ptr<CCinderView> m_view;
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
   CRunPanel* m_runPanel = nullptr;           // owned by the frame
+  CScenarioChecking* m_checking = nullptr;   // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
 };
 

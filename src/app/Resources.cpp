@@ -32,7 +32,9 @@ const std::vector<MenuPopup>& MainMenu() {
         {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
         {ID_VIEW_WORD_WRAP, "自动换行"}}},
       {"模拟(&R)",
-       {{ID_RUN_FDS, "运行 FDS5(&R)"},
+       {{ID_SCENARIO_CHECK, "检查场景(&K)\tF7"},
+        {0, ""},
+        {ID_RUN_FDS, "运行 FDS5(&R)"},
         {ID_RUN_SMOKEVIEW, "用 SmokeView 查看结果(&V)"},
         {0, ""},
         {ID_RUN_STOP, "停止模拟(&S)"},
@@ -63,6 +65,7 @@ const std::vector<Accelerator>& MainAccelerators() {
       {FCONTROL, 'Y', ID_EDIT_REDO},
       {0, VK_F6, ID_NEXT_PANE},
       {FSHIFT, VK_F6, ID_PREV_PANE},
+      {0, VK_F7, ID_SCENARIO_CHECK},
   };
   return table;
 }
@@ -81,6 +84,7 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
     {ID_RUN_STOP, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束\n停止模拟"},
     {ID_VIEW_RUN_LOG, "显示正在跟随的模拟的输出日志\n模拟日志"},
+    {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},

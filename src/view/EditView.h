@@ -2,6 +2,8 @@
 // scroll position and layout. It reaches its window only through an IViewHost.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/EditLine.h"
 #include "engine/IEditView.h"
@@ -150,6 +152,14 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void ScrollOrInvalidate(int line, int x, int first, int last);
   void InvalidateLines(int a, int b);
   CLumEditView* GetOtherView() const;
+
+  // ---- Line marks ------------------------------------------------------------------------
+  // A small square of the given colour at the left of the line-number margin, on each
+  // logical line listed (any order; one mark per line, the later entry wins). An empty
+  // list removes them. They are part of the screen paint only, never printed.
+  void SetLineMarks(std::vector<std::pair<int, COLORREF>> marks);
+  // The mark colour of a logical line, or CLR_NONE.
+  COLORREF LineMark(int logicalLine) const;
 
   // ---- Keyboard (EditView_Keys.cpp) ------------------------------------------------------
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
@@ -301,6 +311,7 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   int m_nPreeditCursor = 0;
 
  private:
+  std::vector<std::pair<int, COLORREF>> m_lineMarks;  // sorted by line
   std::unique_ptr<IDeviceContext> m_measureDC;  // a client context with the edit font
   HFONT m_measureFont = nullptr;
 };

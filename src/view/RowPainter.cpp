@@ -272,14 +272,22 @@ void CRowPainter::LineEndMark(const EditLine& line, bool selected, bool lastLine
   m_dc.MoveTo(p.x, p.y);
 }
 
-void CRowPainter::NumberArea(int n) {
+void CRowPainter::NumberArea(int n, COLORREF mark) {
   const PaintState& s = m_state;
   const int left = s.rcTextPart.left;
   const int xn = left - s.nGutterWidth;
   m_dc.FillSolidRect(RECT{xn, 0, left, s.nLineHeight}, s.colors[CLR_BACKGROUND]);
   const RECT box{0, 0, xn, s.nLineHeight};
+  // Drawn over the margin's left edge, where right-aligned numbers seldom reach.
+  auto drawMark = [&] {
+    if (mark == CLR_NONE || xn <= 2) return;
+    const int side = std::clamp(s.nCharHeight / 2, 4, std::max(4, xn - 2));
+    const int top = s.nTextY + (s.nCharHeight - side) / 2;
+    m_dc.FillSolidRect(RECT{1, top, 1 + side, top + side}, mark);
+  };
   if (!s.m_bShowLineNumbers || n < 0) {
     m_dc.FillSolidRect(box, s.colors[CLR_NUMBERMARGIN]);
+    drawMark();
     return;
   }
   char text[16];
@@ -290,6 +298,7 @@ void CRowPainter::NumberArea(int n) {
   SetColor(CLR_LINENUMBER);
   m_dc.ExtTextOut(xn - w, s.nTextY, ETO_OPAQUE | ETO_CLIPPED, &box, text, len);
   m_dc.SetTextAlign(align);
+  drawMark();
 }
 
 void CRowPainter::InvertBlock() {

@@ -67,7 +67,8 @@ class CRowPainter : public ILexPainter {
   // document's last line.
   void Row(const EditLine& line, bool caretLine, bool selected, bool lastLine);
   // The number part of the row; n is the zero-based number shown as n + 1, -1 for none.
-  void NumberArea(int n);
+  // `mark`, unless CLR_NONE, draws a small square of that colour at its left edge.
+  void NumberArea(int n, COLORREF mark = CLR_NONE);
   // The dragged column block's x range over the whole row, inverted.
   void InvertBlock();
 

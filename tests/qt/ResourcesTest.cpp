@@ -37,10 +37,12 @@ const std::vector<ExpectedPopup> kMenu = {
       {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
       {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
     {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}}},
-    // Not in the original menu: the run commands with stopping and the run's log.
+    // Not in the original menu: the scenario check, the run commands with stopping and the
+    // run's log.
     {"模拟(&R)",
-     {{32776, "运行 FDS5(&R)"}, {32780, "用 SmokeView 查看结果(&V)"}, {0, ""},
-      {32781, "停止模拟(&S)"}, {0, ""}, {32782, "模拟日志(&L)"}}},
+     {{32784, "检查场景(&K)\tF7"}, {0, ""}, {32776, "运行 FDS5(&R)"},
+      {32780, "用 SmokeView 查看结果(&V)"}, {0, ""}, {32781, "停止模拟(&S)"}, {0, ""},
+      {32782, "模拟日志(&L)"}}},
     {"帮助(&H)", {{57664, "关于 Scorchpad(&A)..."}}},
 };
 
@@ -71,6 +73,7 @@ TEST(Resources, AcceleratorTable) {
       {"Shift+Del", 57635}, {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"Ctrl+Y", 57644},
       {"F6", 57680},
       {"Shift+F6", 57681},
+      {"F7", 32784},
   };
   const auto& table = MainAccelerators();
   ASSERT_EQ(std::size(expected), table.size());
@@ -95,6 +98,7 @@ TEST(Resources, ToolbarAndCommandStrings) {
       {32780, "运行SmokeView查看结果", "SmokeView"},
       {32781, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束", "停止模拟"},
       {32782, "显示正在跟随的模拟的输出日志", "模拟日志"},
+      {32784, "检查场景文件中的错误、未定义的 ID 和网格问题", "检查场景"},
       {57600, "建立新文档", "新建"},
       {57601, "打开一个现有文档", "打开"},
       {57603, "保存活动文档", "保存"},
