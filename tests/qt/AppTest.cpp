@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QScreen>
 #include <QSettings>
@@ -20,6 +23,8 @@
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "app/Resources.h"
+#include "platform/qt/QtFindDialog.h"
+#include "platform/qt/QtViewHost.h"
 #include "engine/EditDoc.h"
 #include "base/EditGlobals.h"
 #include "platform/DocFramework.h"
@@ -156,7 +161,7 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   EXPECT_EQ(static_cast<IEditView*>(app.View()), app.Document()->GetPrimaryView());
   EXPECT_EQ(app.View()->DisplayFont(), theEditGlobals.hMetricsFont);
   // The Edit commands the view answers; greyed those whose handlers are not there yet.
-  for (UINT id : {57634u, 57635u, 57637u, 57642u, 57643u, 57644u})
+  for (UINT id : {57634u, 57635u, 57636u, 57637u, 57641u, 57642u, 57643u, 57644u})
     EXPECT_TRUE(app.IsCommandEnabled(id)) << id;
   EXPECT_FALSE(app.IsCommandEnabled(57607));
   EXPECT_FALSE(app.IsCommandEnabled(57680));
@@ -194,6 +199,64 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
   next.SetSettingsFile(Settings());
   next.LoadStdProfileSettings();
   EXPECT_EQ(QList<QByteArray>{QFile::encodeName(file)}, next.RecentFiles().Entries());
+}
+
+// Ctrl+F twice gives two find dialogs; a replace dialog's buttons edit and search the
+// document, and what it cannot find it says in a message box.
+TEST_F(App, FindDialogsAreModelessAndSeparate) {
+  QString file = MakeFile("find.fds", "&MESH IJK=1 /\n&MESH IJK=2 /\n");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+  std::vector<std::string> said;
+  qtplatform::QtViewHost::SetMessageBoxHook([&](const char* text, const char* caption, UINT) {
+    said.push_back(std::string(caption) + ":" + text);
+    return IDOK;
+  });
+  app.Frame()->Dispatch(ID_EDIT_FIND);
+  app.Frame()->Dispatch(ID_EDIT_FIND);
+  app.Frame()->Dispatch(ID_EDIT_REPLACE);
+  QApplication::processEvents();
+  auto dialogs = app.ViewHost()->findChildren<qtplatform::QtFindDialog*>();
+  ASSERT_EQ(3, dialogs.size());
+  qtplatform::QtFindDialog* replace = nullptr;
+  int findOnly = 0;
+  for (auto* d : dialogs) {
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->isModal());
+    EXPECT_TRUE(d->findChild<QRadioButton*>("down")->isChecked());
+    if (d->IsFindOnly()) {
+      ++findOnly;
+      EXPECT_EQ(nullptr, d->findChild<QPushButton*>("replace"));
+    } else {
+      replace = d;
+    }
+  }
+  EXPECT_EQ(2, findOnly);
+  ASSERT_NE(nullptr, replace);
+
+  replace->findChild<QLineEdit*>("findText")->setText("IJK");
+  replace->findChild<QLineEdit*>("replaceText")->setText("XB");
+  replace->findChild<QPushButton*>("findNext")->click();
+  CCinderView* view = app.View();
+  TextPos s, e;
+  ASSERT_TRUE(view->GetSelectionBounds(&s, &e));
+  EXPECT_EQ((TextPos{6, 0}), s);
+  replace->findChild<QPushButton*>("replace")->click();
+  replace->findChild<QPushButton*>("replace")->click();
+  EXPECT_EQ(std::vector<std::string>{"Scorchpad:\xD5\xD2\xB2\xBB\xB5\xBD \"IJK\""}, said);
+  replace->findChild<QLineEdit*>("findText")->setText("XB");
+  replace->findChild<QLineEdit*>("replaceText")->setText("IJK");
+  replace->findChild<QCheckBox*>("matchCase")->setChecked(true);
+  replace->findChild<QPushButton*>("replaceAll")->click();
+  EXPECT_EQ(1u, said.size());
+  replace->findChild<QPushButton*>("replaceAll")->click();  // none left
+  EXPECT_EQ(2u, said.size());
+  replace->close();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(2, app.ViewHost()->findChildren<qtplatform::QtFindDialog*>().size());
+  qtplatform::QtViewHost::SetMessageBoxHook(nullptr);
 }
 
 // Word wrap at the window's width: a toggle in the View menu, remembered across runs and

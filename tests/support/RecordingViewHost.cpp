@@ -9,6 +9,7 @@ void RecordingViewHost::ClearRecords() {
   captureChanges = 0;
   drags.clear();
   messageBoxes.clear();
+  findDialogs.clear();
   popupMenus.clear();
   m_pending = RECT{};
 }
