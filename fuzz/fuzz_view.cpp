@@ -4,7 +4,7 @@
 // and word wrap switched on at a column or off. After every step the document must be a
 // sound store with the caret on a character edge; every state undo reaches must be one the
 // session showed, undoing everything must give the starting text back and redoing
-// everything the last.
+// everything the newest.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -184,8 +184,14 @@ class Session {
   }
 
   void Finish() {
-    const std::string last = Text(m_doc);
+    // The session may have ended with undos: the newest text is the one redo reaches.
     int guard = 0;
+    while (m_view.Redo()) {
+      FUZZ_CHECK(++guard < 100000, "redo never ends");
+      Check();
+    }
+    const std::string last = Text(m_doc);
+    FUZZ_CHECK(m_seen.count(last), "redo reached a text never shown: " + fuzzsupport::Hex(last));
     while (m_view.Undo()) {
       FUZZ_CHECK(++guard < 100000, "undo never ends");
       Check();
@@ -195,7 +201,7 @@ class Session {
     FUZZ_CHECK(Text(m_doc) == m_first,
                "undo all: " + fuzzsupport::Hex(Text(m_doc)) + "\n  start " + fuzzsupport::Hex(m_first));
     while (m_view.Redo()) {
-      FUZZ_CHECK(++guard < 200000, "redo never ends");
+      FUZZ_CHECK(++guard < 300000, "redo never ends");
       Check();
     }
     FUZZ_CHECK(Text(m_doc) == last,
