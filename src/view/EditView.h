@@ -187,6 +187,30 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // The text an input method is composing, shown at the caret; empty when none.
   const std::string& Preedit() const { return m_strPreedit; }
 
+  // ---- Mouse, drag and drop (EditView_Mouse.cpp) -----------------------------------------
+  void OnLButtonDown(UINT flags, POINT pt) override;
+  void OnLButtonUp(UINT flags, POINT pt) override;
+  void OnLButtonDblClk(UINT flags, POINT pt) override;
+  void OnRButtonDown(UINT flags, POINT pt) override;
+  void OnMouseMove(UINT flags, POINT pt) override;
+  bool OnMouseWheel(UINT flags, short delta, POINT pt) override;
+  void OnCaptureChanged() override;
+  bool OnSetCursor(POINT pt) override;
+  DROPEFFECT OnDragEnter(const DragData& data, DWORD keyState, POINT pt) override;
+  DROPEFFECT OnDragOver(const DragData& data, DWORD keyState, POINT pt) override;
+  void OnDragLeave() override;
+  bool OnDrop(const DragData& data, DROPEFFECT effect, POINT pt) override;
+  // Scrolls while something is dragged near the edges: SB_ codes, vertical in the high
+  // byte, horizontal in the low one; whether the view moved (with doScroll false, whether
+  // it could).
+  bool OnScroll(UINT codes, int pos, bool doScroll);
+  void SetTracking(bool on);
+  void UpdateCursor(int x, int y);
+  void SelectLine(int line);
+  void SelectWordAt(int offset, int line);
+  // Deletes the dragged selection; `pos` keeps naming the same place in the text.
+  void RemoveDragSource(TextPos& pos);
+
   // ---- Editing commands (EditView_Commands.cpp) ------------------------------------------
   BOOL Copy();
   BOOL Cut();
@@ -273,6 +297,14 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   BOOL UndoOrRedo(bool redo);
   void ShowPreedit(const char* text, int len, int cursor);
   void PaintPreedit(IDeviceContext& dc);
+
+  TextPos PointToPos(POINT pt, int& x, int& y);
+  bool DragDropEnabled() const;
+  const char* LogicalLineBytes(int logical, int* len) const;
+  void ExtendWordDrag(TextPos pos);
+  void DragSelection();
+  // SB_ codes for a drag point near the text area's edges (SB_ENDSCROLL: none).
+  UINT AutoScrollCodes(POINT pt) const;
 
   std::string m_strPreedit;
   int m_nPreeditCursor = 0;

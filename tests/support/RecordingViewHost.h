@@ -57,6 +57,8 @@ class RecordingViewHost : public IViewHost {
   int wheelLines = 3;
   int messageBoxAnswer = IDOK;
   DROPEFFECT dragResult = DROPEFFECT_NONE;
+  // Runs inside the drag loop (a drop onto a view, say) before dragResult is answered.
+  std::function<void()> duringDrag;
   std::map<int, short> keyStates;  // GetKeyState answers; 0 for the rest
   POINT cursorPos{};
   POINT screenOrigin{0, 0};  // where the client area's (0, 0) is on the screen
