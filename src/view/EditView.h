@@ -205,6 +205,8 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // it could).
   bool OnScroll(UINT codes, int pos, bool doScroll);
   void SetTracking(bool on);
+  // Releases the mouse and finishes what the button started (a column band, a word drag).
+  void EndTracking();
   void UpdateCursor(int x, int y);
   void SelectLine(int line);
   void SelectWordAt(int offset, int line);

@@ -105,14 +105,15 @@ void CLumEditView::OnLButtonDown(UINT flags, POINT pt) {
   PlaceCaret(x, PC_UPDATE, PC_UPDATE);
 }
 
-void CLumEditView::OnLButtonUp(UINT, POINT) {
-  const bool wasTracking = m_bTracking;
+void CLumEditView::OnLButtonUp(UINT, POINT) { EndTracking(); }
+
+void CLumEditView::EndTracking() {
+  if (!m_bTracking) return;
   SetTracking(false);
-  // A host that does not announce the released capture still ends the drag here.
-  if (wasTracking) {
-    m_bTracking = 1;
-    OnCaptureChanged();
-  }
+  // A host that does not announce the released capture still ends the drag here; after one
+  // that did, this changes nothing more.
+  m_bTracking = 1;
+  OnCaptureChanged();
 }
 
 void CLumEditView::SelectLine(int line) {
@@ -205,7 +206,8 @@ void CLumEditView::OnMouseMove(UINT, POINT pt) {
                          pos.nLine};
     InvalidateLines(*std::min_element(std::begin(lines), std::end(lines)),
                     *std::max_element(std::begin(lines), std::end(lines)));
-    m_rcColumnBlock.right = x;
+    // The band follows the mouse itself: a short line under it must not pull its edge in.
+    m_rcColumnBlock.right = DocXFromClient(pt.x);
     m_rcColumnBlock.bottom = DocYFromClient(pt.y);
     return;
   }
