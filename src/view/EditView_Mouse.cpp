@@ -206,7 +206,8 @@ void CLumEditView::OnMouseMove(UINT, POINT pt) {
                          pos.nLine};
     InvalidateLines(*std::min_element(std::begin(lines), std::end(lines)),
                     *std::max_element(std::begin(lines), std::end(lines)));
-    m_rcColumnBlock.right = x;
+    // The band follows the mouse itself: a short line under it must not pull its edge in.
+    m_rcColumnBlock.right = DocXFromClient(pt.x);
     m_rcColumnBlock.bottom = DocYFromClient(pt.y);
     return;
   }

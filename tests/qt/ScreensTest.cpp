@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,43 @@ TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
 }  // namespace
 
 namespace {
+
+// An Alt-drag ending over an empty line: the block keeps the dragged width on every line,
+// the empty one included, and the text beside it stays unselected.
+TEST(ColumnDrag, BlockKeepsItsWidthOverAnEmptyLine) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(570, 420);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  CCinderView* view = app.View();
+  const CLumEditDoc& doc = *app.Document();
+  const int head = FirstLineStarting(doc, "&HEAD");
+  ASSERT_GE(head, 2);
+  ASSERT_EQ(0, doc.m_pLines[head - 1].nLength);
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  QWidget* port = host->viewport();
+  const int h = theEditGlobals.nLineHeight;
+  auto rowY = [&](int line) { return view->m_rcText.top + (line - view->m_nTopLine) * h + h / 2; };
+  const int left = view->m_rcText.left + 80, right = view->m_rcText.left + 240;
+  QTest::mousePress(port, Qt::LeftButton, Qt::AltModifier, QPoint(left, rowY(head)));
+  QTest::mouseMove(port, QPoint(right, rowY(head - 1)));
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::AltModifier, QPoint(right, rowY(head - 1)));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  if (view->m_nSelMode != 2) GTEST_SKIP() << "this platform plugin reports no Alt key state";
+  EXPECT_EQ(head - 1, view->m_nSelFirstLine);
+  EXPECT_EQ(head, view->m_nSelLastLine);
+
+  const QImage img = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb selected = img.pixel((left + right) / 2, rowY(head - 1));
+  const QRgb plain = img.pixel(right + 60, rowY(head - 1));
+  EXPECT_NE(selected, plain);
+  EXPECT_EQ(selected, img.pixel(right - 4, rowY(head - 1))) << "the empty line's band is full width";
+  EXPECT_EQ(plain, img.pixel(left - 20, rowY(head - 1)));
+}
 
 // One line of 20 MB: its first screen shows the line's start in its colours (only the
 // visible part of the line is measured and drawn; bench_paint times it).

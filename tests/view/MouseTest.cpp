@@ -151,6 +151,15 @@ TEST_F(Mouse, AltDragMakesAColumnBlockUnlessWrapped) {
   EXPECT_EQ("bcd\r\nb\r\nbcd\r\n", Selected());
   EXPECT_EQ(4 * 8, std::max(view.m_rcColumnBlock.left, view.m_rcColumnBlock.right) -
                        view.TextPosToX(TextPos{0, 0}));
+  // Ending over a short line keeps the band's width.
+  host.keyStates[VK_MENU] = kDown;
+  view.ClearSelection();
+  view.OnLButtonDown(0, Pt(1, 0));
+  view.OnMouseMove(MK_LBUTTON, Pt(5, 0));
+  view.OnMouseMove(MK_LBUTTON, POINT{Pt(5, 0).x, Pt(0, 1).y});
+  view.OnLButtonUp(0, Pt(0, 0));
+  host.keyStates.clear();
+  EXPECT_EQ("bcde\r\nb\r\n", Selected());
 
   // A key during the drag ends it the same way.
   host.keyStates[VK_MENU] = kDown;
