@@ -544,6 +544,12 @@ void CLumEditView::InsertAt(TextPos& pos, const char* data, int len, bool notify
   m_pEditDoc->ToHeadLine(start);
   m_pEditDoc->InsertText(pos, data, len, notify ? this : nullptr);
   m_pEditDoc->RecordInsertion(start, pos);
+  // Text ending in a lone lead byte pairs it with the byte that follows: the end of the
+  // insertion then lies inside that character, so the caret goes after it.
+  const TextPos edge = syntax::SnapToCharBoundary(m_pEditDoc->m_pLines, m_pEditDoc->m_nLines, pos);
+  if (edge == pos) return;
+  if (notify && m_caret == pos) MoveCaretTo(edge.nOffset, edge.nLine);
+  pos = edge;
 }
 
 void CLumEditView::RemoveRange(TextPos from, TextPos to, bool notify) {

@@ -90,6 +90,24 @@ TEST_F(Commands, PasteReplacesTheSelectionInOneStep) {
   EXPECT_EQ(0, view.Paste(-1, -1));
 }
 
+// Pasted bytes ending in a lone lead byte pair it with the byte after the caret: the caret
+// must land after that character, never on its trail byte, on plain and wrapped lines.
+TEST_F(Commands, PasteEndingInALeadByteLeavesTheCaretAfterTheCharacter) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "plain");
+    Load({"xab"});
+    if (wrapped) view.SetWrapMode(WRAP_COLUMNS, 40);
+    host.SetForeignClipboard("q\xD6");
+    view.MoveCaretTo(1, 0);
+    ASSERT_EQ(1, view.Paste(-1, -1));
+    EXPECT_EQ("xq\xD6" "ab", edittest::Line(doc, 0));
+    EXPECT_EQ(4, view.m_caret.nOffset);
+    EXPECT_EQ(0, view.m_caret.nLine);
+    ASSERT_EQ(1, view.Undo());
+    EXPECT_EQ("xab", edittest::Line(doc, 0));
+  }
+}
+
 TEST_F(Commands, CutNeedsASelectionAndAWritableDocument) {
   Load({"abc", "def"});
   host.SetForeignClipboard("keep");
