@@ -61,9 +61,17 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // Measures a font (null: the system font) into the shared edit metrics.
   int SetEditFont(HFONT font);
 
-  // Print job.
+  // Print job (EditView_Print.cpp). The framework's print loop calls these in order.
+  bool OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(IDeviceContext* dc, CPrintInfo* info) override;
+  void OnPrepareDC(IDeviceContext* dc, CPrintInfo* info) override;
+  void OnPrint(IDeviceContext* dc, CPrintInfo* info) override;
+  void OnEndPrinting(IDeviceContext* dc, CPrintInfo* info) override;
   virtual void ReleasePrintContext();
+  // Between filling the job's settings and laying out its pages; false cancels the job.
   virtual BOOL OnSetupPrintContext(RenderContext* rc);
+  // Each colour of the job replaced by what its printer renders, none left white.
+  void MapPrintColors(RenderContext* rc);
 
   // What the document calls.
   void UpdateViews(int kind, int first, int last) override;
@@ -240,6 +248,9 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // The width edited lines are laid out at: the text area's in mode 1.
   int WrapWidthNow() const;
   void PaintTopBand(IDeviceContext& dc, PaintState& ps);
+  void LayOutPrintPage(PrintJobContext& job, IDeviceContext& dc);
+  void BuildPrintLines(PrintJobContext& job, IDeviceContext& dc);
+  void PrintPageLines(PrintJobContext& job, IDeviceContext& dc);
 
   IViewHost* m_pHost = nullptr;
 

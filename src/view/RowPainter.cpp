@@ -66,6 +66,7 @@ void CRowPainter::SetColor(int index) {
 }
 
 void CRowPainter::Background(int x1) {
+  if (m_state.bPrinting) return;
   m_dc.FillSolidRect(RECT{x1, 0, m_state.rcTextPart.right, m_state.nLineHeight},
                      m_state.colors[m_caretLine ? CLR_CARETLINE : CLR_BACKGROUND]);
 }
@@ -170,7 +171,7 @@ void CRowPainter::Row(const EditLine& line, bool caretLine, bool selected, bool 
     if (s.bColour && m_lexer) {
       if (s.m_bShowWhitespace) SelectPen(kMarkPen);
       SetColor(CLR_TEXT);
-      m_lexer->LexLine(line, m_col, *this);
+      m_lexer->LexLine(line, m_col, *this, s.bColorNumbers != 0);
     } else {
       if (s.m_bShowWhitespace) SelectPen(kMarkPen);
       Span(line.pText, line.nLength, CLR_TEXT, m_col);
@@ -276,6 +277,18 @@ void CRowPainter::NumberArea(int n) {
   const PaintState& s = m_state;
   const int left = s.rcTextPart.left;
   const int xn = left - s.nGutterWidth;
+  if (s.bPrinting) {
+    if (!s.m_bShowLineNumbers || n < 0) return;
+    char text[16];
+    const int len = std::snprintf(text, sizeof text, "%d", n + 1);
+    const int w = m_dc.GetTextExtent(text, len).cx;
+    const UINT align = m_dc.SetTextAlign(TA_NOUPDATECP);
+    SetColor(CLR_LINENUMBER);
+    const RECT box{s.rcNumbers.left, s.nTextY, xn, s.nTextY + s.nLineHeight};
+    m_dc.ExtTextOut(xn - w, s.nTextY, ETO_CLIPPED, &box, text, len);
+    m_dc.SetTextAlign(align);
+    return;
+  }
   m_dc.FillSolidRect(RECT{xn, 0, left, s.nLineHeight}, s.colors[CLR_BACKGROUND]);
   const RECT box{0, 0, xn, s.nLineHeight};
   if (!s.m_bShowLineNumbers || n < 0) {

@@ -21,6 +21,9 @@ struct PaintState {
   BOOL m_bShowWhitespace = 0;
   BOOL m_bShowLineEnds = 0;
   BOOL bColour = 0;  // syntax colours through the lexer; plain text otherwise
+  BOOL bColorNumbers = 1;  // numbers in their own colour (the screen; paper does not)
+  // Paper: no backgrounds or margins are filled, rows lie at nTextY on the page itself.
+  BOOL bPrinting = 0;
 
   int nFirstLine = 0;  // display lines to draw
   int nLastLine = -1;
