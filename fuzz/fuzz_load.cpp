@@ -186,5 +186,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string resaved = Save(again, third);
   FUZZ_CHECK(resaved == saved, "second save " + Hex(resaved) + "\n  first save " + Hex(saved));
+
+  // The same bytes read in each encoding the user can force: whatever they hold, the open
+  // either fails with a message or gives a sound line store, and a plain save of what it
+  // gives reads back as the same text.
+  for (int forced : {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, ENC_UTF16BE}) {
+    CLumEditDoc f;
+    f.m_nForcedEncoding = forced;
+    Loaded c = Open(f, first);
+    if (!c.ok) continue;
+    FUZZ_CHECK(size == 0 || c.encoding == forced, "forced " + std::to_string(forced));
+    const std::string out = Save(f, second);
+    CLumEditDoc g;
+    g.m_nForcedEncoding = forced;
+    Loaded d = Open(g, second);
+    FUZZ_CHECK(d.ok && d.lines == c.lines,
+               "forced " + std::to_string(forced) + ": input " + Hex(input) + "\n  saved " + Hex(out));
+  }
   return 0;
 }

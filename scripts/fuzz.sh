@@ -34,7 +34,7 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDI
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-targets=(load lex edit)
+targets=(load lex edit view)
 [ "$target" = all ] || targets=("$target")
 status=0
 for t in "${targets[@]}"; do

@@ -19,7 +19,10 @@
 #include "app/FileNames.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
+#include "app/ProblemsPanel.h"
 #include "app/Resources.h"
+#include "app/RunPanel.h"
+#include "app/ScenarioChecking.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
@@ -129,6 +132,8 @@ CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
 CCinderApp::~CCinderApp() {
   // Window first (it refers to the view), then the view (it leaves the document).
   m_host = nullptr;
+  m_runPanel = nullptr;
+  m_checking = nullptr;
   m_frame.reset();
   m_objects->frame = nullptr;
   m_view.reset();
@@ -146,14 +151,34 @@ std::unique_ptr<QSettings> CCinderApp::OpenSettings() const {
   return std::make_unique<QSettings>(QString(kRegistryKey), QString(kAppName));
 }
 
+namespace {
+const char kWordWrapKey[] = "Settings/WordWrap";
+}  // namespace
+
 void CCinderApp::LoadStdProfileSettings() {
   auto settings = OpenSettings();
   m_recent.ReadList(*settings);
+  m_bWordWrap = settings->value(kWordWrapKey, false).toBool();
 }
 
 void CCinderApp::SaveStdProfileSettings() {
   auto settings = OpenSettings();
   m_recent.WriteList(*settings);
+  settings->setValue(kWordWrapKey, m_bWordWrap);
+}
+
+void CCinderApp::SetWordWrap(bool on) {
+  m_bWordWrap = on;
+  SaveStdProfileSettings();  // at once, like the recent-file list
+  ApplyWordWrap();
+}
+
+void CCinderApp::ApplyWordWrap() {
+  if (m_frame) {
+    if (QAction* a = m_frame->Action(ID_VIEW_WORD_WRAP)) a->setChecked(m_bWordWrap);
+  }
+  if (!m_view || !m_frame || !m_frame->isVisible()) return;
+  m_view->SetWrapMode(m_bWordWrap ? WRAP_WINDOW : WRAP_NONE, 0);
 }
 
 bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
@@ -182,6 +207,7 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   if (!ProcessShellCommand(info)) return false;
   m_bStartFailed = false;
   CenterAndShow();
+  ApplyWordWrap();
   return true;
 }
 
@@ -218,6 +244,29 @@ bool CCinderApp::CreateTemplateObjects() {
     m_frame->TrackPopupMenu(popupIndex, screen);
   });
   m_frame->setCentralWidget(m_host);
+  m_runPanel = new CRunPanel(m_frame.get(), Document()->Watch());
+  m_checking = new CScenarioChecking(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); });
+  m_checking->SetMarksHandler([this](const CScenarioChecking::Marks& marks) {
+    std::vector<std::pair<int, COLORREF>> colours;
+    colours.reserve(marks.size());
+    for (const auto& [line, severity] : marks) {
+      QColor c = CProblemsPanel::SeverityColor(severity);
+      colours.emplace_back(line, RGB(c.red(), c.green(), c.blue()));
+    }
+    if (m_view) m_view->SetLineMarks(std::move(colours));
+  });
+  m_checking->SetPlaceHandler([this](int line, int offset, int length) {
+    // The finding's span selected, the caret at its end and the line scrolled into view.
+    CLumEditDoc* doc = Document();
+    if (!m_view || !doc || doc->m_nLines <= 0) return;
+    TextPos from{offset, doc->ClampLogicalLine(line)}, to{offset + length, from.nLine};
+    from.nOffset = doc->ClampLogicalOffset(from.nLine, from.nOffset);
+    to.nOffset = doc->ClampLogicalOffset(to.nLine, to.nOffset);
+    doc->LogicalToDisplay(from);
+    doc->LogicalToDisplay(to);
+    m_view->SelectRange(from.nLine, from.nOffset, to.nLine, to.nOffset);
+    if (m_host) m_host->setFocus();
+  });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;
@@ -264,6 +313,7 @@ bool CCinderApp::OpenDocumentPath(const std::string& bytes) {
   if (!SaveModified()) return false;
   bool ok = doc->OpenDocumentFile(bytes.c_str()) != 0;
   if (ok) m_recent.Add(QByteArray::fromStdString(bytes));
+  ApplyWordWrap();
   UpdateFrameTitle();
   return ok;
 }
@@ -298,8 +348,12 @@ void CCinderApp::CenterAndShow() {
 bool CCinderApp::IsCommandEnabled(UINT id) const {
   if (m_view && m_view->HasCommandHandler(id)) return true;
   switch (id) {
+    case ID_RUN_STOP:
+      return Document() && Document()->CanStopSimulation();
     case ID_RUN_FDS:
     case ID_RUN_SMOKEVIEW:
+    case ID_VIEW_RUN_LOG:
+    case ID_SCENARIO_CHECK:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_NEW:
@@ -307,6 +361,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_FILE_PRINT_SETUP:
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
+    case ID_VIEW_WORD_WRAP:
       return true;
     default:
       break;
@@ -318,8 +373,12 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
 
 void CCinderApp::OnCommand(UINT id) {
   if (m_view && m_view->OnCommand(id)) return;
+  // The check speaks before the run: a file with errors runs only when the user says so.
+  if (id == ID_RUN_FDS && m_checking && !m_checking->ConfirmRun()) return;
   if (m_objects->doc && m_objects->doc->OnCommand(id)) {
+    ApplyWordWrap();
     UpdateFrameTitle();
+    if (m_runPanel) m_runPanel->Sync();  // a run started, replaced or stopped
     return;
   }
   switch (id) {
@@ -329,6 +388,13 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_SAVE_AS: OnFileSave(true); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
+    case ID_VIEW_RUN_LOG:
+      if (m_runPanel) m_runPanel->ShowLog();
+      break;
+    case ID_SCENARIO_CHECK:
+      if (m_checking) m_checking->CheckNow();
+      break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();
       break;
@@ -336,6 +402,7 @@ void CCinderApp::OnCommand(UINT id) {
       if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) OnOpenRecentFile(id);
       break;
   }
+  ApplyWordWrap();
   UpdateFrameTitle();
 }
 

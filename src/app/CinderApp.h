@@ -12,6 +12,8 @@
 #include "platform/Types.h"
 
 class CMainFrame;
+class CRunPanel;
+class CScenarioChecking;
 class CCinderView;
 class CCinderDoc;
 class QPrinter;
@@ -47,6 +49,10 @@ class CCinderApp {
   void SaveStdProfileSettings();
   void LoadStdProfileSettings();
 
+  // Wrapping long lines at the window's width, kept in the settings.
+  bool WordWrap() const { return m_bWordWrap; }
+  void SetWordWrap(bool on);
+
   // Commands: view first, then document, then application.
   bool IsCommandEnabled(UINT id) const;
   void OnCommand(UINT id);
@@ -65,6 +71,8 @@ class CCinderApp {
   CCinderDoc* Document() const;
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
+  CRunPanel* RunPanel() const { return m_runPanel; }
+  CScenarioChecking* Checking() const { return m_checking; }
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -78,15 +86,21 @@ class CCinderApp {
   void OnAppAbout();
   void OnOpenRecentFile(UINT id);
   void CenterAndShow();
+  // Brings the view's wrapping in line with the setting: a new, opened or renamed document
+  // starts unwrapped, and the window must have its size before it can wrap at it.
+  void ApplyWordWrap();
 
   QString m_settingsFile;
   bool m_bStartFailed = false;
+  bool m_bWordWrap = false;
   CRecentFileList m_recent{kRecentFiles};
   struct Objects;
   std::unique_ptr<Objects> m_objects;  // the document
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CCinderView> m_view;
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
+  CRunPanel* m_runPanel = nullptr;           // owned by the frame
+  CScenarioChecking* m_checking = nullptr;   // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
 };
 

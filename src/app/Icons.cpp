@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
 
 #include "app/Resources.h"
 
@@ -107,6 +109,21 @@ QPixmap Draw(UINT id) {
       p.drawEllipse(QPointF(8, 11), 6.5, 3.5);
       p.setBrush(QColor(30, 80, 160));
       p.drawEllipse(QPointF(8, 11), 2.3, 2.3);
+      break;
+    }
+    case ID_RUN_STOP: {
+      // A stop sign: a red octagon with a white bar.
+      QPolygonF octagon;
+      for (int i = 0; i < 8; ++i) {
+        const double a = (22.5 + 45.0 * i) * 3.14159265358979 / 180.0;
+        octagon << QPointF(8 + 7 * std::cos(a), 8 + 7 * std::sin(a));
+      }
+      p.setPen(QPen(QColor(120, 0, 0), 1));
+      p.setBrush(QColor(210, 20, 20));
+      p.drawPolygon(octagon);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(4, 7, 8, 2));
       break;
     }
     default:

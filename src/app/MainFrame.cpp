@@ -98,6 +98,7 @@ void CMainFrame::BuildMenu() {
   }
   Action(ID_VIEW_TOOLBAR)->setCheckable(true);
   Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+  Action(ID_VIEW_WORD_WRAP)->setCheckable(true);
 
   // The accelerator table: every key of a command goes on its action. Keys whose command
   // is in no menu (the pane keys) get actions of their own on the window.

@@ -27,7 +27,19 @@ const std::vector<MenuPopup>& MainMenu() {
         {0, ""},
         {ID_EDIT_FIND, "查找(&F)\tCtrl+F"},
         {ID_EDIT_REPLACE, "替换(&R)\tCtrl+H"}}},
-      {"查看(&V)", {{ID_VIEW_TOOLBAR, "工具栏(&T)"}, {ID_VIEW_STATUS_BAR, "状态栏(&S)"}}},
+      {"查看(&V)",
+       {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
+        {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
+        {ID_VIEW_WORD_WRAP, "自动换行"}}},
+      {"模拟(&R)",
+       {{ID_SCENARIO_CHECK, "检查场景(&K)\tF7"},
+        {0, ""},
+        {ID_RUN_FDS, "运行 FDS5(&R)"},
+        {ID_RUN_SMOKEVIEW, "用 SmokeView 查看结果(&V)"},
+        {0, ""},
+        {ID_RUN_STOP, "停止模拟(&S)"},
+        {0, ""},
+        {ID_VIEW_RUN_LOG, "模拟日志(&L)"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
   };
   return menu;
@@ -53,6 +65,7 @@ const std::vector<Accelerator>& MainAccelerators() {
       {FCONTROL, 'Y', ID_EDIT_REDO},
       {0, VK_F6, ID_NEXT_PANE},
       {FSHIFT, VK_F6, ID_PREV_PANE},
+      {0, VK_F7, ID_SCENARIO_CHECK},
   };
   return table;
 }
@@ -61,7 +74,7 @@ const std::vector<UINT>& MainToolbar() {
   static const std::vector<UINT> buttons = {ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE,
                                             0,           ID_EDIT_CUT,   ID_EDIT_COPY,
                                             ID_EDIT_PASTE, 0,           ID_RUN_FDS,
-                                            ID_RUN_SMOKEVIEW};
+                                            ID_RUN_SMOKEVIEW, ID_RUN_STOP};
   return buttons;
 }
 
@@ -69,6 +82,9 @@ namespace {
 const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_FDS, "运行FDS5\nFDS5"},
     {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
+    {ID_RUN_STOP, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束\n停止模拟"},
+    {ID_VIEW_RUN_LOG, "显示正在跟随的模拟的输出日志\n模拟日志"},
+    {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},
@@ -89,6 +105,7 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_PREV_PANE, "切换回前一个窗格\n前一窗格"},
     {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n显隐工具栏"},
     {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n显隐状态栏"},
+    {ID_VIEW_WORD_WRAP, "在窗口宽度处折行显示长行\n自动换行"},
     {AFX_IDS_APP_TITLE, "Scorchpad"},
     {AFX_IDS_IDLEMESSAGE, "就绪"},
     {ID_INDICATOR_CAPS, "大写"},

@@ -8,6 +8,10 @@
 #include "scenario/CinderDoc.h"  // the launch commands
 #include "view/CommandIds.h"
 
+// The program's own command beside the framework's: wrapping long lines at the window's
+// width, a toggle in the View menu.
+enum : UINT { ID_VIEW_WORD_WRAP = 32790 };
+
 enum : int {
   IDR_MAINFRAME = 128,  // menu, accelerators, toolbar, document string
   IDD_ABOUTBOX = 100,
@@ -16,6 +20,11 @@ enum : int {
   AFX_IDS_APP_TITLE = 57344,
   AFX_IDS_IDLEMESSAGE = 57345,
 };
+
+// Shows the log panel of the followed run.
+enum : UINT { ID_VIEW_RUN_LOG = 32782 };
+// The scenario check (F7), in the 模拟 menu before the run commands it guards.
+enum : UINT { ID_SCENARIO_CHECK = 32784 };
 
 struct MenuItem {
   UINT id;  // 0: separator

@@ -34,14 +34,22 @@ int CLumEditDoc::WrapAll(int mode, WrapContext& ctx) {
   BeginWrapBuffer(buf, ctx, kWrapBufferBytes);
   Progress progress(*this, m_nLogicalLines);
   int k = 0;
-  // Heads only: whatever the current wrapping, each logical line starts from its head.
-  for (int i = 0; i < m_nLines; ++i) {
-    EditLine& src = m_pLines[i];
-    if (src.flags & ELF_CONTINUATION) continue;
-    progress.Line(k);
-    src.nLogical = k++;
-    if (mode == WRAP_WINDOW) WrapLinePixels(buf, &src, ctx);
-    else WrapLineColumns(buf, &src, ctx);
+  try {
+    // Heads only: whatever the current wrapping, each logical line starts from its head.
+    for (int i = 0; i < m_nLines; ++i) {
+      EditLine& src = m_pLines[i];
+      if (src.flags & ELF_CONTINUATION) continue;
+      progress.Line(k);
+      src.nLogical = k++;
+      if (mode == WRAP_WINDOW) WrapLinePixels(buf, &src, ctx);
+      else WrapLineColumns(buf, &src, ctx);
+    }
+  } catch (...) {
+    // The layout failed (out of memory): the array stays as it was, and unwrapped lines
+    // carry no logical numbers.
+    if (m_nWrapMode == WRAP_NONE)
+      for (int i = 0; i < m_nLines; ++i) m_pLines[i].nLogical = -1;
+    throw;
   }
   // The array changes only now, after the layout has succeeded.
   if (ctx.nCount > 0) {

@@ -123,9 +123,12 @@ class DocumentHost {
   virtual int AskSaveChanges(const std::string& title) = 0;
   // Save-As dialog; false when cancelled.
   virtual bool PromptSavePath(const std::string& suggested, std::string& path) = 0;
-  // A yes/no question (UTF-8 text): IDYES or IDNO. Without anyone to ask the answer is no,
-  // which leaves both the file on disk and the text in the editor as they are.
-  virtual int AskYesNo(const std::string& question) { (void)question; return IDNO; }
+  // A yes/no question (UTF-8 text): IDYES or IDNO. Nobody to ask answers "no", so a
+  // host that cannot ask never lets an action go ahead unconfirmed.
+  virtual int AskYesNo(const std::string& question) {
+    (void)question;
+    return IDNO;
+  }
   // Something the user should know that is no failure; shown as a failure unless the host
   // has a gentler way.
   virtual void ReportWarning(const std::string& message) { ReportError(message); }

@@ -23,6 +23,23 @@ struct DragData {
   HGLOBAL hColumn = nullptr;
 };
 
+// A request from a find or find-and-replace dialog: its texts (code-page bytes) and what
+// was asked, as FR_ flags.
+enum : DWORD {
+  FR_DOWN = 1,
+  FR_WHOLEWORD = 2,
+  FR_MATCHCASE = 4,
+  FR_FINDNEXT = 8,
+  FR_REPLACE = 0x10,
+  FR_REPLACEALL = 0x20,
+  FR_DIALOGTERM = 0x40,
+};
+struct FindReplaceRequest {
+  std::string findText;
+  std::string replaceText;
+  DWORD flags = 0;
+};
+
 class IViewEvents {
  public:
   virtual ~IViewEvents() = default;
@@ -103,4 +120,6 @@ class IViewEvents {
   // `id` says so, and the command goes on to the document and the frame.
   virtual bool HasCommandHandler(UINT id) const { (void)id; return false; }
   virtual bool OnCommand(UINT id) { (void)id; return false; }
+  // A button of a dialog the view opened through IViewHost::OpenFindReplaceDialog.
+  virtual void OnFindReplace(const FindReplaceRequest& request) { (void)request; }
 };

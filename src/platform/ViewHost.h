@@ -98,6 +98,11 @@ class IViewHost {
 
   virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
 
+  // Opens a further modeless find dialog (find and replace unless `findOnly`), "down"
+  // preset; its buttons come back as IViewEvents::OnFindReplace. The dialog frees itself
+  // when closed.
+  virtual void OpenFindReplaceDialog(bool findOnly) { (void)findOnly; }
+
   // Opens popup `popupIndex` of menu resource `menuId` at a screen point; its commands go
   // to the view's command handler.
   virtual void TrackPopupMenu(int menuId, int popupIndex, POINT screen) = 0;

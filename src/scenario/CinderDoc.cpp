@@ -1,11 +1,18 @@
 #include "scenario/CinderDoc.h"
 
-#include <iostream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/DocFramework.h"
 #include "platform/Process.h"
 #include "scenario/FdsKeywords.h"
 #include "scenario/Launch.h"
 #include "scenario/ReadOnlyFile.h"
+#include "scenario/RunSettings.h"
 #include "scenario/ScenarioScheme.h"
 
 CCinderDoc::CCinderDoc() {
@@ -35,21 +42,93 @@ int CCinderDoc::ResetForFile(const char* path) {
   return 1;
 }
 
+bool CCinderDoc::EnsureSavedFor(const char* program) {
+  if (!GetPathName().empty()) return true;
+  const std::string name(program);
+  if (GetDocumentHost().AskYesNo("文档还没有保存。" + name + " 需要一个文件才能运行，现在保存吗？") ==
+      IDYES)
+    DoSave(nullptr);
+  if (!GetPathName().empty()) return true;
+  GetDocumentHost().ReportError("文档没有保存到文件，" + name + " 没有启动。");
+  return false;
+}
+
 void CCinderDoc::RunSimulator() {
-  // Whatever the answer (Yes, No or Cancel), the simulator runs on the file as it now
-  // stands on disk; for a document never saved nothing starts.
-  SaveModified();
-  scenario::StartSimulator(GetPathName(), GetTitle(), platform::GetProcessLauncher(), std::cerr);
+  if (GetPathName().empty()) {
+    if (!EnsureSavedFor("FDS5")) return;
+  } else {
+    // Whatever the answer (Yes, No or Cancel), the simulator runs on the file as it now
+    // stands on disk.
+    SaveModified();
+  }
+  const std::string& path = GetPathName();
+  scenario::RunSettings settings = scenario::ReadRunSettingsFromFile(path);
+  scenario::SimulationJob job{scenario::FolderOf(path),
+                              scenario::JobName(scenario::FileNameOf(path), settings),
+                              settings.tEnd};
+  if (job.folder.empty()) job.folder.push_back('.');  // not = ".": GCC 12's -Wrestrict misfires
+  if (!ClearStopFile(job)) return;
+  // Set up before the simulator can touch its log, so the log it finds is known to be the
+  // previous run's; a start that fails leaves the run followed so far in place.
+  scenario::RunWatch next = m_watch;
+  next.Start(job);
+  scenario::LaunchOutcome outcome = scenario::StartSimulator(path, platform::GetProcessLauncher());
+  if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);
+  if (outcome.started) m_watch = std::move(next);
+}
+
+bool CCinderDoc::ClearStopFile(const scenario::SimulationJob& job) {
+  const std::string stop = job.StopPath();
+  struct stat st;
+  if (::lstat(stop.c_str(), &st) != 0) return true;
+  if (!m_writtenStopFiles.count(stop) &&
+      GetDocumentHost().AskYesNo("输出文件夹中有一个 " + job.chid +
+                                 ".stop 文件（上次停止模拟时留下的）。它在那里，FDS5 "
+                                 "就会立刻停止。删除它并开始模拟吗？") != IDYES)
+    return false;
+  if (::unlink(stop.c_str()) != 0 && errno != ENOENT) {
+    GetDocumentHost().ReportError("无法删除 " + stop + "：" + std::strerror(errno) +
+                                  "\n模拟没有启动。");
+    return false;
+  }
+  m_writtenStopFiles.erase(stop);
+  return true;
+}
+
+bool CCinderDoc::CanStopSimulation() const { return m_watch.Active() && !m_watch.Finished(); }
+
+void CCinderDoc::StopSimulation() {
+  if (!CanStopSimulation()) return;
+  const scenario::SimulationJob job = m_watch.Job();
+  if (GetDocumentHost().AskYesNo("停止模拟 " + job.chid + "？\nFDS5 会在当前时间步之后写出重启文件并结束。") !=
+      IDYES)
+    return;
+  const std::string stop = job.StopPath();
+  int fd = ::open(stop.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    GetDocumentHost().ReportError("无法写入 " + stop + "：" + std::strerror(errno) +
+                                  "\n模拟没有停止。");
+    return;
+  }
+  ::close(fd);
+  m_writtenStopFiles.insert(stop);
 }
 
 void CCinderDoc::RunViewer() {
-  scenario::StartViewer(GetPathName(), GetTitle(), platform::GetProcessLauncher(), std::cerr);
+  if (!EnsureSavedFor("SmokeView")) return;
+  const std::string& path = GetPathName();
+  std::string job = scenario::JobName(scenario::FileNameOf(path),
+                                      scenario::ReadRunSettingsFromFile(path));
+  scenario::LaunchOutcome outcome =
+      scenario::StartViewer(path, job, platform::GetProcessLauncher());
+  if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);
 }
 
 bool CCinderDoc::OnCommand(UINT id) {
   switch (id) {
     case ID_RUN_FDS: RunSimulator(); return true;
     case ID_RUN_SMOKEVIEW: RunViewer(); return true;
+    case ID_RUN_STOP: StopSimulation(); return true;
     default: return false;
   }
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "base/EditGlobals.h"
+#include "engine/EditDoc.h"
+#include "platform/ViewHost.h"
+#include "search/TextSearch.h"
 #include "view/CommandIds.h"
 
 namespace {
@@ -28,8 +31,8 @@ std::span<const CCinderView::Route> CCinderView::Routes() {
       {ID_EDIT_SELECT_ALL, &CCinderView::OnEditSelectAll},
       {ID_EDIT_UNDO, &CCinderView::OnEditUndo},
       {ID_EDIT_REDO, &CCinderView::OnEditRedo},
-      {ID_EDIT_FIND, nullptr},        // find dialog
-      {ID_EDIT_REPLACE, nullptr},     // replace dialog
+      {ID_EDIT_FIND, &CCinderView::OnEditFind},
+      {ID_EDIT_REPLACE, &CCinderView::OnEditReplace},
       {ID_FILE_PRINT, nullptr},       // print through the edit view's printing
   };
   return routes;
@@ -41,6 +44,79 @@ void CCinderView::OnEditPaste() { Paste(-1, -1); }
 void CCinderView::OnEditSelectAll() { SelectRange(0, 0, -1, -1); }
 void CCinderView::OnEditUndo() { Undo(); }
 void CCinderView::OnEditRedo() { Redo(); }
+
+// Every command opens a further dialog; an open one is never reused.
+void CCinderView::OnEditFind() {
+  if (IViewHost* host = Host()) host->OpenFindReplaceDialog(true);
+}
+void CCinderView::OnEditReplace() {
+  if (IViewHost* host = Host()) host->OpenFindReplaceDialog(false);
+}
+
+void CCinderView::OnFindReplace(const FindReplaceRequest& request) {
+  const std::string& text = request.findText;
+  if (text.empty()) return;
+  const bool matchCase = request.flags & FR_MATCHCASE;
+  const bool wholeWord = request.flags & FR_WHOLEWORD;
+  const bool down = request.flags & FR_DOWN;
+  if (request.flags & FR_FINDNEXT) {
+    FindNext(text, matchCase, wholeWord, down);
+  } else if (request.flags & FR_REPLACE) {
+    // With nothing selected there is nothing to replace: the bounds would name the
+    // document's start and the replacement would land there. Only search on.
+    if (HasSelection()) {
+      TextPos start, end;
+      GetSelectionBounds(&start, &end);
+      CTextSearch search(*this);
+      if (!search.ReplaceText(start, end, text.data(), int(text.size()),
+                              request.replaceText.data(), int(request.replaceText.size()),
+                              matchCase, wholeWord, 1))
+        return;
+    }
+    FindNext(text, matchCase, wholeWord, down);
+  } else if (request.flags & FR_REPLACEALL) {
+    TextPos start{0, 0}, end{0, 0};
+    CTextSearch search(*this);
+    if (!search.ReplaceText(start, end, text.data(), int(text.size()),
+                            request.replaceText.data(), int(request.replaceText.size()),
+                            matchCase, wholeWord, 0))
+      ShowNotFound(text);
+  }
+}
+
+void CCinderView::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down) {
+  TextPos start;
+  GetCaretLogicalPos(&start, false);
+  const CLumEditDoc* doc = GetEditDoc();
+  // A selected occurrence must not be found again, in either direction: step past it.
+  if (HasSelection() && !(m_nSelMode == 2 && doc && doc->m_nDocLength > 0)) {
+    TextPos selStart, selEnd;
+    GetSelectionBounds(&selStart, &selEnd);
+    CTextSearch probe(*this);
+    if (probe.FindText(selStart, selEnd, text.data(), int(text.size()), matchCase, wholeWord,
+                       1, 0)) {
+      GetSelectionBounds(&selStart, &selEnd);
+      start = down ? selEnd : selStart;
+    }
+  }
+  TextPos end{0, 0};
+  CTextSearch search(*this);
+  if (search.FindText(start, end, text.data(), int(text.size()), matchCase, wholeWord, down,
+                      1)) {
+    SelectRange(start.nLine, start.nOffset, end.nLine, end.nOffset);
+  } else {
+    SelectRange(-1, 0, -1, 0);
+    ShowNotFound(text);
+  }
+}
+
+void CCinderView::ShowNotFound(const std::string& text) {
+  IViewHost* host = Host();
+  if (!host) return;
+  // "找不到" in the code page, then the text in double quotes.
+  const std::string message = "\xD5\xD2\xB2\xBB\xB5\xBD \"" + text + "\"";
+  host->MessageBox(message.c_str(), "Scorchpad", MB_OK | MB_ICONINFORMATION);
+}
 
 bool CCinderView::HasCommandHandler(UINT id) const {
   for (const Route& r : Routes())

@@ -2,6 +2,7 @@
 // the routing of the Edit commands to the editing operations.
 #pragma once
 #include <span>
+#include <string>
 
 #include "platform/Font.h"
 #include "view/EditView.h"
@@ -17,6 +18,7 @@ class CCinderView : public CLumEditView {
 
   bool HasCommandHandler(UINT id) const override;
   bool OnCommand(UINT id) override;
+  void OnFindReplace(const FindReplaceRequest& request) override;
 
   // The commands this view answers and what answers them; a null handler is a command
   // whose operation is not there yet, shown greyed.
@@ -38,6 +40,10 @@ class CCinderView : public CLumEditView {
   void OnEditSelectAll();
   void OnEditUndo();
   void OnEditRedo();
+  void OnEditFind();
+  void OnEditReplace();
+  void FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down);
+  void ShowNotFound(const std::string& text);
 
   HFONT m_displayFont = nullptr;
 };

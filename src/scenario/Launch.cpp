@@ -1,7 +1,5 @@
 #include "scenario/Launch.h"
 
-#include <ostream>
-
 #include "platform/Process.h"
 
 namespace scenario {
@@ -11,6 +9,8 @@ namespace {
 constexpr const char* kSimulator = "fds5";
 constexpr const char* kViewer = "smokeview";
 constexpr const char* kShell = "/bin/sh";
+constexpr const char* kTerminals[] = {"x-terminal-emulator", "gnome-terminal", "konsole",
+                                      "xfce4-terminal", "mate-terminal", "xterm"};
 
 // Runs "$1" on "$2" and then leaves an interactive shell, so the window stays open with
 // the simulator's last words. The program and the file name arrive as positional
@@ -18,41 +18,48 @@ constexpr const char* kShell = "/bin/sh";
 // shell syntax.
 constexpr const char* kKeepOpenScript = "\"$1\" \"$2\"; exec \"${SHELL:-/bin/sh}\"";
 
-bool EndsWithFds(const std::string& title) {
-  return title.size() >= 3 && title.compare(title.size() - 3, 3, "fds") == 0;
-}
-
 // A name that starts with a dash would be read as an option by the program it is given
 // to; a leading "./" keeps it a file name and names the same file.
 std::string AsFileArgument(const std::string& name) {
   return !name.empty() && name[0] == '-' ? "./" + name : name;
 }
 
-std::string BaseName(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // How a terminal is told to run a program with arguments of its own.
 std::vector<std::string> ExecuteFlag(const std::string& terminal) {
-  std::string name = BaseName(terminal);
+  std::string name = FileNameOf(terminal);
   if (name == "gnome-terminal") return {"--"};
   if (name == "xfce4-terminal" || name == "mate-terminal") return {"-x"};
   if (name == "kitty" || name == "foot") return {};
   return {"-e"};  // xterm, konsole, x-terminal-emulator and most others
 }
 
+// The folders a bare program name was looked for in, one a line, for a message.
+std::string SearchedFolders(const platform::IProcessLauncher& launcher) {
+  std::optional<std::string> path = launcher.GetEnv("PATH");
+  if (!path) return "（PATH 未设置，只查找了系统默认文件夹）";
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = path->find(':', start);
+    std::string dir = path->substr(start, end == std::string::npos ? std::string::npos : end - start);
+    out += "\n  " + (dir.empty() ? std::string("（当前文件夹）") : dir);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string NotFound(const std::string& what, const std::string& names,
+                     const platform::IProcessLauncher& launcher) {
+  return "找不到" + what + " " + names + "。\n查找的位置（环境变量 PATH 中的文件夹）：" +
+         SearchedFolders(launcher);
+}
+
 }  // namespace
 
-std::string SimulatorFileName(const std::string& title) {
-  return EndsWithFds(title) ? title : title + ".fds";
-}
+std::string SimulatorFileName(const std::string& title) { return title; }
 
-std::string ViewerFileName(const std::string& title) {
-  std::string base = title;
-  if (EndsWithFds(title)) base.resize(title.size() >= 4 ? title.size() - 4 : 0);
-  return base + ".smv";
-}
+std::string ViewerFileName(const std::string& jobName) { return jobName + ".smv"; }
 
 std::string FolderOf(const std::string& pathName) {
   std::size_t slash = pathName.rfind('/');
@@ -61,13 +68,16 @@ std::string FolderOf(const std::string& pathName) {
   return pathName.substr(0, slash);
 }
 
+std::string FileNameOf(const std::string& pathName) {
+  std::size_t slash = pathName.rfind('/');
+  return slash == std::string::npos ? pathName : pathName.substr(slash + 1);
+}
+
 std::optional<ProgramCall> TerminalCall(const platform::IProcessLauncher& launcher,
                                         const std::vector<std::string>& command) {
   std::vector<std::string> candidates;
   if (auto t = launcher.GetEnv("TERMINAL"); t && !t->empty()) candidates.push_back(*t);
-  for (const char* name : {"x-terminal-emulator", "gnome-terminal", "konsole",
-                           "xfce4-terminal", "mate-terminal", "xterm"})
-    candidates.emplace_back(name);
+  for (const char* name : kTerminals) candidates.emplace_back(name);
   for (const std::string& candidate : candidates) {
     std::optional<std::string> found = launcher.FindProgram(candidate);
     if (!found) continue;
@@ -78,40 +88,38 @@ std::optional<ProgramCall> TerminalCall(const platform::IProcessLauncher& launch
   return std::nullopt;
 }
 
-bool StartSimulator(const std::string& pathName, const std::string& title,
-                    platform::IProcessLauncher& launcher, std::ostream& err) {
-  if (pathName.empty()) return false;
-  const std::string file = AsFileArgument(SimulatorFileName(title));
+LaunchOutcome StartSimulator(const std::string& pathName, platform::IProcessLauncher& launcher) {
+  if (pathName.empty()) return {};
+  const std::string file = AsFileArgument(SimulatorFileName(FileNameOf(pathName)));
   std::optional<std::string> simulator = launcher.FindProgram(kSimulator);
-  if (!simulator) {
-    err << "scorchpad: cannot start the simulator: " << kSimulator << " not found on PATH\n";
-    return false;
-  }
+  if (!simulator)
+    return {false, NotFound("模拟程序", kSimulator, launcher) + "\n\n模拟没有启动。"};
   std::optional<ProgramCall> call =
       TerminalCall(launcher, {kShell, "-c", kKeepOpenScript, "sh", *simulator, file});
   if (!call) {
-    err << "scorchpad: cannot start the simulator: no terminal program found "
-           "(set TERMINAL or install xterm)\n";
-    return false;
+    std::string names;
+    if (auto t = launcher.GetEnv("TERMINAL"); t && !t->empty()) names = *t + "（TERMINAL）、";
+    for (const char* name : kTerminals) names += std::string(name) + (name == kTerminals[5] ? "" : "、");
+    return {false, NotFound("终端程序", names, launcher) +
+                       "\n\n模拟需要一个终端窗口来运行，没有启动。可用环境变量 TERMINAL "
+                       "指定终端程序。"};
   }
   std::string error;
-  if (!launcher.StartDetached(call->program, call->args, FolderOf(pathName), &error)) {
-    err << "scorchpad: cannot start the simulator: " << error << "\n";
-    return false;
-  }
-  return true;
+  if (!launcher.StartDetached(call->program, call->args, FolderOf(pathName), &error))
+    return {false, "无法启动模拟程序：" + error};
+  return {true, {}};
 }
 
-bool StartViewer(const std::string& pathName, const std::string& title,
-                 platform::IProcessLauncher& launcher, std::ostream& err) {
-  if (pathName.empty()) return false;
+LaunchOutcome StartViewer(const std::string& pathName, const std::string& jobName,
+                          platform::IProcessLauncher& launcher) {
+  if (pathName.empty()) return {};
+  if (!launcher.FindProgram(kViewer))
+    return {false, NotFound("结果查看程序", kViewer, launcher) + "\n\nSmokeView 没有启动。"};
   std::string error;
-  if (!launcher.StartDetached(kViewer, {AsFileArgument(ViewerFileName(title))},
-                              FolderOf(pathName), &error)) {
-    err << "scorchpad: cannot start the viewer: " << error << "\n";
-    return false;
-  }
-  return true;
+  if (!launcher.StartDetached(kViewer, {AsFileArgument(ViewerFileName(jobName))},
+                              FolderOf(pathName), &error))
+    return {false, "无法启动结果查看程序：" + error};
+  return {true, {}};
 }
 
 }  // namespace scenario

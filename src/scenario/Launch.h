@@ -1,8 +1,8 @@
 // Handing the current scenario file to the outside programs: the simulator fds5 in a
 // terminal window that stays open after it ends, and the viewer smokeview on the
-// simulator's output. Nothing is waited for and no result is read back.
+// simulator's output. A start that cannot happen is explained to the user in words that
+// say what was missing and where it was looked for.
 #pragma once
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,14 +13,15 @@ class IProcessLauncher;
 
 namespace scenario {
 
-// The file the simulator is given: the title when it ends in "fds" (exact bytes, so
-// "FDS" does not count), else the title with ".fds" added.
+// The file the simulator is given: the document's own file name, whatever its extension
+// or letter case, since that is the file that exists.
 std::string SimulatorFileName(const std::string& title);
-// The file the viewer is given: the title without its last four bytes when it ends in
-// "fds", else the whole title; then ".smv".
-std::string ViewerFileName(const std::string& title);
+// The file the viewer is given: the simulator's index file, named after the job.
+std::string ViewerFileName(const std::string& jobName);
 // The folder part of a path: "" when it has none, "/" for a file in the root.
 std::string FolderOf(const std::string& pathName);
+// The file part of a path.
+std::string FileNameOf(const std::string& pathName);
 
 struct ProgramCall {
   std::string program;
@@ -33,13 +34,17 @@ struct ProgramCall {
 std::optional<ProgramCall> TerminalCall(const platform::IProcessLauncher& launcher,
                                         const std::vector<std::string>& command);
 
-// Both return whether a program was started. A document never saved (empty path) starts
-// nothing and says nothing; a program that cannot be found or started shows nothing
-// either but writes one line to `err`. Both programs start in the file's folder, since
-// they are given the bare file name and write their results into their working folder.
-bool StartSimulator(const std::string& pathName, const std::string& title,
-                    platform::IProcessLauncher& launcher, std::ostream& err);
-bool StartViewer(const std::string& pathName, const std::string& title,
-                 platform::IProcessLauncher& launcher, std::ostream& err);
+// What became of a start. `message` is for the user (UTF-8) and empty after a start.
+struct LaunchOutcome {
+  bool started = false;
+  std::string message;
+};
+
+// Both start nothing for a document never saved (empty path). Both programs start in the
+// file's folder: they are given the bare file name and write their results beside it.
+LaunchOutcome StartSimulator(const std::string& pathName,
+                             platform::IProcessLauncher& launcher);
+LaunchOutcome StartViewer(const std::string& pathName, const std::string& jobName,
+                          platform::IProcessLauncher& launcher);
 
 }  // namespace scenario

@@ -2,9 +2,12 @@
 // scroll position and layout. It reaches its window only through an IViewHost.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/EditLine.h"
 #include "engine/IEditView.h"
+#include "engine/WrapLayout.h"
 #include "platform/DocFramework.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewEvents.h"
@@ -60,9 +63,17 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // Measures a font (null: the system font) into the shared edit metrics.
   int SetEditFont(HFONT font);
 
-  // Print job.
+  // Print job (EditView_Print.cpp). The framework's print loop calls these in order.
+  bool OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(IDeviceContext* dc, CPrintInfo* info) override;
+  void OnPrepareDC(IDeviceContext* dc, CPrintInfo* info) override;
+  void OnPrint(IDeviceContext* dc, CPrintInfo* info) override;
+  void OnEndPrinting(IDeviceContext* dc, CPrintInfo* info) override;
   virtual void ReleasePrintContext();
+  // Between filling the job's settings and laying out its pages; false cancels the job.
   virtual BOOL OnSetupPrintContext(RenderContext* rc);
+  // Each colour of the job replaced by what its printer renders, none left white.
+  void MapPrintColors(RenderContext* rc);
 
   // What the document calls.
   void UpdateViews(int kind, int first, int last) override;
@@ -81,6 +92,17 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
     return MeasureTabbedText(text, len, &column, nullptr);
   }
   int TextPosToX(TextPos pos) override { return TextPosToX(&pos); }
+  int RewrapLine(ByteBuffer& buf, const EditLine* head) override;
+  int RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) override;
+
+  // ---- Word wrap (EditView_Wrap.cpp): the whole document laid out again ----------------
+  // At `width` pixels of the edit font (mode WRAP_WINDOW) or `cols` columns; whether the
+  // layout was replaced. SetWrapMode calls these and keeps caret and selection.
+  int WrapAllPixels(int width);
+  int WrapAllColumns(int cols);
+  void UnwrapAll();
+  void WrapLinePixels(ByteBuffer& buf, const EditLine* head, WrapContext& ctx);
+  void WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapContext& ctx);
 
   // ---- Coordinates: document pixels and client pixels ---------------------------------
   int DocXFromClient(int x) const;
@@ -139,6 +161,14 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void InvalidateLines(int a, int b);
   CLumEditView* GetOtherView() const;
 
+  // ---- Line marks ------------------------------------------------------------------------
+  // A small square of the given colour at the left of the line-number margin, on each
+  // logical line listed (any order; one mark per line, the later entry wins). An empty
+  // list removes them. They are part of the screen paint only, never printed.
+  void SetLineMarks(std::vector<std::pair<int, COLORREF>> marks);
+  // The mark colour of a logical line, or CLR_NONE.
+  COLORREF LineMark(int logicalLine) const;
+
   // ---- Keyboard (EditView_Keys.cpp) ------------------------------------------------------
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
@@ -166,6 +196,32 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   int FillWhitespace(int startColumn, int columns, char* buffer, int count) const;
   // The text an input method is composing, shown at the caret; empty when none.
   const std::string& Preedit() const { return m_strPreedit; }
+
+  // ---- Mouse, drag and drop (EditView_Mouse.cpp) -----------------------------------------
+  void OnLButtonDown(UINT flags, POINT pt) override;
+  void OnLButtonUp(UINT flags, POINT pt) override;
+  void OnLButtonDblClk(UINT flags, POINT pt) override;
+  void OnRButtonDown(UINT flags, POINT pt) override;
+  void OnMouseMove(UINT flags, POINT pt) override;
+  bool OnMouseWheel(UINT flags, short delta, POINT pt) override;
+  void OnCaptureChanged() override;
+  bool OnSetCursor(POINT pt) override;
+  DROPEFFECT OnDragEnter(const DragData& data, DWORD keyState, POINT pt) override;
+  DROPEFFECT OnDragOver(const DragData& data, DWORD keyState, POINT pt) override;
+  void OnDragLeave() override;
+  bool OnDrop(const DragData& data, DROPEFFECT effect, POINT pt) override;
+  // Scrolls while something is dragged near the edges: SB_ codes, vertical in the high
+  // byte, horizontal in the low one; whether the view moved (with doScroll false, whether
+  // it could).
+  bool OnScroll(UINT codes, int pos, bool doScroll);
+  void SetTracking(bool on);
+  // Releases the mouse and finishes what the button started (a column band, a word drag).
+  void EndTracking();
+  void UpdateCursor(int x, int y);
+  void SelectLine(int line);
+  void SelectWordAt(int offset, int line);
+  // Deletes the dragged selection; `pos` keeps naming the same place in the text.
+  void RemoveDragSource(TextPos& pos);
 
   // ---- Editing commands (EditView_Commands.cpp) ------------------------------------------
   BOOL Copy();
@@ -197,7 +253,14 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   int DocWrapWidth() const;
   IDeviceContext* MeasuringDC();
   void RestoreCaretAfterRewrap(TextPos logical, bool hadSelection);
+  // What a layout measures with: the edit font on a client context, the scheme's tabs.
+  WrapContext MakeWrapContext(int mode, int width);
+  // The width edited lines are laid out at: the text area's in mode 1.
+  int WrapWidthNow() const;
   void PaintTopBand(IDeviceContext& dc, PaintState& ps);
+  void LayOutPrintPage(PrintJobContext& job, IDeviceContext& dc);
+  void BuildPrintLines(PrintJobContext& job, IDeviceContext& dc);
+  void PrintPageLines(PrintJobContext& job, IDeviceContext& dc);
 
   IViewHost* m_pHost = nullptr;
 
@@ -247,10 +310,19 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void ShowPreedit(const char* text, int len, int cursor);
   void PaintPreedit(IDeviceContext& dc);
 
+  TextPos PointToPos(POINT pt, int& x, int& y);
+  bool DragDropEnabled() const;
+  const char* LogicalLineBytes(int logical, int* len) const;
+  void ExtendWordDrag(TextPos pos);
+  void DragSelection();
+  // SB_ codes for a drag point near the text area's edges (SB_ENDSCROLL: none).
+  UINT AutoScrollCodes(POINT pt) const;
+
   std::string m_strPreedit;
   int m_nPreeditCursor = 0;
 
  private:
+  std::vector<std::pair<int, COLORREF>> m_lineMarks;  // sorted by line
   std::unique_ptr<IDeviceContext> m_measureDC;  // a client context with the edit font
   HFONT m_measureFont = nullptr;
 };

@@ -189,6 +189,9 @@ void CLumEditView::ShowCaretAt(int x, int y) {
   // A caret outside the text area is moved off the window, not destroyed.
   if (m_rcText.Contains(p)) m_pHost->SetCaretPos(p.x, p.y);
   else m_pHost->SetCaretPos(-theEditGlobals.nCaretWidth, -theEditGlobals.nCaretHeight);
+  // The input method opens its candidate list beside the caret.
+  m_pHost->SetImeCursorRect(RECT{p.x, p.y, p.x + theEditGlobals.nCaretWidth,
+                                 p.y + theEditGlobals.nCaretHeight});
 }
 
 void CLumEditView::CreateEditCaret() {
@@ -541,6 +544,12 @@ void CLumEditView::InsertAt(TextPos& pos, const char* data, int len, bool notify
   m_pEditDoc->ToHeadLine(start);
   m_pEditDoc->InsertText(pos, data, len, notify ? this : nullptr);
   m_pEditDoc->RecordInsertion(start, pos);
+  // Text ending in a lone lead byte pairs it with the byte that follows: the end of the
+  // insertion then lies inside that character, so the caret goes after it.
+  const TextPos edge = syntax::SnapToCharBoundary(m_pEditDoc->m_pLines, m_pEditDoc->m_nLines, pos);
+  if (edge == pos) return;
+  if (notify && m_caret == pos) MoveCaretTo(edge.nOffset, edge.nLine);
+  pos = edge;
 }
 
 void CLumEditView::RemoveRange(TextPos from, TextPos to, bool notify) {

@@ -57,10 +57,7 @@ void CLumEditView::OnKeyDown(UINT vk, UINT /*repeat*/, UINT /*flags*/) {
     default: return;
   }
   // A key ends a mouse selection that is still being dragged.
-  if (m_bTracking) {
-    m_bTracking = 0;
-    if (m_pHost) m_pHost->ReleaseCapture();
-  }
+  EndTracking();
 }
 
 void CLumEditView::OnChar(UINT ch, UINT /*repeat*/, UINT /*flags*/) {

@@ -254,11 +254,17 @@ int CLumEditView::SetWrapMode(int mode, int width) {
   CLumEditDoc& doc = *m_pEditDoc;
   switch (mode) {
     case WRAP_WINDOW:
+      width = m_rcText.Width();
+      if (doc.m_nWrapMode == WRAP_WINDOW && doc.m_nWrapWidth == width) return 0;
+      // Before the first resize there is no width to wrap at; the resize brings one.
+      if (width <= 0) return 0;
+      break;
     case WRAP_COLUMNS:
-      // Laying lines out at a width arrives with word wrap; until then nothing changes.
-      return 0;
+      if (width <= 0 || (doc.m_nWrapMode == WRAP_COLUMNS && doc.m_nWrapWidth == width)) return 0;
+      break;
     default:
       if (doc.m_nWrapMode == WRAP_NONE) return 0;
+      mode = WRAP_NONE;
       width = 0;
       break;
   }
@@ -276,9 +282,9 @@ int CLumEditView::SetWrapMode(int mode, int width) {
     s.caret = s.view->m_caret;
     doc.ToLogicalPos(s.caret);
   }
-  doc.JoinWrappedLines();
-  doc.m_nWrapMode = WRAP_NONE;
-  doc.m_nWrapWidth = width;
+  if (mode == WRAP_WINDOW) WrapAllPixels(width);
+  else if (mode == WRAP_COLUMNS) WrapAllColumns(width);
+  else UnwrapAll();
   for (Saved& s : saved) {
     if (!s.view) continue;
     s.view->m_nSelFirstLine = s.view->m_nSelLastLine = -1;  // the records were rebuilt

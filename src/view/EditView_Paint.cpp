@@ -104,7 +104,8 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
       painter.Row(line, i == m_caret.nLine, selected, i == lines - 1);
       int n = i;
       if ((line.flags & ELF_CONTINUATION) || wraps) n = line.nLogical;
-      painter.NumberArea(n);
+      const bool head = !(line.flags & ELF_CONTINUATION);
+      painter.NumberArea(n, head && !m_lineMarks.empty() ? LineMark(n) : CLR_NONE);
       if (ps.nBlockFirst != -1 && i >= ps.nBlockFirst && i <= ps.nBlockLast) painter.InvertBlock();
       dc.BitBlt(0, y, ps.nRowWidth, h, *row, 0, 0);
       y += h;
@@ -153,4 +154,24 @@ void CLumEditView::PaintTopBand(IDeviceContext& dc, PaintState& ps) {
   band->FillSolidRect(RECT{0, 0, left, h}, ps.colors[CLR_RULERBACK]);
   band->FillSolidRect(RECT{0, h - 1, width, h}, ps.colors[CLR_RULER]);
   dc.BitBlt(0, 0, width, h, *band, 0, 0);
+}
+
+void CLumEditView::SetLineMarks(std::vector<std::pair<int, COLORREF>> marks) {
+  std::stable_sort(marks.begin(), marks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // One per line: the later entry of a line wins.
+  std::vector<std::pair<int, COLORREF>> unique;
+  for (const auto& m : marks) {
+    if (!unique.empty() && unique.back().first == m.first) unique.back() = m;
+    else unique.push_back(m);
+  }
+  if (unique == m_lineMarks) return;
+  m_lineMarks = std::move(unique);
+  if (m_pHost) m_pHost->InvalidateRect(&m_rcLineNumbers);
+}
+
+COLORREF CLumEditView::LineMark(int logicalLine) const {
+  auto it = std::lower_bound(m_lineMarks.begin(), m_lineMarks.end(), logicalLine,
+                             [](const auto& m, int line) { return m.first < line; });
+  return it != m_lineMarks.end() && it->first == logicalLine ? it->second : CLR_NONE;
 }

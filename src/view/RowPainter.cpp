@@ -27,7 +27,21 @@ int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, in
       ++i;
     }
   }
-  return dc.GetTextExtent(text, len).cx + correction;
+  // Measured in pieces: a toolkit shapes a megabyte-long string slowly and its width
+  // overflows, while the sum of the pieces is the same width.
+  constexpr int kMeasureBytes = 4096;
+  int width = 0;
+  for (int at = 0; at < len;) {
+    int end = std::min(len, at + kMeasureBytes);
+    if (end < len) {
+      int k = at;
+      while (k < end) k += theEditGlobals.IsLead(BYTE(text[k])) ? 2 : 1;
+      end = std::min(k, len);
+    }
+    width += dc.GetTextExtent(text + at, end - at).cx;
+    at = end;
+  }
+  return width + correction;
 }
 
 namespace {
@@ -52,6 +66,7 @@ void CRowPainter::SetColor(int index) {
 }
 
 void CRowPainter::Background(int x1) {
+  if (m_state.bPrinting) return;
   m_dc.FillSolidRect(RECT{x1, 0, m_state.rcTextPart.right, m_state.nLineHeight},
                      m_state.colors[m_caretLine ? CLR_CARETLINE : CLR_BACKGROUND]);
 }
@@ -156,7 +171,7 @@ void CRowPainter::Row(const EditLine& line, bool caretLine, bool selected, bool 
     if (s.bColour && m_lexer) {
       if (s.m_bShowWhitespace) SelectPen(kMarkPen);
       SetColor(CLR_TEXT);
-      m_lexer->LexLine(line, m_col, *this);
+      m_lexer->LexLine(line, m_col, *this, s.bColorNumbers != 0);
     } else {
       if (s.m_bShowWhitespace) SelectPen(kMarkPen);
       Span(line.pText, line.nLength, CLR_TEXT, m_col);
@@ -258,14 +273,34 @@ void CRowPainter::LineEndMark(const EditLine& line, bool selected, bool lastLine
   m_dc.MoveTo(p.x, p.y);
 }
 
-void CRowPainter::NumberArea(int n) {
+void CRowPainter::NumberArea(int n, COLORREF mark) {
   const PaintState& s = m_state;
   const int left = s.rcTextPart.left;
   const int xn = left - s.nGutterWidth;
+  if (s.bPrinting) {
+    if (!s.m_bShowLineNumbers || n < 0) return;
+    char text[16];
+    const int len = std::snprintf(text, sizeof text, "%d", n + 1);
+    const int w = m_dc.GetTextExtent(text, len).cx;
+    const UINT align = m_dc.SetTextAlign(TA_NOUPDATECP);
+    SetColor(CLR_LINENUMBER);
+    const RECT box{s.rcNumbers.left, s.nTextY, xn, s.nTextY + s.nLineHeight};
+    m_dc.ExtTextOut(xn - w, s.nTextY, ETO_CLIPPED, &box, text, len);
+    m_dc.SetTextAlign(align);
+    return;
+  }
   m_dc.FillSolidRect(RECT{xn, 0, left, s.nLineHeight}, s.colors[CLR_BACKGROUND]);
   const RECT box{0, 0, xn, s.nLineHeight};
+  // Drawn over the margin's left edge, where right-aligned numbers seldom reach.
+  auto drawMark = [&] {
+    if (mark == CLR_NONE || xn <= 2) return;
+    const int side = std::clamp(s.nCharHeight / 2, 4, std::max(4, xn - 2));
+    const int top = s.nTextY + (s.nCharHeight - side) / 2;
+    m_dc.FillSolidRect(RECT{1, top, 1 + side, top + side}, mark);
+  };
   if (!s.m_bShowLineNumbers || n < 0) {
     m_dc.FillSolidRect(box, s.colors[CLR_NUMBERMARGIN]);
+    drawMark();
     return;
   }
   char text[16];
@@ -276,6 +311,7 @@ void CRowPainter::NumberArea(int n) {
   SetColor(CLR_LINENUMBER);
   m_dc.ExtTextOut(xn - w, s.nTextY, ETO_OPAQUE | ETO_CLIPPED, &box, text, len);
   m_dc.SetTextAlign(align);
+  drawMark();
 }
 
 void CRowPainter::InvertBlock() {

@@ -21,6 +21,9 @@ struct PaintState {
   BOOL m_bShowWhitespace = 0;
   BOOL m_bShowLineEnds = 0;
   BOOL bColour = 0;  // syntax colours through the lexer; plain text otherwise
+  BOOL bColorNumbers = 1;  // numbers in their own colour (the screen; paper does not)
+  // Paper: no backgrounds or margins are filled, rows lie at nTextY on the page itself.
+  BOOL bPrinting = 0;
 
   int nFirstLine = 0;  // display lines to draw
   int nLastLine = -1;
@@ -67,7 +70,8 @@ class CRowPainter : public ILexPainter {
   // document's last line.
   void Row(const EditLine& line, bool caretLine, bool selected, bool lastLine);
   // The number part of the row; n is the zero-based number shown as n + 1, -1 for none.
-  void NumberArea(int n);
+  // `mark`, unless CLR_NONE, draws a small square of that colour at its left edge.
+  void NumberArea(int n, COLORREF mark = CLR_NONE);
   // The dragged column block's x range over the whole row, inverted.
   void InvertBlock();
 

@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QScreen>
 #include <QSettings>
@@ -19,6 +22,9 @@
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
+#include "app/Resources.h"
+#include "platform/qt/QtFindDialog.h"
+#include "platform/qt/QtViewHost.h"
 #include "engine/EditDoc.h"
 #include "base/EditGlobals.h"
 #include "platform/DocFramework.h"
@@ -155,7 +161,7 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   EXPECT_EQ(static_cast<IEditView*>(app.View()), app.Document()->GetPrimaryView());
   EXPECT_EQ(app.View()->DisplayFont(), theEditGlobals.hMetricsFont);
   // The Edit commands the view answers; greyed those whose handlers are not there yet.
-  for (UINT id : {57634u, 57635u, 57637u, 57642u, 57643u, 57644u})
+  for (UINT id : {57634u, 57635u, 57636u, 57637u, 57641u, 57642u, 57643u, 57644u})
     EXPECT_TRUE(app.IsCommandEnabled(id)) << id;
   EXPECT_FALSE(app.IsCommandEnabled(57607));
   EXPECT_FALSE(app.IsCommandEnabled(57680));
@@ -195,6 +201,145 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
   EXPECT_EQ(QList<QByteArray>{QFile::encodeName(file)}, next.RecentFiles().Entries());
 }
 
+// Answers the next question box with `button` and keeps its text.
+void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    box->button(button)->click();
+  });
+}
+
+// Another program rewrites the open file: coming back to the editor, or opening the same
+// file again, shows their text; with edits here the user is asked first, and "no" keeps them.
+TEST_F(App, FileChangedElsewhereIsReadAgainOnReturnAndReopen) {
+  QString file = MakeFile("room.fds", "&HEAD CHID='room' /\n");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+  auto firstLine = [&] {
+    const auto& line = app.Document()->m_pLines[0];
+    return std::string(line.pText ? line.pText : "", std::size_t(line.nLength));
+  };
+
+  MakeFile("room.fds", "&HEAD CHID='theirs' /\n&TIME T_END=2. /\n");
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ("&HEAD CHID='theirs' /", firstLine());
+  EXPECT_FALSE(app.Document()->IsModified());
+
+  MakeFile("room.fds", "&HEAD CHID='again' /\n");
+  ASSERT_TRUE(app.OpenDocumentFile(file));
+  EXPECT_EQ("&HEAD CHID='again' /", firstLine());
+
+  app.Document()->SetModifiedFlag(1);
+  MakeFile("room.fds", "&HEAD CHID='third' /\n");
+  QString asked;
+  AnswerNextQuestion(QMessageBox::No, &asked);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_TRUE(asked.contains("room.fds")) << asked.toStdString();
+  EXPECT_EQ("&HEAD CHID='again' /", firstLine());
+  EXPECT_TRUE(app.Document()->IsModified());
+}
+
+// Ctrl+F twice gives two find dialogs; a replace dialog's buttons edit and search the
+// document, and what it cannot find it says in a message box.
+TEST_F(App, FindDialogsAreModelessAndSeparate) {
+  QString file = MakeFile("find.fds", "&MESH IJK=1 /\n&MESH IJK=2 /\n");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+  std::vector<std::string> said;
+  qtplatform::QtViewHost::SetMessageBoxHook([&](const char* text, const char* caption, UINT) {
+    said.push_back(std::string(caption) + ":" + text);
+    return IDOK;
+  });
+  app.Frame()->Dispatch(ID_EDIT_FIND);
+  app.Frame()->Dispatch(ID_EDIT_FIND);
+  app.Frame()->Dispatch(ID_EDIT_REPLACE);
+  QApplication::processEvents();
+  auto dialogs = app.ViewHost()->findChildren<qtplatform::QtFindDialog*>();
+  ASSERT_EQ(3, dialogs.size());
+  qtplatform::QtFindDialog* replace = nullptr;
+  int findOnly = 0;
+  for (auto* d : dialogs) {
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->isModal());
+    EXPECT_TRUE(d->findChild<QRadioButton*>("down")->isChecked());
+    if (d->IsFindOnly()) {
+      ++findOnly;
+      EXPECT_EQ(nullptr, d->findChild<QPushButton*>("replace"));
+    } else {
+      replace = d;
+    }
+  }
+  EXPECT_EQ(2, findOnly);
+  ASSERT_NE(nullptr, replace);
+
+  replace->findChild<QLineEdit*>("findText")->setText("IJK");
+  replace->findChild<QLineEdit*>("replaceText")->setText("XB");
+  replace->findChild<QPushButton*>("findNext")->click();
+  CCinderView* view = app.View();
+  TextPos s, e;
+  ASSERT_TRUE(view->GetSelectionBounds(&s, &e));
+  EXPECT_EQ((TextPos{6, 0}), s);
+  replace->findChild<QPushButton*>("replace")->click();
+  replace->findChild<QPushButton*>("replace")->click();
+  EXPECT_EQ(std::vector<std::string>{"Scorchpad:\xD5\xD2\xB2\xBB\xB5\xBD \"IJK\""}, said);
+  replace->findChild<QLineEdit*>("findText")->setText("XB");
+  replace->findChild<QLineEdit*>("replaceText")->setText("IJK");
+  replace->findChild<QCheckBox*>("matchCase")->setChecked(true);
+  replace->findChild<QPushButton*>("replaceAll")->click();
+  EXPECT_EQ(1u, said.size());
+  replace->findChild<QPushButton*>("replaceAll")->click();  // none left
+  EXPECT_EQ(2u, said.size());
+  replace->close();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(2, app.ViewHost()->findChildren<qtplatform::QtFindDialog*>().size());
+  qtplatform::QtViewHost::SetMessageBoxHook(nullptr);
+}
+
+// Word wrap at the window's width: a toggle in the View menu, remembered across runs and
+// kept when another file is opened (which starts unwrapped).
+TEST_F(App, WordWrapToggleWrapsAtTheWindowAndIsRemembered) {
+  QByteArray longLine = "&SURF ID='BURNER' / " + QByteArray(600, 'x') + "\n";
+  QString file = MakeFile("long.fds", longLine + "&TAIL /\n");
+  QString other = MakeFile("other.fds", longLine + longLine);
+  {
+    CCinderApp app;
+    app.SetSettingsFile(Settings());
+    ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+    QAction* toggle = app.Frame()->Action(ID_VIEW_WORD_WRAP);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(3, app.Document()->m_nLines);
+
+    app.Frame()->Dispatch(ID_VIEW_WORD_WRAP);
+    const CLumEditDoc& doc = *app.Document();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+    EXPECT_EQ(app.View()->m_rcText.Width(), doc.m_nWrapWidth);
+    EXPECT_GT(doc.m_nLines, 3);
+    EXPECT_EQ(3, doc.m_nLogicalLines);
+
+    ASSERT_TRUE(app.OpenDocumentFile(other));
+    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+    EXPECT_GT(doc.m_nLines, 3);
+  }
+  CCinderApp next;
+  next.SetSettingsFile(Settings());
+  ASSERT_TRUE(next.InitInstance({QFile::encodeName(file).toStdString()}));
+  EXPECT_TRUE(next.WordWrap());
+  EXPECT_TRUE(next.Frame()->Action(ID_VIEW_WORD_WRAP)->isChecked());
+  EXPECT_EQ(WRAP_WINDOW, next.Document()->m_nWrapMode);
+  next.OnCommand(ID_VIEW_WORD_WRAP);
+  EXPECT_EQ(WRAP_NONE, next.Document()->m_nWrapMode);
+  EXPECT_EQ(3, next.Document()->m_nLines);
+  EXPECT_FALSE(QSettings(Settings(), QSettings::IniFormat).value("Settings/WordWrap").toBool());
+}
+
 TEST_F(App, MissingFileEndsWithoutAWindow) {
   CCinderApp app;
   app.SetSettingsFile(Settings());
@@ -211,16 +356,6 @@ TEST_F(App, PrintSwitchOpensThenEnds) {
   EXPECT_FALSE(app.InitInstance({"/p", QFile::encodeName(file).toStdString()}));
   EXPECT_FALSE(app.StartFailed());
   EXPECT_EQ("p.fds", app.Document()->GetTitle());
-}
-
-// Answers the next question box with `button` and keeps its text.
-void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
-  QTimer::singleShot(0, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    *text = box->text();
-    box->button(button)->click();
-  });
 }
 
 TEST_F(App, ModifiedDocumentAsksBeforeNewAndClose) {

@@ -36,7 +36,13 @@ const std::vector<ExpectedPopup> kMenu = {
      {{57643, "撤消(&U)\tCtrl+Z"}, {57644, "重做(&R)\tCtrl+Y"}, {0, ""}, {57635, "剪切(&T)\tCtrl+X"},
       {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
       {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
-    {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}}},
+    {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}}},
+    // Not in the original menu: the scenario check, the run commands with stopping and the
+    // run's log.
+    {"模拟(&R)",
+     {{32784, "检查场景(&K)\tF7"}, {0, ""}, {32776, "运行 FDS5(&R)"},
+      {32780, "用 SmokeView 查看结果(&V)"}, {0, ""}, {32781, "停止模拟(&S)"}, {0, ""},
+      {32782, "模拟日志(&L)"}}},
     {"帮助(&H)", {{57664, "关于 Scorchpad(&A)..."}}},
 };
 
@@ -67,6 +73,7 @@ TEST(Resources, AcceleratorTable) {
       {"Shift+Del", 57635}, {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"Ctrl+Y", 57644},
       {"F6", 57680},
       {"Shift+F6", 57681},
+      {"F7", 32784},
   };
   const auto& table = MainAccelerators();
   ASSERT_EQ(std::size(expected), table.size());
@@ -78,7 +85,8 @@ TEST(Resources, AcceleratorTable) {
 }
 
 TEST(Resources, ToolbarAndCommandStrings) {
-  EXPECT_EQ((std::vector<UINT>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32776, 32780}),
+  EXPECT_EQ((std::vector<UINT>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32776, 32780,
+                               32781}),
             MainToolbar());
   struct Str {
     UINT id;
@@ -88,6 +96,9 @@ TEST(Resources, ToolbarAndCommandStrings) {
   const Str strings[] = {
       {32776, "运行FDS5", "FDS5"},
       {32780, "运行SmokeView查看结果", "SmokeView"},
+      {32781, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束", "停止模拟"},
+      {32782, "显示正在跟随的模拟的输出日志", "模拟日志"},
+      {32784, "检查场景文件中的错误、未定义的 ID 和网格问题", "检查场景"},
       {57600, "建立新文档", "新建"},
       {57601, "打开一个现有文档", "打开"},
       {57603, "保存活动文档", "保存"},
@@ -141,8 +152,8 @@ TEST(MainFrame, BuiltFromTheTables) {
   ASSERT_TRUE(frame.Create());
 
   QList<QAction*> bar = frame.menuBar()->actions();
-  ASSERT_EQ(4, bar.size());
-  for (int p = 0; p < 4; ++p) {
+  ASSERT_EQ(int(kMenu.size()), bar.size());
+  for (int p = 0; p < bar.size(); ++p) {
     EXPECT_EQ(Q(kMenu[p].title), bar[p]->text());
     QList<QAction*> items = frame.Popup(p)->actions();
     ASSERT_EQ(int(kMenu[p].items.size()), items.size());
@@ -173,9 +184,9 @@ TEST(MainFrame, BuiltFromTheTables) {
   frame.Action(57600)->trigger();
   EXPECT_EQ(std::vector<UINT>{57600}, executed);
 
-  // Toolbar: ten slots, 16 × 16 pictures, tooltips and status prompts.
+  // Toolbar: ten slots and the stop button, 16 × 16 pictures, tooltips and status prompts.
   QList<QAction*> tools = frame.ToolBar()->actions();
-  ASSERT_EQ(10, tools.size());
+  ASSERT_EQ(11, tools.size());
   for (int i = 0; i < tools.size(); ++i) {
     UINT id = MainToolbar()[size_t(i)];
     if (id == 0) {
@@ -189,6 +200,9 @@ TEST(MainFrame, BuiltFromTheTables) {
   EXPECT_EQ(Q("运行FDS5"), tools[8]->statusTip());
   EXPECT_EQ("SmokeView", tools[9]->toolTip());
   EXPECT_EQ(Q("运行SmokeView查看结果"), tools[9]->statusTip());
+  EXPECT_EQ(Q("停止模拟"), tools[10]->toolTip());
+  EXPECT_TRUE(tools[10]->statusTip().contains("CHID.stop"));
+  EXPECT_FALSE(tools[10]->isEnabled());  // no run is followed
   EXPECT_TRUE(frame.ToolBar()->isMovable());
 
   // Status bar: idle prompt, and the lock panes empty while the locks are off.

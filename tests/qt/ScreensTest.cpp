@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 #include <string>
 
@@ -109,6 +111,85 @@ INSTANTIATE_TEST_SUITE_P(Examples, Screens,
 
 namespace {
 
+// Wrapped at the window's width: the &HEAD line goes on in a second row, which shows its
+// text but no line number; the horizontal scroll bar is gone.
+TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(570, 420);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  app.SetWordWrap(true);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+  CCinderView* view = app.View();
+  const CLumEditDoc& doc = *app.Document();
+  ASSERT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+  const int head = FirstLineStarting(doc, "&HEAD");
+  ASSERT_GE(head, 0);
+  ASSERT_TRUE(doc.m_pLines[head + 1].flags & ELF_CONTINUATION);
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int h = theEditGlobals.nLineHeight;
+  auto darkInMargin = [&](int line) {
+    const int top = view->m_rcText.top + (line - view->m_nTopLine) * h;
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = 0; x < view->m_rcText.left; ++x)
+        if (qGray(img.pixel(x, y)) < 96) ++n;
+    return n;
+  };
+  EXPECT_GT(darkInMargin(head), 10) << "the head row's number";
+  EXPECT_EQ(0, darkInMargin(head + 1)) << "no number on the continuation";
+  // The quoted title goes on in grey on the continuation row.
+  EXPECT_GT(CountInRow(img, *view, head + 1, QColor(85, 85, 85)), 20);
+  EXPECT_FALSE(host->horizontalScrollBar()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// An Alt-drag ending over an empty line: the block keeps the dragged width on every line,
+// the empty one included, and the text beside it stays unselected.
+TEST(ColumnDrag, BlockKeepsItsWidthOverAnEmptyLine) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(570, 420);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  CCinderView* view = app.View();
+  const CLumEditDoc& doc = *app.Document();
+  const int head = FirstLineStarting(doc, "&HEAD");
+  ASSERT_GE(head, 2);
+  ASSERT_EQ(0, doc.m_pLines[head - 1].nLength);
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  QWidget* port = host->viewport();
+  const int h = theEditGlobals.nLineHeight;
+  auto rowY = [&](int line) { return view->m_rcText.top + (line - view->m_nTopLine) * h + h / 2; };
+  const int left = view->m_rcText.left + 80, right = view->m_rcText.left + 240;
+  QTest::mousePress(port, Qt::LeftButton, Qt::AltModifier, QPoint(left, rowY(head)));
+  QTest::mouseMove(port, QPoint(right, rowY(head - 1)));
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::AltModifier, QPoint(right, rowY(head - 1)));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  if (view->m_nSelMode != 2) GTEST_SKIP() << "this platform plugin reports no Alt key state";
+  EXPECT_EQ(head - 1, view->m_nSelFirstLine);
+  EXPECT_EQ(head, view->m_nSelLastLine);
+
+  const QImage img = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb selected = img.pixel((left + right) / 2, rowY(head - 1));
+  const QRgb plain = img.pixel(right + 60, rowY(head - 1));
+  EXPECT_NE(selected, plain);
+  EXPECT_EQ(selected, img.pixel(right - 4, rowY(head - 1))) << "the empty line's band is full width";
+  EXPECT_EQ(plain, img.pixel(left - 20, rowY(head - 1)));
+}
+
 // One line of 20 MB: its first screen shows the line's start in its colours (only the
 // visible part of the line is measured and drawn; bench_paint times it).
 TEST(LongLine, FirstScreenShowsTheStart) {
@@ -133,6 +214,11 @@ TEST(LongLine, FirstScreenShowsTheStart) {
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_GT(CountInRow(img, *view, 0, QColor(156, 0, 64)), 20) << "&HEAD";
   EXPECT_GT(CountInRow(img, *view, 0, QColor(85, 85, 85)), 20) << "'long'";
+  // A position far into the line measures right (in pieces: whole, its width overflows).
+  TextPos start{18, 0}, far{18 + 1000000, 0};
+  const int x0 = view->TextPosToX(&start);
+  const int block = view->MeasureTabbedText("T_END=1.0 ", 10, 0);
+  EXPECT_NEAR(double(x0) + 100000.0 * block, double(view->TextPosToX(&far)), 100000.0 * block / 100);
   // The text runs on to the right edge: parameter colour in the last quarter of the row.
   EXPECT_GT(CountInRow(img, *view, 0, QColor(0, 64, 255), view->m_rcText.right * 3 / 4), 20);
 }

@@ -40,6 +40,12 @@ struct AnsweringHost : DocumentHost {
     path = savePath;
     return true;
   }
+  int yesNo = IDNO;
+  std::vector<std::string> yesNoQuestions;
+  int AskYesNo(const std::string& q) override {
+    yesNoQuestions.push_back(q);
+    return yesNo;
+  }
 };
 
 struct ScopedHost {
@@ -149,30 +155,71 @@ TEST_F(CinderDocTest, NewDocumentAfterAReadOnlyFileIsWritable) {
   EXPECT_EQ(doc.m_bReadOnly, 0);
 }
 
-TEST_F(CinderDocTest, NeverSavedDocumentStartsNothing) {
-  CCinderDoc doc;
-  ASSERT_TRUE(doc.OnNewDocument());
-  doc.SetModifiedFlag(1);
-  host.answer = IDCANCEL;
-  EXPECT_TRUE(doc.OnCommand(ID_RUN_FDS));
-  EXPECT_EQ(host.questions, 1);
-  EXPECT_TRUE(doc.OnCommand(ID_RUN_SMOKEVIEW));
-  EXPECT_EQ(host.questions, 1);  // the viewer asks nothing
-  EXPECT_TRUE(launcher.starts.empty());
-  EXPECT_FALSE(doc.OnCommand(57600));
-}
+// A document never saved cannot be run: both commands offer to save it, and when it stays
+// unsaved they say so instead of doing nothing without a word.
+TEST_F(CinderDocTest, NeverSavedDocumentIsOfferedASaveOrToldWhyNothingStarted) {
+  for (UINT id : {UINT(ID_RUN_FDS), UINT(ID_RUN_SMOKEVIEW)}) {
+    for (bool modified : {false, true}) {
+      SCOPED_TRACE(testing::Message() << id << (modified ? " modified" : " unmodified"));
+      CCinderDoc doc;
+      ASSERT_TRUE(doc.OnNewDocument());
+      doc.SetModifiedFlag(modified);
+      host.yesNoQuestions.clear();
+      host.errors.clear();
+      host.yesNo = IDNO;
+      EXPECT_TRUE(doc.OnCommand(id));
+      EXPECT_EQ(host.yesNoQuestions.size(), 1u);
+      ASSERT_EQ(host.errors.size(), 1u);
+      EXPECT_NE(host.errors[0].find("没有启动"), std::string::npos) << host.errors[0];
+      EXPECT_TRUE(launcher.starts.empty());
+    }
+  }
+  EXPECT_EQ(host.questions, 0);  // one question, not the save question as well
 
-TEST_F(CinderDocTest, SavingFromTheQuestionThenStartsTheSimulatorOnTheNewFile) {
+  // Saved from the question (or cancelled in the Save As dialog): the run goes on the new
+  // file, or is explained.
   CCinderDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
-  doc.SetModifiedFlag(1);
-  host.answer = IDYES;
+  host.errors.clear();
+  host.yesNo = IDYES;
+  doc.RunSimulator();  // the dialog is cancelled
+  EXPECT_EQ(host.errors.size(), 1u);
+  EXPECT_TRUE(launcher.starts.empty());
   host.savePath = (dir / "new case.fds").string();
   doc.RunSimulator();
   EXPECT_TRUE(fs::exists(dir / "new case.fds"));
   ASSERT_EQ(launcher.starts.size(), 1u);
   EXPECT_EQ(launcher.starts[0].args.back(), "new case.fds");
   EXPECT_EQ(launcher.starts[0].workingDir, dir.string());
+  EXPECT_FALSE(doc.OnCommand(57600));
+}
+
+TEST_F(CinderDocTest, SavingFromTheQuestionThenStartsTheSimulatorOnTheNewFile) {
+  fs::path file = WriteFile("room.fds", "&TIME T_END=10. /\n");
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  doc.SetModifiedFlag(1);
+  host.answer = IDYES;
+  doc.RunSimulator();
+  EXPECT_EQ(host.questions, 1);
+  EXPECT_FALSE(doc.IsModified());
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0].args.back(), "room.fds");
+}
+
+// The simulator is given the file that exists, whatever its extension or letter case.
+TEST_F(CinderDocTest, SimulatorGetsTheDocumentsOwnFileName) {
+  for (const char* name : {"ROOM.FDS", "case.txt", "room.Fds", "room.fds", "noext"}) {
+    fs::path file = WriteFile(name, "&TIME T_END=10. /\n");
+    CCinderDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+    launcher.starts.clear();
+    doc.RunSimulator();
+    ASSERT_EQ(launcher.starts.size(), 1u) << name;
+    EXPECT_EQ(launcher.starts[0].args.back(), name);
+    EXPECT_EQ(launcher.starts[0].workingDir, dir.string());
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+  }
 }
 
 TEST_F(CinderDocTest, CancelStillRunsOnTheFileAsLastSaved) {
@@ -185,14 +232,101 @@ TEST_F(CinderDocTest, CancelStillRunsOnTheFileAsLastSaved) {
   doc.RunViewer();
   EXPECT_EQ(host.questions, 1);
   ASSERT_EQ(launcher.starts.size(), 2u);
-  EXPECT_EQ(launcher.starts[0].args.back(), "ROOM.FDS.fds");
+  EXPECT_EQ(launcher.starts[0].args.back(), "ROOM.FDS");
   EXPECT_EQ(launcher.starts[1].program, "smokeview");
-  EXPECT_EQ(launcher.starts[1].args, std::vector<std::string>{"ROOM.FDS.smv"});
+  EXPECT_EQ(launcher.starts[1].args, std::vector<std::string>{"ROOM.smv"});
   EXPECT_EQ(launcher.starts[1].workingDir, dir.string());
   std::ifstream in(file);
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_EQ(ss.str(), "&TIME T_END=10. /\n");  // nothing was written
+}
+
+// The simulator names its output after CHID; the viewer is asked for that file.
+TEST_F(CinderDocTest, ViewerOpensTheJobsOutputNamedAfterChid) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* smv;
+  };
+  const Case cases[] = {
+      {"mcr.fds", "&HEAD CHID='Main_Control_Room', TITLE='MCR' /\n", "Main_Control_Room.smv"},
+      {"a.fds", "! &HEAD CHID='not_this' / is a comment\n&head chid = \"lower\" /\n", "lower.smv"},
+      {"b.fds", "&HEAD TITLE='x / y' CHID='after_slash' /\n", "after_slash.smv"},
+      {"case.txt", "&MESH IJK=1,1,1 /\n", "case.smv"},
+      {"ROOM.FDS", "&HEAD TITLE='no chid' /\n", "ROOM.smv"},
+  };
+  for (const Case& c : cases) {
+    fs::path file = WriteFile(c.file, c.text);
+    CCinderDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+    launcher.starts.clear();
+    doc.RunViewer();
+    ASSERT_EQ(launcher.starts.size(), 1u) << c.file;
+    EXPECT_EQ(launcher.starts[0].args, std::vector<std::string>{c.smv}) << c.file;
+  }
+}
+
+// A stop file the editor did not write would end the new run at once: it goes only when
+// the user agrees, and nothing starts otherwise.
+TEST_F(CinderDocTest, AStopFileLeftBehindIsRemovedOnlyWhenTheUserAgrees) {
+  fs::path file = WriteFile("room.fds", "&HEAD CHID='hall' /\n");
+  fs::path stop = WriteFile("hall.stop", "");
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  host.yesNo = IDNO;
+  doc.RunSimulator();
+  EXPECT_EQ(host.yesNoQuestions.size(), 1u);
+  EXPECT_NE(host.yesNoQuestions[0].find("hall.stop"), std::string::npos);
+  EXPECT_TRUE(fs::exists(stop));
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_FALSE(doc.Watch().Active());
+
+  host.yesNo = IDYES;
+  doc.RunSimulator();
+  EXPECT_FALSE(fs::exists(stop));
+  EXPECT_EQ(launcher.starts.size(), 1u);
+  EXPECT_TRUE(doc.Watch().Active());
+  EXPECT_EQ(doc.Watch().Job().StopPath(), stop.string());
+  EXPECT_TRUE(host.errors.empty());
+
+  // A start that fails keeps following nothing new.
+  launcher.refuseStarts = true;
+  unsigned generation = doc.Watch().Generation();
+  doc.RunSimulator();
+  EXPECT_EQ(doc.Watch().Generation(), generation);
+  EXPECT_EQ(host.errors.size(), 1u);
+}
+
+// A program that is not installed is named in a message with the folders searched.
+TEST_F(CinderDocTest, MissingProgramsAreNamedWithWhereTheyWereLookedFor) {
+  fs::path file = WriteFile("room.fds", "&HEAD CHID='room' /\n");
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  launcher.environment["PATH"] = "/opt/fds/bin:/usr/bin";
+  struct Case {
+    const char* remove;
+    UINT command;
+    const char* named;
+  };
+  const Case cases[] = {{"fds5", ID_RUN_FDS, "fds5"},
+                        {"xterm", ID_RUN_FDS, "xterm"},
+                        {"smokeview", ID_RUN_SMOKEVIEW, "smokeview"}};
+  for (const Case& c : cases) {
+    auto installed = launcher.installed;
+    launcher.installed.erase(c.remove);
+    host.errors.clear();
+    launcher.starts.clear();
+    doc.OnCommand(c.command);
+    EXPECT_TRUE(launcher.starts.empty()) << c.remove;
+    ASSERT_EQ(host.errors.size(), 1u) << c.remove;
+    const std::string& m = host.errors[0];
+    EXPECT_NE(m.find(c.named), std::string::npos) << m;
+    EXPECT_NE(m.find("找不到"), std::string::npos) << m;
+    EXPECT_NE(m.find("/opt/fds/bin"), std::string::npos) << m;
+    EXPECT_NE(m.find("/usr/bin"), std::string::npos) << m;
+    launcher.installed = installed;
+  }
 }
 
 }  // namespace

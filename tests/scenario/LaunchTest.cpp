@@ -1,53 +1,107 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
-#include <sstream>
+#include <filesystem>
+#include <fstream>
 
 #include "RecordingLauncher.h"
 #include "scenario/Launch.h"
+#include "scenario/RunSettings.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 using scenario::StartSimulator;
 using scenario::StartViewer;
 
-long Lines(const std::ostringstream& out) {
-  const std::string s = out.str();
-  return std::count(s.begin(), s.end(), '\n');
-}
-
-TEST(LaunchNames, SuffixTestIsExactBytes) {
+TEST(LaunchNames, JobAndFileNames) {
   struct Case {
-    const char* title;
-    const char* simulator;
-    const char* viewer;
+    const char* file;
+    const char* chid;
+    const char* job;
   };
   const Case cases[] = {
-      {"room.fds", "room.fds", "room.smv"},
-      {"room.txt", "room.txt.fds", "room.txt.smv"},
-      {"ROOM.FDS", "ROOM.FDS.fds", "ROOM.FDS.smv"},
-      {"room.Fds", "room.Fds.fds", "room.Fds.smv"},
-      {"roomfds", "roomfds", "roo.smv"},  // no dot: still the last four bytes go
-      {"fds", "fds", ".smv"},
-      {"f", "f.fds", "f.smv"},
-      {"", ".fds", ".smv"},
+      {"room.fds", "", "room"},         {"ROOM.FDS", "", "ROOM"},
+      {"case.txt", "", "case"},         {"case.v2.fds", "", "case.v2"},
+      {"noext", "", "noext"},           {".hidden", "", ".hidden"},
+      {"mcr.fds", "Main_Control_Room", "Main_Control_Room"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(scenario::SimulatorFileName(c.title), c.simulator) << c.title;
-    EXPECT_EQ(scenario::ViewerFileName(c.title), c.viewer) << c.title;
+    scenario::RunSettings settings;
+    settings.chid = c.chid;
+    EXPECT_EQ(scenario::JobName(c.file, settings), c.job) << c.file;
+    EXPECT_EQ(scenario::SimulatorFileName(c.file), c.file);
   }
+  EXPECT_EQ(scenario::ViewerFileName("room"), "room.smv");
 }
 
-TEST(LaunchNames, FolderOfPath) {
+TEST(LaunchNames, FolderAndFileOfPath) {
   EXPECT_EQ(scenario::FolderOf("/home/u/case/room.fds"), "/home/u/case");
   EXPECT_EQ(scenario::FolderOf("/room.fds"), "/");
   EXPECT_EQ(scenario::FolderOf("room.fds"), "");
+  EXPECT_EQ(scenario::FileNameOf("/home/u/case/room.fds"), "room.fds");
+  EXPECT_EQ(scenario::FileNameOf("room.fds"), "room.fds");
+}
+
+TEST(RunSettings, ChidAndEndTimeFromTheRecords) {
+  struct Case {
+    const char* text;
+    const char* chid;
+    double tEnd;
+    bool given;
+  };
+  const Case cases[] = {
+      {"&HEAD CHID='room', TITLE='Room fire' /\n&TIME T_END=600. /\n", "room", 600, true},
+      {"&head chid=\"lower\" /\n&time t_end = 1.5E2 /", "lower", 150, true},
+      {"&TIME T_BEGIN=0, T_END=3.0D1, DT=0.1 /", "", 30, true},
+      {"&TIME T_END=6e+2/", "", 600, true},
+      // A slash inside a quoted value does not end the record.
+      {"&HEAD TITLE='a/b' CHID='late' /", "late", 1, false},
+      // Text outside records is comment, even when it looks like one.
+      {"HEAD CHID='no' &MESH IJK=1,1,1 / CHID='no' T_END=5\n", "", 1, false},
+      // Only the first record of each group counts; trailing blanks go.
+      {"&HEAD CHID='first  ' /\n&HEAD CHID='second' /", "first", 1, false},
+      // A value that is not a number keeps the default.
+      {"&TIME T_END='soon' /", "", 1, false},
+      {"&HEAD CHID= /", "", 1, false},
+      {"", "", 1, false},
+      {"&HEAD CHID='unterminated", "", 1, false},
+      {"&HEAD CHID='x'\n  &TIME T_END=2 /", "x", 2, true},  // a record left open
+      {"! &HEAD CHID='commented' /\n", "", 1, false},
+  };
+  for (const Case& c : cases) {
+    scenario::RunSettings s = scenario::ReadRunSettings(c.text);
+    EXPECT_EQ(s.chid, c.chid) << c.text;
+    EXPECT_DOUBLE_EQ(s.tEnd, c.tEnd) << c.text;
+    EXPECT_EQ(s.tEndGiven, c.given) << c.text;
+  }
+}
+
+TEST(RunSettings, ReadFromFilesInEveryEncoding) {
+  fs::path dir = MakeTempDir("settings");
+  ASSERT_FALSE(dir.empty());
+  const std::string ascii = "&HEAD CHID='enc' /\r\n&TIME T_END=12.5 /\r\n";
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char c : ascii) {
+    le += c;
+    le += '\0';
+    be += '\0';
+    be += c;
+  }
+  for (const std::string& bytes : {ascii, "\xEF\xBB\xBF" + ascii, le, be}) {
+    std::ofstream(dir / "f.fds", std::ios::binary) << bytes;
+    scenario::RunSettings s = scenario::ReadRunSettingsFromFile((dir / "f.fds").string());
+    EXPECT_EQ(s.chid, "enc");
+    EXPECT_DOUBLE_EQ(s.tEnd, 12.5);
+  }
+  EXPECT_EQ(scenario::ReadRunSettingsFromFile((dir / "missing.fds").string()).chid, "");
+  RemoveTempDir(dir);
 }
 
 struct LaunchTest : ::testing::Test {
   RecordingLauncher launcher;
-  std::ostringstream err;
   void SetUp() override {
     launcher.installed = {{"fds5", "/opt/fds/bin/fds5"},
                           {"smokeview", "/usr/bin/smokeview"},
@@ -56,11 +110,9 @@ struct LaunchTest : ::testing::Test {
 };
 
 TEST_F(LaunchTest, SimulatorRunsInAKeptOpenTerminalInTheFilesFolder) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"room.fds", "room.fds"}, {"room.txt", "room.txt.fds"}, {"ROOM.FDS", "ROOM.FDS.fds"}};
-  for (const auto& [title, file] : cases) {
+  for (const char* file : {"room.fds", "room.txt", "ROOM.FDS"}) {
     launcher.starts.clear();
-    ASSERT_TRUE(StartSimulator(std::string("/data/cases/") + title, title, launcher, err));
+    ASSERT_TRUE(StartSimulator(std::string("/data/cases/") + file, launcher).started);
     ASSERT_EQ(launcher.starts.size(), 1u);
     const auto& s = launcher.starts[0];
     EXPECT_EQ(s.program, "/usr/bin/xterm");
@@ -75,67 +127,64 @@ TEST_F(LaunchTest, SimulatorRunsInAKeptOpenTerminalInTheFilesFolder) {
     EXPECT_EQ(s.args[5], "/opt/fds/bin/fds5");
     EXPECT_EQ(s.args[6], file);
   }
-  EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(LaunchTest, ViewerGetsTheSmvNameInTheFilesFolder) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"room.fds", "room.smv"}, {"room.txt", "room.txt.smv"}, {"ROOM.FDS", "ROOM.FDS.smv"}};
-  for (const auto& [title, file] : cases) {
-    launcher.starts.clear();
-    ASSERT_TRUE(StartViewer(std::string("/data/cases/") + title, title, launcher, err));
-    ASSERT_EQ(launcher.starts.size(), 1u);
-    EXPECT_EQ(launcher.starts[0].program, "smokeview");
-    EXPECT_EQ(launcher.starts[0].args, std::vector<std::string>{file});
-    EXPECT_EQ(launcher.starts[0].workingDir, "/data/cases");
-  }
-  EXPECT_EQ(err.str(), "");
+TEST_F(LaunchTest, ViewerGetsTheJobsSmvInTheFilesFolder) {
+  auto outcome = StartViewer("/data/cases/mcr.fds", "Main_Control_Room", launcher);
+  EXPECT_TRUE(outcome.started);
+  EXPECT_EQ(outcome.message, "");
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_EQ(launcher.starts[0].program, "smokeview");
+  EXPECT_EQ(launcher.starts[0].args, std::vector<std::string>{"Main_Control_Room.smv"});
+  EXPECT_EQ(launcher.starts[0].workingDir, "/data/cases");
 }
 
 TEST_F(LaunchTest, ShellCharactersInTheNameStayOneUnchangedArgument) {
   const std::string title = "a & b | c; d 'e' \"f\" $(touch x) `id` >g.fds";
-  ASSERT_TRUE(StartSimulator("/tmp/w/" + title, title, launcher, err));
-  ASSERT_TRUE(StartViewer("/tmp/w/" + title, title, launcher, err));
+  ASSERT_TRUE(StartSimulator("/tmp/w/" + title, launcher).started);
+  ASSERT_TRUE(StartViewer("/tmp/w/" + title, "a & b | c; $(id)", launcher).started);
   ASSERT_EQ(launcher.starts.size(), 2u);
   EXPECT_EQ(launcher.starts[0].args.back(), title);
   EXPECT_EQ(launcher.starts[0].args[3].find(title), std::string::npos);
-  EXPECT_EQ(launcher.starts[1].args,
-            std::vector<std::string>{"a & b | c; d 'e' \"f\" $(touch x) `id` >g.smv"});
+  EXPECT_EQ(launcher.starts[1].args, std::vector<std::string>{"a & b | c; $(id).smv"});
 }
 
 TEST_F(LaunchTest, ALeadingDashCannotBecomeAnOption) {
-  ASSERT_TRUE(StartSimulator("/w/-rf.fds", "-rf.fds", launcher, err));
-  ASSERT_TRUE(StartViewer("/w/-rf.fds", "-rf.fds", launcher, err));
+  ASSERT_TRUE(StartSimulator("/w/-rf.fds", launcher).started);
+  ASSERT_TRUE(StartViewer("/w/-rf.fds", "-rf", launcher).started);
   EXPECT_EQ(launcher.starts[0].args.back(), "./-rf.fds");
   EXPECT_EQ(launcher.starts[1].args.back(), "./-rf.smv");
 }
 
-TEST_F(LaunchTest, NeverSavedDocumentStartsNothingAndSaysNothing) {
-  EXPECT_FALSE(StartSimulator("", "Untitled", launcher, err));
-  EXPECT_FALSE(StartViewer("", "Untitled", launcher, err));
+TEST_F(LaunchTest, NeverSavedDocumentStartsNothing) {
+  EXPECT_FALSE(StartSimulator("", launcher).started);
+  EXPECT_FALSE(StartViewer("", "x", launcher).started);
   EXPECT_TRUE(launcher.starts.empty());
-  EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(LaunchTest, MissingProgramsWriteOneLineAndShowNothing) {
+TEST_F(LaunchTest, MissingProgramsAreExplainedWithTheSearchPath) {
+  launcher.environment["PATH"] = "/opt/bin::/usr/bin";
   launcher.installed.erase("fds5");
-  EXPECT_FALSE(StartSimulator("/w/room.fds", "room.fds", launcher, err));
+  auto outcome = StartSimulator("/w/room.fds", launcher);
+  EXPECT_FALSE(outcome.started);
   EXPECT_TRUE(launcher.starts.empty());  // no terminal opened for nothing
-  EXPECT_EQ(Lines(err), 1);
-  EXPECT_NE(err.str().find("fds5"), std::string::npos);
+  for (const char* part : {"fds5", "/opt/bin", "/usr/bin", "当前文件夹"})
+    EXPECT_NE(outcome.message.find(part), std::string::npos) << part << "\n" << outcome.message;
 
-  err.str("");
-  launcher.installed.erase("smokeview");
-  EXPECT_FALSE(StartViewer("/w/room.fds", "room.fds", launcher, err));
-  EXPECT_EQ(Lines(err), 1);
-  EXPECT_NE(err.str().find("smokeview"), std::string::npos);
-
-  err.str("");
   launcher.installed = {{"fds5", "/opt/fds/bin/fds5"}};  // no terminal at all
-  launcher.starts.clear();
-  EXPECT_FALSE(StartSimulator("/w/room.fds", "room.fds", launcher, err));
+  launcher.environment["TERMINAL"] = "my-term";
+  outcome = StartSimulator("/w/room.fds", launcher);
   EXPECT_TRUE(launcher.starts.empty());
-  EXPECT_EQ(Lines(err), 1);
+  for (const char* part : {"my-term", "xterm", "TERMINAL", "/opt/bin"})
+    EXPECT_NE(outcome.message.find(part), std::string::npos) << part << "\n" << outcome.message;
+
+  outcome = StartViewer("/w/room.fds", "room", launcher);
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_NE(outcome.message.find("smokeview"), std::string::npos) << outcome.message;
+
+  launcher.environment.erase("PATH");
+  outcome = StartViewer("/w/room.fds", "room", launcher);
+  EXPECT_NE(outcome.message.find("PATH"), std::string::npos) << outcome.message;
 }
 
 TEST_F(LaunchTest, TerminalChoiceAndItsExecuteFlag) {
@@ -172,11 +221,14 @@ TEST_F(LaunchTest, TerminalChoiceAndItsExecuteFlag) {
   }
 }
 
-TEST_F(LaunchTest, AStartThatFailsWritesOneLine) {
+TEST_F(LaunchTest, AStartThatFailsIsExplained) {
   launcher.refuseStarts = true;
-  EXPECT_FALSE(StartSimulator("/w/room.fds", "room.fds", launcher, err));
-  EXPECT_FALSE(StartViewer("/w/room.fds", "room.fds", launcher, err));
-  EXPECT_EQ(Lines(err), 2);
+  auto sim = StartSimulator("/w/room.fds", launcher);
+  auto view = StartViewer("/w/room.fds", "room", launcher);
+  EXPECT_FALSE(sim.started);
+  EXPECT_FALSE(view.started);
+  EXPECT_NE(sim.message.find("not found"), std::string::npos) << sim.message;
+  EXPECT_NE(view.message.find("smokeview"), std::string::npos) << view.message;
 }
 
 }  // namespace

@@ -100,21 +100,19 @@ TEST_F(RealProcessTest, FailedStartsAreReported) {
 
 TEST_F(RealProcessTest, SimulatorGetsTheNameUnchangedInTheFilesFolder) {
   const std::string title = "a & b | c; d 'e' \"f\" $(touch pwned) `touch pwned2`.fds";
-  std::ostringstream err;
-  ASSERT_TRUE(scenario::StartSimulator((root / "case" / title).string(), title, launcher, err))
-      << err.str();
+  auto outcome = scenario::StartSimulator((root / "case" / title).string(), launcher);
+  ASSERT_TRUE(outcome.started) << outcome.message;
   auto out = WaitForFile(root / "bin" / "fds5.out");
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(*out, (root / "case").string() + "\n1\n" + title);
   EXPECT_FALSE(fs::exists(root / "case" / "pwned"));
   EXPECT_FALSE(fs::exists(root / "case" / "pwned2"));
-  EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(RealProcessTest, ViewerGetsTheSmvNameInTheFilesFolder) {
   const std::string title = "room & $(touch pwned).fds";
-  std::ostringstream err;
-  ASSERT_TRUE(scenario::StartViewer((root / "case" / title).string(), title, launcher, err));
+  ASSERT_TRUE(scenario::StartViewer((root / "case" / title).string(), "room & $(touch pwned)",
+                                    launcher).started);
   auto out = WaitForFile(root / "bin" / "smokeview.out");
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(*out, (root / "case").string() + "\n1\nroom & $(touch pwned).smv");

@@ -41,14 +41,9 @@ TEST_F(ScenarioPaint, OneRowInColourMode) {
   const COLORREF caretLine = scheme.colorTable[CLR_CARETLINE].color;
   ASSERT_EQ(0xB4FFFFu, caretLine);
   // Columns are 8 pixels from x 75; the text sits 5 below the row's top (at y 3).
-  char sel[64], selText[64], mark[3][64];
-  std::snprintf(sel, sizeof sel, "fill 123,3,139,29 %06X", unsigned(scheme.colorTable[CLR_SELBACK].color));
-  std::snprintf(selText, sizeof selText, "text 123,8 'CH' %06X",
-                unsigned(scheme.colorTable[CLR_SELTEXT].color));
-  const unsigned pen = scheme.colorTable[CLR_MARKS].color;
-  std::snprintf(mark[0], 64, "line 240,11-240,20 %06X", pen);
-  std::snprintf(mark[1], 64, "line 237,17-240,20 %06X", pen);
-  std::snprintf(mark[2], 64, "line 240,20-244,16 %06X", pen);
+  const std::string sel = "fill 123,3,139,29 " + Hex(CLR_SELBACK);
+  const std::string selText = "text 123,8 'CH' " + Hex(CLR_SELTEXT);
+  const std::string pen = " " + Hex(CLR_MARKS);
   EXPECT_EQ(ops, (std::vector<std::string>{
                      "blt 0,3,800,29",
                      "fill 75,3,800,29 B4FFFF",   // the caret's line
@@ -60,7 +55,8 @@ TEST_F(ScenarioPaint, OneRowInColourMode) {
                      // The selected part over what was drawn: highlight, then its text.
                      sel, selText,
                      // The return mark after the line's last character (x 235).
-                     mark[0], mark[1], mark[2],
+                     "line 240,11-240,20" + pen, "line 237,17-240,20" + pen,
+                     "line 240,20-244,16" + pen,
                      // The gutter, the margin and the number.
                      "fill 50,3,75,29 FFFFFF", "fill 0,3,50,29 " + Hex(CLR_NUMBERMARGIN),
                      "text 42,8 '1' " + Hex(CLR_LINENUMBER)}));

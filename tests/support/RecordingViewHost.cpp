@@ -9,6 +9,7 @@ void RecordingViewHost::ClearRecords() {
   captureChanges = 0;
   drags.clear();
   messageBoxes.clear();
+  findDialogs.clear();
   popupMenus.clear();
   m_pending = RECT{};
 }
@@ -125,5 +126,6 @@ DROPEFFECT RecordingViewHost::DoDragDrop(const char* text, int len, bool columnB
   drags.push_back(Drag{std::string(text, std::size_t(len)), columnBlock, allowed});
   if (columnHandle)
     *columnHandle = columnBlock ? reinterpret_cast<HGLOBAL>(++m_serial) : nullptr;
+  if (duringDrag) duringDrag();
   return dragResult & allowed;
 }

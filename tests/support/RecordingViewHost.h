@@ -57,6 +57,8 @@ class RecordingViewHost : public IViewHost {
   int wheelLines = 3;
   int messageBoxAnswer = IDOK;
   DROPEFFECT dragResult = DROPEFFECT_NONE;
+  // Runs inside the drag loop (a drop onto a view, say) before dragResult is answered.
+  std::function<void()> duringDrag;
   std::map<int, short> keyStates;  // GetKeyState answers; 0 for the rest
   POINT cursorPos{};
   POINT screenOrigin{0, 0};  // where the client area's (0, 0) is on the screen
@@ -82,6 +84,7 @@ class RecordingViewHost : public IViewHost {
     UINT type;
   };
   std::vector<MessageBoxCall> messageBoxes;
+  std::vector<bool> findDialogs;  // findOnly of every dialog opened
   struct PopupMenuCall {
     int menuId, popupIndex;
     POINT screen;
@@ -121,6 +124,7 @@ class RecordingViewHost : public IViewHost {
   std::unique_ptr<IDeviceContext> GetClientDC() override;
   int MessageBox(const char* text, const char* caption, UINT type) override;
   void TrackPopupMenu(int menuId, int popupIndex, POINT screen) override;
+  void OpenFindReplaceDialog(bool findOnly) override { findDialogs.push_back(findOnly); }
   void SetTimer(UINT id, UINT elapseMs) override { timers[id] = elapseMs; }
   void KillTimer(UINT id) override { timers.erase(id); }
   HGLOBAL SetClipboardText(const char* text, int len, bool columnBlock) override;

@@ -37,6 +37,16 @@ TEST_F(Mapping, PositionToX) {
     EXPECT_EQ(c.x, view.TextPosToX(&p));
     EXPECT_EQ(c.snapped, p.nOffset);
   }
+  // Logical positions to client points, clamped into the text and off trail bytes.
+  struct Point {
+    int offset, line;
+    POINT at;
+  };
+  for (Point c : {Point{3, 0, {75 + 64, 3}}, Point{2, 1, {75 + 24, 3 + 26}},
+                  Point{99, 0, {75 + 72, 3}}, Point{0, 99, {75, 3 + 2 * 26}}}) {
+    SCOPED_TRACE(testing::Message() << c.line << ":" << c.offset);
+    EXPECT_EQ(c.at, view.LogicalPosToClientPoint(c.offset, c.line));
+  }
   EXPECT_EQ(8, CLumEditView::ColumnAt("ab\t", "ab\t" + 3, 8, 0));
   EXPECT_EQ(8, CLumEditView::ColumnAt("\t", "\t" + 1, 8, 6));
   EXPECT_EQ(3, CLumEditView::ColumnAt("a\xD6\xD0", "a\xD6\xD0" + 3, 8, 0));

@@ -90,6 +90,24 @@ TEST_F(Commands, PasteReplacesTheSelectionInOneStep) {
   EXPECT_EQ(0, view.Paste(-1, -1));
 }
 
+// Pasted bytes ending in a lone lead byte pair it with the byte after the caret: the caret
+// must land after that character, never on its trail byte, on plain and wrapped lines.
+TEST_F(Commands, PasteEndingInALeadByteLeavesTheCaretAfterTheCharacter) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "plain");
+    Load({"xab"});
+    if (wrapped) view.SetWrapMode(WRAP_COLUMNS, 40);
+    host.SetForeignClipboard("q\xD6");
+    view.MoveCaretTo(1, 0);
+    ASSERT_EQ(1, view.Paste(-1, -1));
+    EXPECT_EQ("xq\xD6" "ab", edittest::Line(doc, 0));
+    EXPECT_EQ(4, view.m_caret.nOffset);
+    EXPECT_EQ(0, view.m_caret.nLine);
+    ASSERT_EQ(1, view.Undo());
+    EXPECT_EQ("xab", edittest::Line(doc, 0));
+  }
+}
+
 TEST_F(Commands, CutNeedsASelectionAndAWritableDocument) {
   Load({"abc", "def"});
   host.SetForeignClipboard("keep");
@@ -152,6 +170,33 @@ TEST_F(Commands, DisplaySwitchesRepaintOnlyWhenTheyChange) {
   view.SetShowWhitespace(1);
   EXPECT_EQ(1, doc.m_bShowWhitespace);
   EXPECT_FALSE(host.invalidated.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Commands, DroppedTextIsInsertedAndSelectedWhenItCameFromHere) {
+  Load({"abc", "def", "ghi"});
+  view.m_bDragSource = 1;
+  ASSERT_EQ(1, view.InsertGlobalText("XY", 2, nullptr, 1, 1));
+  EXPECT_EQ("dXYef", edittest::Line(doc, 1));
+  EXPECT_EQ(1, view.m_nSelFirstLine);
+  EXPECT_EQ(2, view.m_nSelBytes);
+  EXPECT_EQ((TextPos{3, 1}), view.m_caret);
+  // Our own column block, dropped: a block again, selected as one.
+  HGLOBAL block = reinterpret_cast<HGLOBAL>(0x5a);
+  theEditGlobals.hColumnDrag = block;
+  view.m_rcColumnBlock = RECT{0, 0, 16, 26};
+  ASSERT_EQ(1, view.InsertGlobalText("12\r\n34\r\n", 8, block, 0, 0));
+  EXPECT_EQ((std::vector<std::string>{"12abc", "34dXYef", "ghi"}), Text());
+  EXPECT_EQ(2, view.m_nSelMode);
+  EXPECT_EQ(4, view.m_nSelBytes);
+  // Another handle is plain text.
+  ASSERT_EQ(1, view.InsertGlobalText("5\r\n6", 4, reinterpret_cast<HGLOBAL>(0x5b), 0, 2));
+  EXPECT_EQ((std::vector<std::string>{"12abc", "34dXYef", "5", "6ghi"}), Text());
+  theEditGlobals.hColumnDrag = nullptr;
+  view.m_bDragSource = 0;
 }
 
 }  // namespace

@@ -77,11 +77,15 @@ TEST_F(Keys, DoubleByteCharacterInTwoMessages) {
 
 TEST_F(Keys, PreeditShowsAtTheCaretUntilCommitted) {
   Load({"ab"});
+  host.focus = true;
   Caret(1, 0);
   host.ClearRecords();
   view.OnImePreedit("\xD6\xD0", 2, 2);
   EXPECT_EQ("\xD6\xD0", view.Preedit());
   EXPECT_FALSE(host.invalidated.empty());
+  // The input method's candidate list goes beside the caret.
+  EXPECT_EQ(view.ClientXFromDoc(view.m_nCaretX), host.imeRect.left);
+  EXPECT_EQ(view.ClientYFromDoc(0) + theEditGlobals.nLineGap / 2, host.imeRect.top);
   EXPECT_EQ("ab", edittest::Line(doc, 0));  // not text yet
   view.OnImeCommit("\xD6\xD0", 2);
   EXPECT_EQ("", view.Preedit());

@@ -21,6 +21,7 @@
 #include "platform/Cursor.h"
 #include "platform/qt/LockKeys.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtFindDialog.h"
 #include "platform/qt/QtPopups.h"
 
 namespace qtplatform {
@@ -554,7 +555,27 @@ std::unique_ptr<IDeviceContext> QtViewHost::GetClientDC() {
   return std::make_unique<QtDeviceContext>(1, 1);
 }
 
+namespace {
+QtViewHost::MessageBoxHook& MessageBoxHookSlot() {
+  static QtViewHost::MessageBoxHook hook;
+  return hook;
+}
+}  // namespace
+
+void QtViewHost::SetMessageBoxHook(MessageBoxHook hook) { MessageBoxHookSlot() = std::move(hook); }
+
+void QtViewHost::OpenFindReplaceDialog(bool findOnly) {
+  auto* dialog = new QtFindDialog(
+      findOnly,
+      [this](const FindReplaceRequest& request) {
+        if (m_view) m_view->OnFindReplace(request);
+      },
+      this);
+  dialog->show();
+}
+
 int QtViewHost::MessageBox(const char* text, const char* caption, UINT type) {
+  if (const MessageBoxHook& hook = MessageBoxHookSlot()) return hook(text, caption, type);
   QMessageBox box(this);
   box.setWindowTitle(FromCodePage(caption, caption ? int(std::strlen(caption)) : 0));
   box.setText(FromCodePage(text, text ? int(std::strlen(text)) : 0));

@@ -63,6 +63,11 @@ class QtViewHost : public QAbstractScrollArea, public IViewHost {
   bool IsFrameActive() override;
   std::unique_ptr<IDeviceContext> GetClientDC() override;
   int MessageBox(const char* text, const char* caption, UINT type) override;
+  void OpenFindReplaceDialog(bool findOnly) override;
+  // Answers every view message box instead of showing it (null: show them again), so a
+  // program driven without a user can see what would have been asked.
+  using MessageBoxHook = std::function<int(const char* text, const char* caption, UINT type)>;
+  static void SetMessageBoxHook(MessageBoxHook hook);
   void TrackPopupMenu(int menuId, int popupIndex, POINT screen) override;
   void SetTimer(UINT id, UINT elapseMs) override;
   void KillTimer(UINT id) override;

@@ -1,0 +1,156 @@
+#include "app/ScenarioChecking.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/FileNames.h"
+#include "app/ProblemsPanel.h"
+#include "engine/EditDoc.h"
+
+// The text as it stood when the check was asked for: the worker never touches the
+// document the user goes on editing.
+struct CScenarioChecking::Snapshot {
+  std::string bytes;
+  std::vector<std::string_view> lines;
+};
+
+CScenarioChecking::CScenarioChecking(QMainWindow* frame, std::function<CLumEditDoc*()> document)
+    : QObject(frame), m_frame(frame), m_document(std::move(document)) {
+  m_pool.setMaxThreadCount(1);
+  m_panel = new CProblemsPanel(frame);
+  frame->addDockWidget(Qt::BottomDockWidgetArea, m_panel);
+  m_panel->hide();
+  connect(m_panel, &CProblemsPanel::placeActivated, this, [this](int line, int offset, int length) {
+    if (m_showPlace) m_showPlace(line, offset, length);
+  });
+  // While the panel is open, a pause in typing brings a fresh check.
+  m_tick.setInterval(700);
+  connect(&m_tick, &QTimer::timeout, this, &CScenarioChecking::OnTick);
+  m_tick.start();
+}
+
+CScenarioChecking::~CScenarioChecking() {
+  // The worker holds only its snapshot, but its result is posted to this object.
+  m_pool.waitForDone();
+}
+
+std::shared_ptr<CScenarioChecking::Snapshot> CScenarioChecking::TakeSnapshot(
+    const CLumEditDoc& doc) {
+  auto s = std::make_shared<Snapshot>();
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  s->bytes.reserve(std::size_t(std::max(doc.m_nDocLength, 0)));
+  for (int i = 0; i < doc.m_nLines; ++i) {
+    const EditLine& e = doc.m_pLines[i];
+    if (e.flags & ELF_CONTINUATION) continue;
+    const std::size_t n = e.pText ? std::size_t(e.nSpan) : 0;
+    spans.emplace_back(s->bytes.size(), n);
+    if (n) s->bytes.append(e.pText, n);
+  }
+  s->lines.reserve(spans.size());
+  for (auto [at, n] : spans) s->lines.emplace_back(s->bytes.data() + at, n);
+  return s;
+}
+
+std::vector<long long> CScenarioChecking::Signature() const {
+  const CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  if (!doc) return {};
+  return {reinterpret_cast<long long>(doc), doc->m_nUndoCount, doc->m_nUndoPos,
+          doc->m_nDocLength, doc->m_nLines, (long long)std::hash<std::string>()(doc->GetPathName())};
+}
+
+void CScenarioChecking::CheckNow() {
+  m_panel->show();
+  m_panel->raise();
+  Start();
+}
+
+void CScenarioChecking::Start() {
+  CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  if (!doc) return;
+  if (m_running) {
+    m_again = true;
+    return;
+  }
+  m_running = true;
+  m_again = false;
+  m_checked = m_seen = Signature();
+  m_panel->ShowChecking();
+  auto snapshot = TakeSnapshot(*doc);
+  const unsigned generation = ++m_generation;
+  m_pool.start([this, snapshot, generation] {
+    auto result = std::make_shared<scenario::CheckResult>(scenario::CheckScenario(
+        int(snapshot->lines.size()), [&](int i) { return snapshot->lines[std::size_t(i)]; }));
+    QMetaObject::invokeMethod(
+        this, [this, generation, result] { Finished(generation, result); }, Qt::QueuedConnection);
+  });
+}
+
+void CScenarioChecking::Finished(unsigned generation,
+                                 std::shared_ptr<scenario::CheckResult> result) {
+  m_running = false;
+  if (generation == m_generation) {
+    m_last = std::move(result);
+    Show(*m_last);
+  }
+  if (m_again) Start();
+}
+
+void CScenarioChecking::WaitForCheck() {
+  m_pool.waitForDone();
+  QCoreApplication::sendPostedEvents(this);
+}
+
+void CScenarioChecking::Show(const scenario::CheckResult& result) {
+  const CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  m_panel->ShowResult(result, doc ? DisplayName(doc->GetTitle()) : QString());
+  if (!m_showMarks) return;
+  std::map<int, scenario::Severity> worst;
+  for (const scenario::Diagnostic& d : result.diagnostics) {
+    auto [it, fresh] = worst.emplace(d.line, d.severity);
+    if (!fresh && int(d.severity) < int(it->second)) it->second = d.severity;
+  }
+  m_showMarks(Marks(worst.begin(), worst.end()));
+}
+
+void CScenarioChecking::OnTick() {
+  if (!m_panel->isVisible() || !m_last) return;
+  const CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  if (!doc || doc->m_nDocLength > kAutoCheckLimit) return;
+  std::vector<long long> now = Signature();
+  if (now == m_checked) return;
+  // Wait for one quiet interval after the last change.
+  if (now != m_seen) {
+    m_seen = now;
+    return;
+  }
+  Start();
+}
+
+bool CScenarioChecking::ConfirmRun() {
+  CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  if (!doc) return true;
+  auto snapshot = TakeSnapshot(*doc);
+  auto result = std::make_shared<scenario::CheckResult>(scenario::CheckScenario(
+      int(snapshot->lines.size()), [&](int i) { return snapshot->lines[std::size_t(i)]; }));
+  ++m_generation;  // a check still running is older than this one
+  m_checked = m_seen = Signature();
+  m_last = result;
+  Show(*result);
+  if (result->errors == 0) return true;
+  m_panel->show();
+  m_panel->raise();
+  if (m_ask) return m_ask(*result);
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8("Scorchpad"),
+                  QString::fromUtf8("场景检查发现 %1 个错误，模拟程序很可能中途停止。\n仍要运行 FDS5 吗？")
+                      .arg(result->errors),
+                  QMessageBox::Yes | QMessageBox::No, m_frame);
+  box.button(QMessageBox::Yes)->setText(QString::fromUtf8("仍要运行(&Y)"));
+  box.button(QMessageBox::No)->setText(QString::fromUtf8("不运行(&N)"));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}

@@ -1,0 +1,313 @@
+#include "scenario/RunWatch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace scenario {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(s[i])) !=
+        std::toupper(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+std::size_t FindNoCase(std::string_view s, std::string_view what) {
+  if (what.size() > s.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + what.size() <= s.size(); ++i)
+    if (StartsWithNoCase(s.substr(i), what)) return i;
+  return std::string_view::npos;
+}
+
+// A number as the simulator's Fortran writes it: fixed, or with an E or D exponent.
+bool LeadingNumber(std::string_view s, double& out) {
+  s = Trim(s);
+  std::size_t n = 0;
+  while (n < s.size() && (std::isdigit(static_cast<unsigned char>(s[n])) || s[n] == '.' ||
+                          s[n] == '+' || s[n] == '-' || s[n] == 'E' || s[n] == 'e' ||
+                          s[n] == 'D' || s[n] == 'd'))
+    ++n;
+  std::string text(s.substr(0, n));
+  for (char& c : text)
+    if (c == 'd' || c == 'D') c = 'E';
+  if (text.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+std::string FormatSeconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", s);
+  return buf;
+}
+
+std::string FormatEnd(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void OutLogParser::Reset() { *this = OutLogParser(); }
+
+bool OutLogParser::ParseTimeLine(std::string_view line, double& seconds) {
+  for (std::string_view key : {"Total time:", "Simulation Time:"}) {
+    std::size_t at = FindNoCase(line, key);
+    if (at != std::string_view::npos) return LeadingNumber(line.substr(at + key.size()), seconds);
+  }
+  return false;
+}
+
+bool OutLogParser::IsErrorLine(std::string_view line) {
+  line = Trim(line);
+  if (StartsWithNoCase(line, "ERROR") || StartsWithNoCase(line, "forrtl:")) return true;
+  if (StartsWithNoCase(line, "STOP:")) {
+    return FindNoCase(line, "completed successfully") == std::string_view::npos &&
+           FindNoCase(line, "stopped by user") == std::string_view::npos &&
+           FindNoCase(line, "set-up only") == std::string_view::npos;
+  }
+  return false;
+}
+
+void OutLogParser::TakeLine(std::string_view raw) {
+  std::string_view line = Trim(raw);
+  if (line.empty()) return;
+  double t = 0;
+  if (ParseTimeLine(line, t)) {
+    m_simTime = t;
+    m_bHasTime = true;
+    if (m_state == RunState::Waiting) m_state = RunState::Running;
+    return;
+  }
+  if (StartsWithNoCase(line, "STOP:")) {
+    if (FindNoCase(line, "stopped by user") != std::string_view::npos) {
+      m_state = RunState::Stopped;
+    } else if (!IsErrorLine(line)) {
+      m_state = RunState::Completed;
+    } else {
+      m_state = RunState::Failed;
+      m_errorLine.assign(line);
+    }
+    return;
+  }
+  if (IsErrorLine(line)) {
+    // The simulator writes its error and ends; nothing after it is progress.
+    m_errorLine.assign(line);
+    m_state = RunState::Failed;
+    return;
+  }
+  if (m_state == RunState::Waiting) m_state = RunState::Running;
+}
+
+std::vector<std::string> OutLogParser::Feed(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n') continue;
+    m_partial.append(bytes.substr(start, i - start));
+    if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
+    TakeLine(m_partial);
+    lines.push_back(std::move(m_partial));
+    m_partial.clear();
+    start = i + 1;
+  }
+  m_partial.append(bytes.substr(start));
+  return lines;
+}
+
+// ---------------------------------------------------------------------------------------
+
+FileTail::Stamp FileTail::StampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size,
+          std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void FileTail::SkipCurrent() {
+  struct stat st;
+  m_bSkip = ::stat(m_path.c_str(), &st) == 0;
+  if (m_bSkip) m_skip = StampOf(st);
+}
+
+FileTail::Chunk FileTail::Read(std::size_t maxBytes) {
+  Chunk chunk;
+  m_bMore = false;
+  int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) chunk.error = errno;
+    return chunk;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    chunk.error = errno;
+    ::close(fd);
+    return chunk;
+  }
+  if (m_bSkip) {
+    if (StampOf(st) == m_skip) {
+      ::close(fd);
+      return chunk;
+    }
+    m_bSkip = false;
+  }
+  chunk.exists = true;
+  if (!S_ISREG(st.st_mode)) {
+    chunk.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return chunk;
+  }
+  std::uint64_t size = std::uint64_t(st.st_size);
+  bool sameFile = m_bKnown && st.st_dev == m_dev && st.st_ino == m_ino && size >= m_offset;
+  if (sameFile && !m_head.empty()) {
+    std::string head(m_head.size(), '\0');
+    ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    sameFile = got == ssize_t(head.size()) && head == m_head;
+  }
+  if (!sameFile) {
+    chunk.restarted = m_bKnown;
+    m_bKnown = true;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
+    m_offset = 0;
+    m_head.clear();
+  }
+  if (size > m_offset) {
+    std::size_t want = std::size_t(std::min<std::uint64_t>(size - m_offset, maxBytes));
+    chunk.bytes.resize(want);
+    ssize_t got;
+    do {
+      got = ::pread(fd, chunk.bytes.data(), want, off_t(m_offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      chunk.error = errno;
+      chunk.bytes.clear();
+    } else {
+      chunk.bytes.resize(std::size_t(got));
+      if (m_head.size() < kHeadBytes && m_offset == m_head.size())
+        m_head.append(chunk.bytes, 0, std::min(kHeadBytes - m_head.size(), chunk.bytes.size()));
+      m_offset += std::uint64_t(got);
+      m_bMore = m_offset < size;
+    }
+  }
+  ::close(fd);
+  return chunk;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void RunWatch::Start(const SimulationJob& job) {
+  m_job = job;
+  m_bActive = true;
+  ++m_generation;
+  m_tail = FileTail(job.OutPath());
+  // The log of an earlier run stays until the simulator replaces it; reading it would
+  // show that run's end as this one's.
+  m_tail.SkipCurrent();
+  m_parser.Reset();
+  m_problem.clear();
+  m_log.clear();
+  m_newLines.clear();
+}
+
+void RunWatch::Clear() {
+  m_bActive = false;
+  ++m_generation;
+  m_parser.Reset();
+  m_problem.clear();
+  m_log.clear();
+  m_newLines.clear();
+}
+
+bool RunWatch::Finished() const {
+  RunState s = State();
+  return s == RunState::Completed || s == RunState::Stopped || s == RunState::Failed;
+}
+
+double RunWatch::Fraction() const {
+  if (State() == RunState::Completed) return 1.0;
+  if (!HasTime() || !(m_job.tEnd > 0)) return 0.0;
+  double f = SimTime() / m_job.tEnd;
+  return f < 0 ? 0 : f > 1 ? 1 : f;
+}
+
+bool RunWatch::Poll() {
+  if (!m_bActive) return false;
+  std::string problem;
+  FileTail::Chunk chunk = m_tail.Read(kReadChunk);
+  if (chunk.error) {
+    problem = "无法读取 " + m_job.OutPath() + "：" + std::strerror(chunk.error);
+  } else if (!chunk.exists) {
+    struct stat st;
+    if (::stat(m_job.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      problem = "输出文件夹 " + m_job.folder + " 不存在";
+  }
+  bool changed = problem != m_problem;
+  m_problem = std::move(problem);
+  if (chunk.restarted) {
+    // A new run writes the log from the start: what was read belongs to the old one.
+    m_parser.Reset();
+    m_log.clear();
+    m_newLines.clear();
+    ++m_generation;
+    changed = true;
+  }
+  if (!chunk.bytes.empty()) {
+    RunState before = State();
+    double timeBefore = SimTime();
+    for (std::string& line : m_parser.Feed(chunk.bytes)) {
+      m_log.push_back(line);
+      m_newLines.push_back(std::move(line));
+    }
+    while (m_log.size() > kLogLines) m_log.pop_front();
+    if (m_newLines.size() > kLogLines)
+      m_newLines.erase(m_newLines.begin(), m_newLines.end() - kLogLines);
+    changed = changed || before != State() || timeBefore != SimTime() || !m_newLines.empty();
+  }
+  return changed;
+}
+
+std::vector<std::string> RunWatch::TakeNewLines() {
+  std::vector<std::string> lines;
+  lines.swap(m_newLines);
+  return lines;
+}
+
+std::string RunWatch::StatusText() const {
+  if (!m_bActive) return {};
+  switch (State()) {
+    case RunState::Completed: return "完成";
+    case RunState::Stopped: return "已停止";
+    case RunState::Failed: return ErrorLine();
+    case RunState::Waiting:
+    case RunState::Running: break;
+  }
+  if (!m_problem.empty()) return m_problem;
+  return "模拟 " + FormatSeconds(HasTime() ? SimTime() : 0.0) + " / " + FormatEnd(m_job.tEnd) +
+         " s";
+}
+
+}  // namespace scenario

@@ -1,0 +1,156 @@
+// Following a simulation the editor started: the simulator writes its progress to
+// CHID.out in the output folder, and ends early and cleanly when it finds a file
+// CHID.stop there. The watch reads only what was appended to the log since the last look,
+// knows the simulated time, whether the run has ended and how, and keeps the log's tail.
+// It never waits: each Poll reads at most a bounded amount and returns.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scenario {
+
+enum class RunState {
+  Waiting,    // no log yet: the simulator is starting, or never started
+  Running,
+  Completed,  // "STOP: FDS completed successfully" (or a set-up only run)
+  Stopped,    // ended by CHID.stop: "STOP: FDS stopped by user"
+  Failed,     // an error line or an abnormal STOP
+};
+
+// Reads the lines of the simulator's log as they come.
+class OutLogParser {
+ public:
+  void Reset();
+  // Bytes appended to the log. Complete lines are taken; a last line without its line end
+  // waits for the rest. Returns the lines completed by these bytes.
+  std::vector<std::string> Feed(std::string_view bytes);
+
+  RunState State() const { return m_state; }
+  bool HasTime() const { return m_bHasTime; }
+  double SimTime() const { return m_simTime; }
+  // The line that ended the run when it failed, else the last error line seen.
+  const std::string& ErrorLine() const { return m_errorLine; }
+
+  // Lines the log panel marks: the simulator's errors and abnormal ends.
+  static bool IsErrorLine(std::string_view line);
+  // The simulated time a progress line reports ("Total time:" in version 5 logs,
+  // "Simulation Time:" in later ones); false for any other line.
+  static bool ParseTimeLine(std::string_view line, double& seconds);
+
+ private:
+  void TakeLine(std::string_view line);
+
+  std::string m_partial;
+  RunState m_state = RunState::Waiting;
+  bool m_bHasTime = false;
+  double m_simTime = 0;
+  std::string m_errorLine;
+};
+
+// Reads what was appended to a file that another program writes, from where the last read
+// ended. A file that got shorter or was replaced (a new run writes it from the start) is
+// read again from its beginning.
+class FileTail {
+ public:
+  explicit FileTail(std::string path = {}) : m_path(std::move(path)) {}
+
+  struct Chunk {
+    std::string bytes;
+    bool exists = false;     // the file is there
+    bool restarted = false;  // the reading started over; earlier bytes are void
+    int error = 0;           // errno of a failure other than "not there yet"
+  };
+  static constexpr std::size_t kHeadBytes = 4096;
+  // At most `maxBytes` of new bytes; call again for more.
+  Chunk Read(std::size_t maxBytes);
+  bool MoreToRead() const { return m_bMore; }
+  // The file as it is now belongs to an earlier run: it counts as not there until it is
+  // replaced or changes.
+  void SkipCurrent();
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+  std::uint64_t m_offset = 0;
+  dev_t m_dev = 0;
+  ino_t m_ino = 0;
+  bool m_bKnown = false;
+  bool m_bMore = false;
+  // The first bytes read: a file rewritten in place under the same inode shows itself by
+  // a different beginning even when it has already grown past the old end.
+  std::string m_head;
+  struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static Stamp StampOf(const struct stat& st);
+  bool m_bSkip = false;
+  Stamp m_skip;
+};
+
+struct SimulationJob {
+  std::string folder;  // where the simulator runs and writes
+  std::string chid;    // the job name its files are named after
+  double tEnd = 1.0;   // the simulated time it ends at
+  std::string OutPath() const { return folder + "/" + chid + ".out"; }
+  std::string StopPath() const { return folder + "/" + chid + ".stop"; }
+};
+
+class RunWatch {
+ public:
+  static constexpr std::size_t kLogLines = 2000;  // lines kept for the log panel
+  static constexpr std::size_t kReadChunk = 256 * 1024;
+
+  // Follows a new run; whatever was followed before is forgotten.
+  void Start(const SimulationJob& job);
+  void Clear();
+  bool Active() const { return m_bActive; }
+  const SimulationJob& Job() const { return m_job; }
+  // Counts the runs followed and the restarts of the log, so a view knows when to empty
+  // its copy of the log.
+  unsigned Generation() const { return m_generation; }
+
+  // Reads what the simulator has appended (one bounded chunk). True when anything a user
+  // sees changed.
+  bool Poll();
+  // The last Poll left bytes unread.
+  bool MoreToRead() const { return m_tail.MoreToRead(); }
+
+  RunState State() const { return m_parser.State(); }
+  bool Finished() const;
+  bool HasTime() const { return m_parser.HasTime(); }
+  double SimTime() const { return m_parser.SimTime(); }
+  // Simulated time against the end time, 0 to 1.
+  double Fraction() const;
+  const std::string& ErrorLine() const { return m_parser.ErrorLine(); }
+  // Why the log cannot be read (UTF-8, for the user); empty when it can or is not there yet.
+  const std::string& Problem() const { return m_problem; }
+
+  // The tail of the log, and the lines added since the last TakeNewLines.
+  const std::deque<std::string>& Log() const { return m_log; }
+  std::vector<std::string> TakeNewLines();
+
+  // The one-line summary for the status bar.
+  std::string StatusText() const;
+
+ private:
+  SimulationJob m_job;
+  bool m_bActive = false;
+  unsigned m_generation = 0;
+  FileTail m_tail;
+  OutLogParser m_parser;
+  std::string m_problem;
+  std::deque<std::string> m_log;
+  std::vector<std::string> m_newLines;
+};
+
+}  // namespace scenario
