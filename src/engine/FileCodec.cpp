@@ -186,6 +186,18 @@ bool HasUtf16BeSignature(const BYTE* data, int len) {
   return Utf16SignatureScan(data, len, 0xFFFE);
 }
 
+bool LooksBinary(const BYTE* data, int len) {
+  if (!data || len <= 0) return false;
+  if (std::memchr(data, 0, std::size_t(len))) return true;
+  const int sample = len < 65536 ? len : 65536;
+  int control = 0;
+  for (int i = 0; i < sample; ++i) {
+    BYTE b = data[i];
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A) ++control;
+  }
+  return control * 16 > sample;
+}
+
 bool IsUnsignedUtf16(const BYTE* data, int len, bool bigEndian) {
   if (!data || len < 4 || len % 2 != 0) return false;
   const int units = len / 2;
