@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "app/FileNames.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
+#include "app/PrintLoop.h"
 #include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
@@ -268,9 +270,8 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
       if (!OpenDocumentFile(info.m_strFileName)) return false;
-      m_bStartFailed = false;  // the run ends here, but not because something failed
-      std::fprintf(stderr, "scorchpad: printing is not available yet; %s was not printed.\n",
-                   info.m_strFileName.c_str());
+      // The run ends here either way; it failed unless pages came out.
+      m_bStartFailed = !PrintFromCommandLine(info);
       return false;
     case CCommandLineInfo::FileCheck:
       return false;  // main runs checks before any window exists
@@ -339,6 +340,8 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
     case ID_VIEW_WORD_WRAP:
@@ -367,6 +370,8 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_SAVE: OnFileSave(false); break;
     case ID_FILE_SAVE_AS: OnFileSave(true); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
+    case ID_FILE_PRINT: OnFilePrint(false); break;
+    case ID_FILE_PRINT_DIRECT: OnFilePrint(true); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
     case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
     case ID_VIEW_RUN_LOG:
@@ -419,10 +424,67 @@ void CCinderApp::OnFileSave(bool saveAs) {
   UpdateFrameTitle();
 }
 
+QPrinter& CCinderApp::Printer() {
+  // One printer for the session, so the set-up dialog's choices hold for the next print.
+  if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *m_printer;
+}
+
 void CCinderApp::OnFilePrintSetup() {
-  if (!m_printer) m_printer = std::make_unique<QPrinter>();
-  QPageSetupDialog dlg(m_printer.get(), m_frame.get());
+  QPageSetupDialog dlg(&Printer(), m_frame.get());
   dlg.exec();
+}
+
+void CCinderApp::OnFilePrint(bool direct) {
+  if (!m_view) return;
+  QPrinter& printer = Printer();
+  PrintOutcome r;
+  if (direct && printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+    r.error = QString::fromUtf8("没有安装打印机。");
+  else
+    r = PrintView(*m_view, printer, direct, m_frame.get());
+  if (r.error.isEmpty()) return;
+  QMessageBox::warning(m_frame.get(), Str(LoadString(AFX_IDS_APP_TITLE)),
+                       QString::fromUtf8("打印失败：%1").arg(r.error));
+}
+
+bool CCinderApp::PrintFromCommandLine(const CCommandLineInfo& info) {
+  auto fail = [](const QString& why) {
+    std::fprintf(stderr, "scorchpad: %s\n", why.toUtf8().constData());
+    return false;
+  };
+  const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+  QPrinter& printer = Printer();
+  QByteArray pdf;
+  if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo) {
+    // Driver and port name a printer on other systems; here the name alone does.
+    const QString name = QString::fromLocal8Bit(info.m_strPrinterName.c_str());
+    bool found = false;
+    for (const QPrinterInfo& p : printers) found = found || p.printerName() == name;
+    if (!found) return fail(QString::fromUtf8("找不到打印机“%1”。").arg(name));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
+  } else if (printers.isEmpty()) {
+    // A user without a printer still gets the pages, as a PDF file beside the scenario.
+    pdf = QByteArray::fromStdString(Document()->GetPathName()) + ".pdf";
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QFile::decodeName(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+  } else {
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (def.isNull()) return fail(QString::fromUtf8("没有默认打印机；请用“/pt”指定打印机。"));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(def.printerName());
+  }
+  const PrintOutcome r = PrintView(*m_view, printer, true, nullptr);
+  const QString file = DisplayName(Document()->GetPathName());
+  if (!r.error.isEmpty()) return fail(QString::fromUtf8("“%1”没有打印出来：%2").arg(file, r.error));
+  if (r.pages == 0) return fail(QString::fromUtf8("“%1”没有打印出任何一页。").arg(file));
+  if (!pdf.isEmpty()) {
+    std::fwrite(pdf.constData(), 1, std::size_t(pdf.size()), stdout);
+    std::fputc('\n', stdout);
+  }
+  return true;
 }
 
 void CCinderApp::OnAppAbout() {

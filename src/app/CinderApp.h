@@ -83,6 +83,11 @@ class CCinderApp {
   void OnFileOpen();
   void OnFileSave(bool saveAs);
   void OnFilePrintSetup();
+  // The print command: the print dialog first unless `direct`.
+  void OnFilePrint(bool direct);
+  QPrinter& Printer();
+  // "/p" and "/pt": prints the open document without a dialog; true when pages came out.
+  bool PrintFromCommandLine(const CCommandLineInfo& info);
   void OnAppAbout();
   void OnOpenRecentFile(UINT id);
   void CenterAndShow();
