@@ -11,10 +11,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/AboutDialog.h"
 #include "app/FileNames.h"
@@ -456,6 +459,7 @@ bool CCinderApp::PrintFromCommandLine(const CCommandLineInfo& info) {
   const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
   QPrinter& printer = Printer();
   QByteArray pdf;
+  int pdfFd = -1;
   if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo) {
     // Driver and port name a printer on other systems; here the name alone does.
     const QString name = QString::fromLocal8Bit(info.m_strPrinterName.c_str());
@@ -467,8 +471,18 @@ bool CCinderApp::PrintFromCommandLine(const CCommandLineInfo& info) {
   } else if (printers.isEmpty()) {
     // A user without a printer still gets the pages, as a PDF file beside the scenario.
     pdf = QByteArray::fromStdString(Document()->GetPathName()) + ".pdf";
+    QString target = QFile::decodeName(pdf);
+    if (QFile::encodeName(target) != pdf) {
+      // A name that is not UTF-8 does not survive the toolkit's strings: the file is
+      // opened by its bytes and reached through its descriptor instead.
+      pdfFd = ::open(pdf.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (pdfFd < 0)
+        return fail(QString::fromUtf8("无法写入“%1”：%2")
+                        .arg(DisplayName(pdf), QString::fromLocal8Bit(std::strerror(errno))));
+      target = QStringLiteral("/proc/self/fd/%1").arg(pdfFd);
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QFile::decodeName(pdf));
+    printer.setOutputFileName(target);
     printer.setPageSize(QPageSize(QPageSize::A4));
   } else {
     const QPrinterInfo def = QPrinterInfo::defaultPrinter();
@@ -476,7 +490,12 @@ bool CCinderApp::PrintFromCommandLine(const CCommandLineInfo& info) {
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(def.printerName());
   }
+  m_view->ApplyDisplayFont();
   const PrintOutcome r = PrintView(*m_view, printer, true, nullptr);
+  if (pdfFd >= 0) {
+    ::close(pdfFd);
+    if (r.pages == 0) ::unlink(pdf.constData());
+  }
   const QString file = DisplayName(Document()->GetPathName());
   if (!r.error.isEmpty()) return fail(QString::fromUtf8("“%1”没有打印出来：%2").arg(file, r.error));
   if (r.pages == 0) return fail(QString::fromUtf8("“%1”没有打印出任何一页。").arg(file));

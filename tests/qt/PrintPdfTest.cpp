@@ -4,14 +4,20 @@
 // of room_fire.fds is also written there (scripts/screens.sh keeps docs/screens up to date).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,7 @@
 #include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
 #include "scenario/ScenarioScheme.h"
+#include "view/CommandIds.h"
 
 namespace {
 
@@ -96,25 +103,41 @@ class PrintPdf : public ::testing::Test {
   CCinderApp app;
 };
 
-// Every line once, in order, page after page; every page but the last one full.
+// Every line once, in order, page after page, every page but the last one full: first a
+// long file, whose first page tells how many lines a page holds, then the examples (the GBK
+// and UTF-8 ones too), whose page counts follow from that.
 TEST_F(PrintPdf, EveryLineLandsOnceAndPagesFollowTheLineCount) {
   ASSERT_TRUE(app.InitInstance({LongScenario(200)}));
-  const QString pdf = dir.filePath("long.pdf");
-  const PrintOutcome r = Print(pdf);
-  ASSERT_TRUE(r.Printed()) << r.error.toStdString();
-  const auto pages = PdfLineNumbers(pdf);
-  ASSERT_GE(pages.size(), 2u);
-  EXPECT_EQ(int(pages.size()), r.pages);
-  EXPECT_EQ(r.pages, PdfPages(pdf));
-  const int perPage = int(pages[0].size());
-  ASSERT_GT(perPage, 20) << "an A4 page holds far more lines";
-  EXPECT_EQ((200 + perPage - 1) / perPage, r.pages);
-  int expected = 1;
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    if (p + 1 < pages.size()) EXPECT_EQ(perPage, int(pages[p].size())) << "page " << p + 1;
-    for (int n : pages[p]) EXPECT_EQ(expected++, n) << "page " << p + 1;
+  int perPage = 0, run = 0;
+  for (std::string file : {std::string(), Example("room_fire.fds"), Example("office_gbk.fds"),
+                           Example("corridor_utf8.fds")}) {
+    SCOPED_TRACE(file);
+    if (!file.empty()) {
+      ASSERT_TRUE(app.OpenDocumentFile(file));
+    }
+    const QString pdf = dir.filePath(QString("print%1.pdf").arg(++run));
+    const PrintOutcome r = Print(pdf);
+    ASSERT_TRUE(r.Printed()) << r.error.toStdString();
+    const auto pages = PdfLineNumbers(pdf);
+    ASSERT_FALSE(pages.empty());
+    if (perPage == 0) {
+      perPage = int(pages[0].size());
+      ASSERT_GT(perPage, 20) << "an A4 page holds far more lines";
+      ASSERT_GT(r.pages, 2);
+    }
+    const int lines = app.Document()->m_nLogicalLines;
+    EXPECT_EQ((lines + perPage - 1) / perPage, r.pages);
+    EXPECT_EQ(int(pages.size()), r.pages);
+    EXPECT_EQ(r.pages, PdfPages(pdf));
+    int expected = 1;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (p + 1 < pages.size()) {
+        EXPECT_EQ(perPage, int(pages[p].size())) << "page " << p + 1;
+      }
+      for (int n : pages[p]) EXPECT_EQ(expected++, n) << "page " << p + 1;
+    }
+    EXPECT_EQ(lines + 1, expected);
   }
-  EXPECT_EQ(201, expected);
 }
 
 // The range asked for is the range printed; one that runs past the end stops at the end.
@@ -140,23 +163,6 @@ TEST_F(PrintPdf, PageRangePrintsThosePagesOnly) {
   }
 }
 
-// The examples are one page each, every line numbered; the GBK and UTF-8 files too.
-TEST_F(PrintPdf, ExamplesPrintOnOnePage) {
-  for (const char* name : {"room_fire.fds", "office_gbk.fds", "corridor_utf8.fds"}) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(app.OpenDocumentFile(Example(name)));
-    const QString pdf = dir.filePath(QString::fromUtf8(name) + ".pdf");
-    const PrintOutcome r = Print(pdf);
-    ASSERT_TRUE(r.Printed()) << r.error.toStdString();
-    EXPECT_EQ(1, r.pages);
-    EXPECT_EQ(1, PdfPages(pdf));
-    const auto pages = PdfLineNumbers(pdf);
-    ASSERT_EQ(1u, pages.size());
-    ASSERT_EQ(std::size_t(app.Document()->m_nLogicalLines), pages[0].size());
-    EXPECT_EQ(app.Document()->m_nLogicalLines, pages[0].back());
-  }
-}
-
 // The first page as paper shows it: numbers in their colour in a column of their own at the
 // left, group names in the keyword colour right of it, no screen backgrounds.
 TEST_F(PrintPdf, FirstPageShowsNumbersAndKeywordColour) {
@@ -172,32 +178,63 @@ TEST_F(PrintPdf, FirstPageShowsNumbersAndKeywordColour) {
   img = img.convertToFormat(QImage::Format_RGB32);
 
   const QColor number = Entry(CLR_LINENUMBER), group(156, 0, 64), caretLine(255, 255, 180);
-  int numberLeft = img.width(), numberRight = -1, groupLeft = img.width(), groupPixels = 0;
-  int caretPixels = 0;
+  const QColor paper(Qt::white);
+  // The text column starts where the first group name does.
+  int textLeft = img.width(), groupPixels = 0, caretPixels = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QColor c = img.pixelColor(x, y);
-      if (c == number) {
-        numberLeft = std::min(numberLeft, x);
-        numberRight = std::max(numberRight, x);
-      } else if (c == group) {
-        groupLeft = std::min(groupLeft, x);
+      if (c == group) {
+        textLeft = std::min(textLeft, x);
         ++groupPixels;
-      } else if (c == caretLine) {
-        ++caretPixels;
+      }
+      if (c == caretLine) ++caretPixels;
+    }
+  EXPECT_GT(groupPixels, 100) << "no group names in the keyword colour";
+  EXPECT_EQ(0, caretPixels) << "the caret line's background came onto paper";
+  ASSERT_LT(textLeft, img.width() / 4);
+  // Left of it only the numbers, in their colour, from the printable area's left edge on.
+  int numberPixels = 0, otherPixels = 0, numberLeft = img.width();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < textLeft; ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c == number) {
+        ++numberPixels;
+        numberLeft = std::min(numberLeft, x);
+      } else if (c != paper) {
+        ++otherPixels;
       }
     }
-  ASSERT_GE(numberRight, 0) << "no line numbers";
-  EXPECT_GT(groupPixels, 100) << "no group names in the keyword colour";
-  EXPECT_LT(numberRight, groupLeft) << "numbers and text overlap";
-  EXPECT_LT(numberLeft, img.width() / 8) << "numbers start at the printable area's left";
-  EXPECT_EQ(0, caretPixels) << "the caret line's background came onto paper";
+  EXPECT_GT(numberPixels, 200) << "no line numbers";
+  EXPECT_EQ(0, otherPixels);
+  EXPECT_LT(numberLeft, img.width() / 10);
 
   const QByteArray out = qgetenv("SCORCHPAD_SCREENS_DIR");
   if (!out.isEmpty()) {
     QDir().mkpath(QString::fromLocal8Bit(out));
     EXPECT_TRUE(img.save(QDir(QString::fromLocal8Bit(out)).filePath("print-room_fire.png")));
   }
+}
+
+// "/p" prints what the print command prints, although it never shows the window.
+TEST_F(PrintPdf, CommandLinePagesMatchThePrintCommand) {
+  const QString copy = dir.filePath("room.fds");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(Example("room_fire.fds")), copy));
+  {
+    CCinderApp direct;
+    direct.SetSettingsFile(dir.filePath("direct.ini"));
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+      GTEST_SKIP() << "it would print on paper";
+    }
+    EXPECT_FALSE(direct.InitInstance({"/p", copy.toStdString()}));
+    ASSERT_FALSE(direct.StartFailed());
+  }
+  ASSERT_TRUE(app.InitInstance({copy.toStdString()}));
+  const QString pdf = dir.filePath("menu.pdf");
+  ASSERT_TRUE(Print(pdf).Printed());
+  const auto fromMenu = PdfLineNumbers(pdf);
+  EXPECT_GE(fromMenu.size(), 2u);
+  EXPECT_EQ(fromMenu, PdfLineNumbers(copy + ".pdf"));
 }
 
 // A PDF in a place that cannot be written is an error, and nothing is left behind.
@@ -210,6 +247,38 @@ TEST_F(PrintPdf, UnwritableOutputIsAnError) {
   EXPECT_FALSE(r.error.isEmpty());
   EXPECT_TRUE(r.error.contains("taken.pdf")) << r.error.toStdString();
   EXPECT_TRUE(QFileInfo(blocked).isDir());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `act` on the next modal dialog once it is up.
+void OnNextDialog(std::function<void(QDialog*)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg) act(dlg);
+  });
+}
+
+// The print command asks first; what the dialog chose is printed, a cancel prints nothing.
+TEST_F(PrintPdf, PrintCommandGoesThroughThePrintDialog) {
+  ASSERT_TRUE(app.InitInstance({Example("corridor_utf8.fds")}));
+  QPrinter& printer = app.Printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  for (bool accept : {false, true}) {
+    const QString pdf = dir.filePath(accept ? "accepted.pdf" : "cancelled.pdf");
+    printer.setOutputFileName(pdf);
+    bool sawPrintDialog = false;
+    OnNextDialog([&](QDialog* dlg) {
+      sawPrintDialog = qobject_cast<QPrintDialog*>(dlg) != nullptr;
+      accept ? dlg->accept() : dlg->reject();
+    });
+    app.OnCommand(ID_FILE_PRINT);
+    EXPECT_TRUE(sawPrintDialog);
+    EXPECT_EQ(accept, QFileInfo::exists(pdf)) << pdf.toStdString();
+  }
+  EXPECT_EQ(1, PdfPages(dir.filePath("accepted.pdf")));
 }
 
 }  // namespace
