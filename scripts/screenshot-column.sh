@@ -1,62 +1,17 @@
 #!/usr/bin/env bash
-# Takes the README's picture of a column block: screenshot-column.sh [OUT.png]. The editor
-# runs on a virtual X screen with the GBK example, a block is dragged out with Alt held, and
-# the program is ended through its own menu. SCORCHPAD_BIN names a program
-# already built; otherwise it is built first.
+# Takes the README's picture of a column block: screenshot-column.sh [OUT.png]. A block is
+# dragged out over the GBK example with Alt held. SCORCHPAD_BIN names a program already
+# built; otherwise it is built first.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/xshot.sh"
 out=${1:-$root/docs/screens/column-block.png}
-bash "$root/scripts/setup.sh"
-
-tools=(xvfb xauth imagemagick xdotool)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-bin=${SCORCHPAD_BIN:-}
-if [ -z "$bin" ]; then
-  bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  bin="$root/build/scorchpad"
-fi
-
-work="${TMPDIR:-/tmp}/scorchpad-screenshot-column"
-rm -rf "$work"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config/Local AppWizard-Generated Applications"
+xshot_prepare
+xshot_workdir screenshot-column
 cp "$root/examples/office_gbk.fds" "$work/office_gbk.fds"
-cat > "$work/config/Local AppWizard-Generated Applications/Scorchpad.conf" <<CONF
-[Settings]
-WordWrap=false
-CONF
-
-export XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8
-mkdir -p "$(dirname "$out")"
-# Alt+drag from the third line to the seventh, then the File menu's "退出(&X)".
-xvfb-run -a -s "-screen 0 760x560x24" bash -c '
-  "$1" "$2" & pid=$!
-  win=""
-  for i in $(seq 50); do
-    win=$(xdotool search --onlyvisible --name "Scorchpad" 2>/dev/null | head -1) && [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { kill $pid; exit 1; }
-  sleep 1.5
+printf '[Settings]\nWordWrap=false\n' > "$conf"
+# Alt+drag from the third line to the seventh.
+xshot_run 760x560 "$work/office_gbk.fds" "$out" '
   xdotool mousemove --window "$win" 160 120 keydown alt mousedown 1
   for x in 200 260 320; do xdotool mousemove --window "$win" $x 230; sleep 0.1; done
   xdotool mouseup 1 keyup alt
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$3"
-  xdotool mousemove --window "$win" 30 11 click 1
-  sleep 0.5
-  xdotool key x
-  wait $pid
-' _ "$bin" "$work/office_gbk.fds" "$out"
-echo "screenshot: $out"
+  sleep 0.5'

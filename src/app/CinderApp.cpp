@@ -54,6 +54,24 @@ class QtDocumentHost : public DocumentHost {
     }
   }
 
+  int AskYesNo(const std::string& question) override {
+    if (!Visible()) return IDNO;
+    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
+                    DisplayText(question), QMessageBox::Yes | QMessageBox::No, Parent());
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+  }
+
+  void ReportWarning(const std::string& message) override {
+    if (Visible()) {
+      QMessageBox::information(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), DisplayText(message));
+    } else {
+      std::fprintf(stderr, "scorchpad: %s\n", message.c_str());
+    }
+  }
+
   int AskSaveChanges(const std::string& title) override {
     if (!Visible()) return IDNO;
     QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
@@ -67,16 +85,6 @@ class QtDocumentHost : public DocumentHost {
       case QMessageBox::No: return IDNO;
       default: return IDCANCEL;
     }
-  }
-
-  int AskYesNo(const std::string& question) override {
-    if (!Visible()) return IDNO;
-    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
-                    QString::fromUtf8(question.c_str()), QMessageBox::Yes | QMessageBox::No,
-                    Parent());
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
-    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
   }
 
   bool PromptSavePath(const std::string& suggested, std::string& path) override {
@@ -188,6 +196,13 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   m_bStartFailed = true;
   LoadStdProfileSettings();
   if (!CreateTemplateObjects()) return false;
+  // Back from another program: a file changed there meanwhile is read again (or, with
+  // edits here, the user is asked).
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, m_frame.get(),
+                   [this](Qt::ApplicationState state) {
+                     if (state != Qt::ApplicationActive || !Document()) return;
+                     if (Document()->CheckFileOnDisk()) UpdateFrameTitle();
+                   });
 
   CCommandLineInfo info = ParseCommandLine(args);
   if (!info.m_strError.empty()) {
@@ -292,8 +307,13 @@ bool CCinderApp::OpenDocumentFile(const std::string& pathBytes) {
 
 bool CCinderApp::OpenDocumentPath(const std::string& bytes) {
   CLumEditDoc* doc = Document();
-  // The file already open is not read again.
-  if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) return true;
+  // The file already open is read again only when another program changed it (asking
+  // first when there are edits here).
+  if (!doc->GetPathName().empty() && doc->GetPathName() == bytes) {
+    doc->CheckFileOnDisk();
+    UpdateFrameTitle();
+    return true;
+  }
   if (!SaveModified()) return false;
   bool ok = doc->OpenDocumentFile(bytes.c_str()) != 0;
   if (ok) m_recent.Add(QByteArray::fromStdString(bytes));

@@ -24,6 +24,7 @@ CLumEditDoc::CLumEditDoc()
       m_nForcedEncoding(ENC_DETECT),
       m_nEncoding(ENC_ANSI),
       m_nSignature(-1),
+      m_bLooksBinary(0),
       m_nLogicalLines(1),
       m_nDocLength(0),
       m_nGutterWidth(0),
@@ -103,8 +104,40 @@ BOOL CLumEditDoc::OnNewDocument() {
 }
 
 BOOL CLumEditDoc::OnOpenDocument(const char* path) {
+  m_bLooksBinary = 0;
   if (!CDocument::OnOpenDocument(path)) return 0;
+  if (m_bLooksBinary) {
+    std::string name = path;
+    std::string::size_type slash = name.find_last_of('/');
+    std::string msg = "文件“";
+    msg += slash == std::string::npos ? name : name.substr(slash + 1);
+    msg += "”看起来不是文本文件（含有空字符或大量控制字符）。\n编辑并保存可能会改变它。";
+    GetDocumentHost().ReportWarning(msg);
+  }
   return ResetForFile(path);
+}
+
+BOOL CLumEditDoc::ReloadFromDisk() {
+  IEditView* view = m_pViews[0];
+  int line = -1;
+  if (view && m_nLines > 0) {
+    TextPos caret = view->GetCaret();
+    caret.nLine = ClampLine(caret.nLine);
+    caret.nOffset = ClampOffset(caret.nLine, caret.nOffset);
+    ToLogicalPos(caret);
+    line = caret.nLine;
+  }
+  if (!CDocument::ReloadFromDisk()) return 0;
+  view = m_pViews[0];
+  if (view && line >= 0 && m_nLines > 0) {
+    TextPos at{0, line};
+    NormalizePos(at);
+    view->SetCaret(at);
+    int x = view->TextPosToX(at);
+    view->ScrollToShow(at.nLine, x);
+    view->PlaceCaret(x, 1, 1);
+  }
+  return 1;
 }
 
 BOOL CLumEditDoc::OnSaveDocument(const char* path) {

@@ -61,6 +61,7 @@ class CLumEditDoc : public CDocument {
   // -1 not loaded from one. Saving writes it back only when the file had it; a text not
   // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
   int m_nSignature;
+  BOOL m_bLooksBinary;  // the last file read as ANSI held NUL bytes or many control bytes
   int m_nLogicalLines;
   int m_nDocLength;       // bytes, each line break counted as m_nEolSize
   int m_nGutterWidth;     // written by the view layout for the painter
@@ -98,6 +99,7 @@ class CLumEditDoc : public CDocument {
   BOOL OnNewDocument() override;
   BOOL OnOpenDocument(const char* path) override;
   BOOL OnSaveDocument(const char* path) override;
+  BOOL ReloadFromDisk() override;  // keeps the primary view's caret on its line
 
   // ---- Document operations ------------------------------------------------------------
   void AddLength(int delta);

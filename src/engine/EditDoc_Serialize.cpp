@@ -104,6 +104,7 @@ void CLumEditDoc::Serialize(CArchive& ar) {
     case ENC_UTF16BE: m_nSignature = size >= 2 && head[0] == 0xFE && head[1] == 0xFF; break;
     default: m_nSignature = -1; break;
   }
+  if (encoding == ENC_ANSI) m_bLooksBinary = LooksBinary(map.Bytes(), int(map.nSize));
   switch (encoding) {
     case ENC_UTF8: LoadUtf8(map); break;
     case ENC_UTF16LE: LoadUtf16Le(map); break;

@@ -135,7 +135,27 @@ bool IsUtf8Text(const BYTE* data, int len) {
   if (!data || len <= 0) return false;
   int lineStart = 0;
   int i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+#endif
   while (i < len) {
+#if defined(__SSE2__)
+    // Plain ASCII between breaks settles nothing: it is passed over a vector at a time, up
+    // to the first break, NUL or byte at or above 0x80.
+    if (len - i >= 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                 _mm_cmpeq_epi8(v, zero));
+      unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(hit, v)));
+      if (!mask) {
+        i += 16;
+        continue;
+      }
+      i += __builtin_ctz(mask);
+    }
+#endif
     BYTE b = data[i];
     if (b == '\r' || b == '\n') {
       // A CR LF pair ends the line as one break; a lone CR at the very end leaves nothing
@@ -164,6 +184,18 @@ bool HasUtf16LeSignature(const BYTE* data, int len) {
 
 bool HasUtf16BeSignature(const BYTE* data, int len) {
   return Utf16SignatureScan(data, len, 0xFFFE);
+}
+
+bool LooksBinary(const BYTE* data, int len) {
+  if (!data || len <= 0) return false;
+  if (std::memchr(data, 0, std::size_t(len))) return true;
+  const int sample = len < 65536 ? len : 65536;
+  int control = 0;
+  for (int i = 0; i < sample; ++i) {
+    BYTE b = data[i];
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A) ++control;
+  }
+  return control * 16 > sample;
 }
 
 bool IsUnsignedUtf16(const BYTE* data, int len, bool bigEndian) {

@@ -28,6 +28,10 @@ bool IsUtf8Text(const BYTE* data, int len);
 bool HasUtf16LeSignature(const BYTE* data, int len);
 bool HasUtf16BeSignature(const BYTE* data, int len);
 
+// Bytes that are not text: a NUL byte anywhere, or more than one in sixteen of the first
+// 64 KB being control bytes other than tab, breaks, form feed and the old end-of-file mark.
+bool LooksBinary(const BYTE* data, int len);
+
 // UTF-16 without a signature: an even length, no NUL unit, surrogates in pairs, and at least
 // half the units ASCII characters (high byte 0), which no ANSI or UTF-8 text has. Scenario
 // text is mostly ASCII, so this holds for real files and a short look rejects others.

@@ -30,8 +30,18 @@ class StderrHost : public DocumentHost {
 StderrHost g_stderrHost;
 DocumentHost* g_host = &g_stderrHost;
 
-// The reason for a failed file operation, in the words of the rest of the interface.
-std::string DescribeOsError(int err) {
+// The reason for a failed file operation, in the words of the rest of the interface. A
+// failure of the folder (no new file may be made in it) is told as such: the file itself
+// may well be writable.
+std::string DescribeOsError(int err, bool folder = false) {
+  if (folder) {
+    switch (err) {
+      case EACCES:
+      case EPERM: return "没有在该文件所在的文件夹中创建文件的权限，文件本身未被改动。";
+      case EROFS: return "该文件所在的文件系统是只读的。";
+      default: break;
+    }
+  }
   switch (err) {
     case ENOENT: return "文件或文件夹不存在。";
     case EACCES:
@@ -316,6 +326,7 @@ BOOL CDocument::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, &e, false);
     return 0;
   }
+  const DiskState opened = DiskState::OfOpen(file.m_hFile);
   DeleteContents();
   SetModifiedFlag(1);  // the contents are in flux until loading finished
   try {
@@ -334,6 +345,7 @@ BOOL CDocument::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, nullptr, false);
     return 0;
   }
+  m_diskStateOpened = opened;
   SetModifiedFlag(0);
   return 1;
 }
@@ -388,7 +400,7 @@ class SaveTarget {
     }
     // A folder that refuses new files is a failure too: writing the target in place would
     // truncate it first, and a failure after that would leave half a file.
-    throw CFileException(errno, m_target, "open failed");
+    throw CFileException(errno, m_target, "open failed", true);
   }
 
   void Commit() {
@@ -502,6 +514,8 @@ BOOL CDocument::OpenDocumentFile(const char* path) {
     return 0;
   }
   SetPathName(path);
+  m_diskState = m_diskStateOpened;
+  m_diskStateAsked = DiskState{};
   for (CView* v : std::vector<CView*>(m_views)) v->OnInitialUpdate();
   return 1;
 }
@@ -514,9 +528,61 @@ BOOL CDocument::DoSave(const char* path, bool replacePath) {
     path = chosen.c_str();
   }
   std::string target = path;  // `path` may be our own m_strPathName
+  if (target == m_strPathName && HasChangedOnDisk()) {
+    std::string question = "文件“";
+    question += m_strTitle;
+    question += "”已被其他程序修改。\n保存将覆盖那些修改。仍要保存吗？";
+    if (GetDocumentHost().AskYesNo(question) != IDYES) return 0;
+  }
   if (!OnSaveDocument(target.c_str())) return 0;
-  if (replacePath) SetPathName(target.c_str());
+  if (replacePath || target == m_strPathName) {
+    if (replacePath) SetPathName(target.c_str());
+    m_diskState = DiskState::Of(target.c_str());
+    m_diskStateAsked = DiskState{};
+  }
   return 1;
+}
+
+bool CDocument::HasChangedOnDisk() const {
+  if (!m_diskState.known || m_strPathName.empty()) return false;
+  // A file that is gone has nothing to protect or read; a save makes it again.
+  DiskState now = DiskState::Of(m_strPathName.c_str());
+  return now.known && now != m_diskState;
+}
+
+BOOL CDocument::CheckFileOnDisk() {
+  if (!HasChangedOnDisk()) return 0;
+  if (IsModified()) {
+    DiskState now = DiskState::Of(m_strPathName.c_str());
+    if (now == m_diskStateAsked) return 0;  // this change was asked about already
+    m_diskStateAsked = now;
+    std::string question = "文件“";
+    question += m_strTitle;
+    question += "”已被其他程序修改。\n重新载入它并放弃这里所做的修改吗？";
+    if (GetDocumentHost().AskYesNo(question) != IDYES) return 0;
+  }
+  return ReloadFromDisk();
+}
+
+BOOL CDocument::ReloadFromDisk() {
+  std::string path = m_strPathName;  // OpenDocumentFile sets it again
+  return OpenDocumentFile(path.c_str());
+}
+
+DiskState DiskState::Of(const char* path) {
+  struct stat st;
+  if (!path || ::stat(path, &st) != 0) return DiskState{};
+  return DiskState{true, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+                   std::uint64_t(st.st_size),
+                   std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+DiskState DiskState::OfOpen(HANDLE fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return DiskState{};
+  return DiskState{true, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+                   std::uint64_t(st.st_size),
+                   std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 BOOL CDocument::DoFileSave() {
@@ -536,7 +602,7 @@ void CDocument::ReportSaveLoadException(const char* path, const std::exception* 
   msg += "”。";
   if (auto fe = dynamic_cast<const CFileException*>(e)) {
     msg += '\n';
-    msg += DescribeOsError(fe->m_lOsError);
+    msg += DescribeOsError(fe->m_lOsError, fe->m_bFolder);
   } else if (dynamic_cast<const std::bad_alloc*>(e)) {
     msg += "\n内存不足。";
   } else if (e && *e->what()) {

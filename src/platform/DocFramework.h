@@ -23,10 +23,11 @@ class IDeviceContext;
 // A file could not be opened, read or written.
 class CFileException : public std::runtime_error {
  public:
-  CFileException(int osError, const std::string& path, const char* what)
-      : std::runtime_error(what), m_lOsError(osError), m_strFileName(path) {}
+  CFileException(int osError, const std::string& path, const char* what, bool folder = false)
+      : std::runtime_error(what), m_lOsError(osError), m_strFileName(path), m_bFolder(folder) {}
   int m_lOsError;  // errno
   std::string m_strFileName;
+  bool m_bFolder;  // the error is the folder's (a new file could not be made in it)
 };
 
 // A system resource (font, device context, window …) was not available.
@@ -129,6 +130,20 @@ class DocumentHost {
     (void)question;
     return IDNO;
   }
+  // Something the user should know that is no failure; shown as a failure unless the host
+  // has a gentler way.
+  virtual void ReportWarning(const std::string& message) { ReportError(message); }
+};
+
+// What a file on disk was when the document last read or wrote it: which file (device and
+// inode), its size and its modification time. Equal states mean nobody changed the file.
+struct DiskState {
+  bool known = false;
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const DiskState&) const = default;
+  static DiskState Of(const char* path);  // not known when the file cannot be found
+  static DiskState OfOpen(HANDLE fd);
 };
 
 // Installs the process-wide host; null restores the default (messages to stderr,
@@ -246,9 +261,25 @@ class CDocument {
   virtual void ReportSaveLoadException(const char* path, const std::exception* e,
                                        bool saving);
 
+  // Changes made to the file by other programs. The state is taken when the file is
+  // opened and when it is saved under the document's name; DoSave asks before writing over
+  // a file that changed since. CheckFileOnDisk is for the moments the user may have been
+  // elsewhere (the window becomes active again, the open file is opened again): an
+  // unmodified document reads the changed file again, a modified one asks first (once per
+  // change). Returns whether it read the file again.
+  bool HasChangedOnDisk() const;
+  virtual BOOL CheckFileOnDisk();
+
  protected:
+  // Reads the document's own file again; a document class may keep more than the text
+  // across it (the caret's line).
+  virtual BOOL ReloadFromDisk();
+
   std::string m_strPathName;
   std::string m_strTitle;
   BOOL m_bModified = 0;
   std::vector<CView*> m_views;
+  DiskState m_diskState;       // of m_strPathName when last read or written
+  DiskState m_diskStateAsked;  // the change the user was last asked about
+  DiskState m_diskStateOpened; // taken by the last successful OnOpenDocument
 };

@@ -5,6 +5,8 @@
 
 #include "engine/EditDoc.h"
 #include "EditTestUtil.h"
+#include "base/TypeInfo.h"
+#include "syntax/CharClass.h"
 
 using namespace edittest;
 using Lines_t = std::vector<std::string>;
@@ -286,3 +288,59 @@ TEST(Edit, DeletingManyLinesFreesTheBlocksItEmpties) {
 }
 
 }  // namespace
+
+// Backspace, Delete and a selection removed next to and over GB18030's four-byte characters
+// (😀 94 39 FC 36, ² 81 30 85 35) take whole characters, as the caret steps do, and undo
+// brings back the very bytes.
+TEST(Edit, FourByteCharactersGoWholeAndComeBackWhole) {
+  const std::string smile = "\x94\x39\xFC\x36", squared = "\x81\x30\x85\x35", zhong = "\xD6\xD0";
+  const std::string text = "m" + squared + smile + zhong + "9" + smile;
+  CLumEditDoc doc;
+  Fill(doc, text);
+  CMyEditTypeInfo scheme;
+  auto step = [&](TextPos p, bool next) {
+    return next ? syntax::GetNextCaretPos(&scheme, doc.m_pLines, doc.m_nLines, p, false)
+                : syntax::GetPrevCaretPos(&scheme, doc.m_pLines, doc.m_nLines, p, false);
+  };
+  // Every caret stop, forward and back.
+  std::vector<int> forward{0}, backward{int(text.size())};
+  for (TextPos p{0, 0}; p.nOffset < int(text.size());) forward.push_back((p = step(p, true)).nOffset);
+  for (TextPos p{int(text.size()), 0}; p.nOffset > 0;)
+    backward.insert(backward.begin(), (p = step(p, false)).nOffset);
+  const std::vector<int> stops{0, 1, 5, 9, 11, 12, 16};
+  EXPECT_EQ(forward, stops);
+  EXPECT_EQ(backward, stops);
+
+  struct {
+    int from, to;  // the caret, and where the other end of the removal is found
+    bool backspace;
+    std::string left;
+  } cases[] = {
+      {9, 0, true, "m" + squared + zhong + "9" + smile},         // Backspace after 😀
+      {5, 0, false, "m" + squared + zhong + "9" + smile},        // Delete before it
+      {16, 0, true, "m" + squared + smile + zhong + "9"},        // Backspace at the end
+      {1, 0, false, "m" + smile + zhong + "9" + smile},          // Delete before ²
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    TextPos caret{c.from, 0};
+    TextPos other = step(caret, !c.backspace);
+    TextPos a = c.backspace ? other : caret, b = c.backspace ? caret : other;
+    Erase(doc, a, b);
+    EXPECT_EQ(Line(doc, 0), c.left);
+    TextPos out;
+    ASSERT_TRUE(doc.UndoStep(out));
+    EXPECT_EQ(Line(doc, 0), text);
+  }
+  // A selection from inside one four-byte character to inside another, snapped to whole
+  // characters as the caret's edges are, removes both whole.
+  TextPos a = syntax::SnapToCharBoundary(doc.m_pLines, doc.m_nLines, TextPos{3, 0});
+  TextPos b = syntax::SnapToCharBoundary(doc.m_pLines, doc.m_nLines, TextPos{14, 0});
+  EXPECT_EQ(a.nOffset, 5);
+  EXPECT_EQ(b.nOffset, 16);
+  Erase(doc, a, b);
+  EXPECT_EQ(Line(doc, 0), "m" + squared);
+  TextPos out;
+  ASSERT_TRUE(doc.UndoStep(out));
+  EXPECT_EQ(Line(doc, 0), text);
+}

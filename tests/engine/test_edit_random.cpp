@@ -13,6 +13,7 @@
 #include "EditTestUtil.h"
 #include "engine/EditDoc.h"
 #include "base/EditGlobals.h"
+#include "platform/CodePage.h"
 #include "engine/TextBlocks.h"
 #include "engine/Undo.h"
 
@@ -128,7 +129,12 @@ class Fuzzer {
       int r = Rand(20);
       if (r < 9) s += char('a' + Rand(26));
       else if (r < 11) s += Rand(2) ? ' ' : '\t';
-      else if (r < 15) {  // a double-byte character
+      else if (r == 14) {  // a four-byte character: lead, digit, lead, digit
+        s += char(0x81 + Rand(0xFE - 0x81 + 1));
+        s += char('0' + Rand(10));
+        s += char(0x81 + Rand(0xFE - 0x81 + 1));
+        s += char('0' + Rand(10));
+      } else if (r < 14) {  // a double-byte character
         s += char(0x81 + Rand(0xFE - 0x81 + 1));
         int trail = 0x40 + Rand(0xFE - 0x40);
         if (trail >= 0x7F) ++trail;
@@ -167,7 +173,7 @@ class Fuzzer {
     int len = LineLength(line);
     std::vector<int> bounds{0};
     for (int i = 0; i < len;) {
-      i += theEditGlobals.IsLead(std::uint8_t(m_text[s + std::size_t(i)])) ? 2 : 1;
+      i += codepage::CharLength(m_text.data() + s + std::size_t(i), m_text.data() + s + std::size_t(len));
       bounds.push_back(i);
     }
     return TextPos{bounds[std::size_t(Rand(int(bounds.size())))], line};

@@ -27,10 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RecordingHost : DocumentHost {
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, warnings, questions;
+  int answer = IDNO;
   void ReportError(const std::string& m) override { errors.push_back(m); }
+  void ReportWarning(const std::string& m) override { warnings.push_back(m); }
   int AskSaveChanges(const std::string&) override { return IDNO; }
   bool PromptSavePath(const std::string&, std::string&) override { return false; }
+  int AskYesNo(const std::string& q) override {
+    questions.push_back(q);
+    return answer;
+  }
 };
 
 class TestDoc : public CLumEditDoc {
@@ -636,6 +642,164 @@ TEST_F(FileIo, ReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"scene.fds"});
   EXPECT_TRUE(doc.IsModified());
   ASSERT_EQ(m_host.errors.size(), 1u);
+}
+
+// ---- changes made outside the editor --------------------------------------------------
+
+// A view that only holds a caret, enough for the document to keep the caret's line.
+class CaretOnlyView : public CView, public IEditView {
+ public:
+  TextPos caret{};
+  TextPos GetCaret() const override { return caret; }
+  void SetCaret(TextPos p) override { caret = p; }
+};
+
+// Another program (or another editor) writes the file while it is open here. A plain save
+// must not write the old text over it without asking; "no" keeps the file as they left it.
+TEST_F(FileIo, SaveOverAFileChangedOnDiskAsksFirst) {
+  std::string path = Path("scene.fds");
+  Write(path, "&HEAD CHID='old' /\r\n");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+  doc.SetText(0, "&HEAD CHID='mine' /");
+  const std::string theirs = "&HEAD CHID='theirs, written later' /\r\n";
+  Write(path, theirs);
+  ASSERT_TRUE(doc.HasChangedOnDisk());
+
+  m_host.answer = IDNO;
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(Read(path), theirs);
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(m_host.questions.size(), 1u);
+  EXPECT_NE(m_host.questions[0].find("已被其他程序修改"), std::string::npos);
+
+  m_host.answer = IDYES;
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(Read(path), "&HEAD CHID='mine' /\r\n");
+  // What this editor wrote itself is no outside change.
+  doc.SetText(0, "&HEAD CHID='again' /");
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(m_host.questions.size(), 2u);
+  EXPECT_TRUE(m_host.errors.empty());
+}
+
+TEST_F(FileIo, ChangedFileIsReadAgainWhenTheEditorComesBack) {
+  std::string path = Path("scene.fds");
+  Write(path, "a\r\nb\r\nc\r\nd\r\n");
+  TestDoc doc;
+  CaretOnlyView view;
+  doc.AddView(&view);
+  ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+  EXPECT_FALSE(doc.CheckFileOnDisk());  // nothing changed: nothing happens
+
+  // Unmodified: read again without a question, the caret staying on its line.
+  view.caret = TextPos{1, 2};
+  Write(path, "a\r\nB\r\nC, longer\r\nd\r\ne\r\n");
+  EXPECT_TRUE(doc.CheckFileOnDisk());
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"a", "B", "C, longer", "d", "e", ""}));
+  EXPECT_EQ(view.caret.nLine, 2);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(m_host.questions.empty());
+
+  // Modified: asked once per change; "no" keeps the text here, and the save asks again.
+  doc.SetText(0, "mine");
+  Write(path, "theirs\r\n");
+  m_host.answer = IDNO;
+  EXPECT_FALSE(doc.CheckFileOnDisk());
+  EXPECT_FALSE(doc.CheckFileOnDisk());
+  EXPECT_EQ(m_host.questions.size(), 1u);
+  EXPECT_EQ(doc.Lines()[0], "mine");
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(Read(path), "theirs\r\n");
+  // A further change is a new question; "yes" reads the file and drops the edit.
+  Write(path, "theirs, again\r\n");
+  m_host.answer = IDYES;
+  EXPECT_TRUE(doc.CheckFileOnDisk());
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"theirs, again", ""}));
+  EXPECT_EQ(view.caret.nLine, 1);  // line 2 is gone: the last line
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(m_host.questions.size(), 3u);
+  doc.RemoveView(&view);
+}
+
+// A file removed meanwhile has nothing to read or protect: the save just writes it again.
+TEST_F(FileIo, RemovedFileIsWrittenAgainWithoutAQuestion) {
+  std::string path = Path("scene.fds");
+  Write(path, "a\r\n");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(doc.CheckFileOnDisk());
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(Read(path), "a\r\n");
+  EXPECT_TRUE(m_host.questions.empty());
+}
+
+// A folder that takes no new file refuses the save (it is written beside the target and
+// renamed over it), and the message says so instead of blaming the file, which is writable.
+TEST_F(FileIo, FolderThatRefusesNewFilesIsNamedAsTheCause) {
+  std::string folder = Path("locked");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  std::string path = folder + "/scene.fds";
+  Write(path, "old\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  // The test folder is private to its maker; nobody must be able to reach the file.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+  }
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The superuser may write anywhere: the save runs as nobody, to whom the folder is shut.
+    if (::geteuid() == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    } else if (::chmod(folder.c_str(), 0555) != 0) {
+      ::_exit(2);
+    }
+    TestDoc doc;
+    if (!doc.OnOpenDocument(path.c_str())) ::_exit(::geteuid() == 65534 ? 2 : 3);
+    doc.SetText(0, "new");
+    bool saved = doc.OnSaveDocument(path.c_str());
+    bool ok = !saved && m_host.errors.size() == 1 &&
+              m_host.errors[0].find("文件夹") != std::string::npos &&
+              Read(path) == "old\r\n";
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot shut the folder here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Bytes that are no text (NUL bytes, or many control bytes) in a file read as ANSI: it opens
+// with a warning, and the bytes are held as they are.
+TEST_F(FileIo, BinaryLookingFileOpensWithAWarning) {
+  struct {
+    std::string bytes;
+    bool warned;
+  } cases[] = {
+      {std::string("&HEAD /\r\n\x01\x00\x02\xFF\r\n", 13), true},
+      {std::string(40, '\x01') + "abc\r\n", true},
+      {"! " + kGbk + "\r\n\t&OBST /\f\r\n", false},
+      {std::string("&HEAD /\n\0\0 ", 11) + kUtf8 + "\n", false},  // UTF-8 with NUL bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    Write(Path("b.fds"), c.bytes);
+    m_host.warnings.clear();
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("b.fds").c_str()));
+    ASSERT_EQ(m_host.warnings.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_NE(m_host.warnings[0].find("保存"), std::string::npos);
+    }
+    ASSERT_TRUE(doc.OnSaveDocument(Path("b2.fds").c_str()));
+    EXPECT_TRUE(Read(Path("b2.fds")) == c.bytes);
+  }
+  EXPECT_TRUE(m_host.errors.empty());
 }
 
 }  // namespace

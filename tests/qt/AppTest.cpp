@@ -201,6 +201,47 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
   EXPECT_EQ(QList<QByteArray>{QFile::encodeName(file)}, next.RecentFiles().Entries());
 }
 
+// Answers the next question box with `button` and keeps its text.
+void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    box->button(button)->click();
+  });
+}
+
+// Another program rewrites the open file: coming back to the editor, or opening the same
+// file again, shows their text; with edits here the user is asked first, and "no" keeps them.
+TEST_F(App, FileChangedElsewhereIsReadAgainOnReturnAndReopen) {
+  QString file = MakeFile("room.fds", "&HEAD CHID='room' /\n");
+  CCinderApp app;
+  app.SetSettingsFile(Settings());
+  ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
+  auto firstLine = [&] {
+    const auto& line = app.Document()->m_pLines[0];
+    return std::string(line.pText ? line.pText : "", std::size_t(line.nLength));
+  };
+
+  MakeFile("room.fds", "&HEAD CHID='theirs' /\n&TIME T_END=2. /\n");
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ("&HEAD CHID='theirs' /", firstLine());
+  EXPECT_FALSE(app.Document()->IsModified());
+
+  MakeFile("room.fds", "&HEAD CHID='again' /\n");
+  ASSERT_TRUE(app.OpenDocumentFile(file));
+  EXPECT_EQ("&HEAD CHID='again' /", firstLine());
+
+  app.Document()->SetModifiedFlag(1);
+  MakeFile("room.fds", "&HEAD CHID='third' /\n");
+  QString asked;
+  AnswerNextQuestion(QMessageBox::No, &asked);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_TRUE(asked.contains("room.fds")) << asked.toStdString();
+  EXPECT_EQ("&HEAD CHID='again' /", firstLine());
+  EXPECT_TRUE(app.Document()->IsModified());
+}
+
 // Ctrl+F twice gives two find dialogs; a replace dialog's buttons edit and search the
 // document, and what it cannot find it says in a message box.
 TEST_F(App, FindDialogsAreModelessAndSeparate) {
@@ -315,16 +356,6 @@ TEST_F(App, PrintSwitchOpensThenEnds) {
   EXPECT_FALSE(app.InitInstance({"/p", QFile::encodeName(file).toStdString()}));
   EXPECT_FALSE(app.StartFailed());
   EXPECT_EQ("p.fds", app.Document()->GetTitle());
-}
-
-// Answers the next question box with `button` and keeps its text.
-void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
-  QTimer::singleShot(0, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    *text = box->text();
-    box->button(button)->click();
-  });
 }
 
 TEST_F(App, ModifiedDocumentAsksBeforeNewAndClose) {
