@@ -209,10 +209,14 @@ TEST_F(PrintPdf, FirstPageShowsNumbersAndKeywordColour) {
   EXPECT_EQ(0, otherPixels);
   EXPECT_LT(numberLeft, img.width() / 10);
 
+  // The picture for readers is smoothed as a PDF viewer shows it.
   const QByteArray out = qgetenv("SCORCHPAD_SCREENS_DIR");
   if (!out.isEmpty()) {
     QDir().mkpath(QString::fromLocal8Bit(out));
-    EXPECT_TRUE(img.save(QDir(QString::fromLocal8Bit(out)).filePath("print-room_fire.png")));
+    const QString picture = QDir(QString::fromLocal8Bit(out)).filePath("print-room_fire");
+    Tool(QStringLiteral("pdftoppm"),
+         {"-png", "-r", "72", "-singlefile", "-f", "1", "-l", "1", pdf, picture});
+    EXPECT_TRUE(QFileInfo::exists(picture + ".png"));
   }
 }
 
