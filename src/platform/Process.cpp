@@ -46,6 +46,15 @@ void ReportAndExit(int fd, int stage) {
 
 }  // namespace
 
+std::string ExecutableFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string path(buf, std::size_t(n));
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 IProcessLauncher& GetProcessLauncher() {
   return theLauncher ? *theLauncher : thePosixLauncher;
 }

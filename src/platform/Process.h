@@ -28,6 +28,10 @@ class IProcessLauncher {
                              const std::string& workingDir, std::string* error) = 0;
 };
 
+// The folder holding the running program's executable, without a trailing slash; empty
+// when the system does not tell.
+std::string ExecutableFolder();
+
 // The launcher of the running program: the POSIX one, unless a test put another in place.
 IProcessLauncher& GetProcessLauncher();
 // Puts `launcher` in place (null: back to the POSIX one); returns the one that was there.

@@ -23,32 +23,48 @@ struct SCROLLINFO {
 // is toggled on.
 constexpr bool IsKeyDown(short state) { return state < 0; }
 
-// A small window of its own beside the view (the completion list, the hint), shown at
-// screen coordinates without taking the focus from the view.
-class IPopupWindow {
+// A small child window of the view (the completion list, the hint): placed in the view's
+// client coordinates, clipped by the view's edges, and never given the keyboard focus, so
+// every key still reaches the view.
+class IChildPopup {
  public:
-  virtual ~IPopupWindow() = default;
-  virtual void ShowAt(POINT screen) = 0;
+  virtual ~IChildPopup() = default;
+  // Position and size, client coordinates of the view.
+  virtual void MoveWindow(const RECT& rc) = 0;
+  virtual RECT GetWindowRect() const = 0;
+  virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual bool IsVisible() const = 0;
-  virtual RECT GetWindowRect() const = 0;  // screen coordinates
+  // Called when a mouse button goes down on the popup; the press goes no further.
+  virtual void SetOnButtonDown(std::function<void()> onButtonDown) = 0;
 };
 
-// The completion list: items are code-page strings; -1 selects nothing.
-class IListPopup : public IPopupWindow {
+// The completion list: rows of code-page text under column headings, shown in the order
+// given, one row selected at most.
+class IListPopup : public IChildPopup {
  public:
-  virtual void SetItems(const std::vector<std::string>& items) = 0;
+  struct Column {
+    std::string heading;  // code-page bytes
+    int width = 0;        // pixels
+  };
+  virtual void SetColumns(const std::vector<Column>& columns) = 0;
+  virtual void SetRows(const std::vector<std::vector<std::string>>& rows) = 0;
   virtual int GetCount() const = 0;
+  // Selects row `index` and scrolls it into view; -1 selects nothing.
   virtual void SetSelection(int index) = 0;
-  virtual int GetSelection() const = 0;
-  // Called with the item the user picked with the mouse (a double click).
-  virtual void SetOnAccept(std::function<void(int index)> onAccept) = 0;
+  virtual int GetSelection() const = 0;  // -1 when none
+  // Scrolls the rows as a wheel turned by `delta` (120 per notch) would.
+  virtual void ScrollWheel(short delta) = 0;
 };
 
-// The hint: one or more lines of code-page text.
-class IHintPopup : public IPopupWindow {
+// The hint: a strip the view paints itself.
+class IHintPopup : public IChildPopup {
  public:
-  virtual void SetText(const char* text, int len) = 0;
+  // Paints the popup's client area (0, 0, width, height); null paints nothing.
+  using Painter = std::function<void(IDeviceContext& dc, const RECT& client)>;
+  virtual void SetPainter(Painter painter) = 0;
+  // A device context for measuring in the popup's own font.
+  virtual std::unique_ptr<IDeviceContext> GetDC() = 0;
 };
 
 class IViewHost {
@@ -130,8 +146,8 @@ class IViewHost {
   // coordinates.
   virtual void SetImeCursorRect(const RECT& rc) = 0;
 
-  // The view's popups, created on first use and owned by the host; null where the host
-  // has none.
+  // The view's two child popups, created hidden on first use and owned by the host; null
+  // where the host has none.
   virtual IListPopup* GetListPopup() = 0;
   virtual IHintPopup* GetHintPopup() = 0;
 

@@ -1,11 +1,13 @@
 #include "scenario/CinderView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/EditGlobals.h"
 #include "engine/EditDoc.h"
 #include "platform/ViewHost.h"
 #include "search/TextSearch.h"
+#include "syntax/CharClass.h"
 #include "view/CommandIds.h"
 
 namespace {
@@ -18,6 +20,8 @@ constexpr int kEditPopup = 1;
 CCinderView::CCinderView() = default;
 
 CCinderView::~CCinderView() {
+  m_completion.Destroy();
+  m_hint.Destroy();
   // The shared metrics must not keep naming a font that no longer exists.
   if (theEditGlobals.hMetricsFont == m_displayFont) theEditGlobals.hMetricsFont = nullptr;
   DeleteFont(m_displayFont);
@@ -134,9 +138,226 @@ bool CCinderView::OnCommand(UINT id) {
   return CLumEditView::OnCommand(id);
 }
 
+void CCinderView::AttachHost(IViewHost* host) {
+  // The popups belong to the old window.
+  if (host != m_pHost) {
+    m_completion.Destroy();
+    m_hint.Destroy();
+  }
+  CLumEditView::AttachHost(host);
+}
+
 int CCinderView::OnCreate() {
-  // The completion list and the hint popup are created here once they exist.
+  m_completion.Create(this, m_pHost ? m_pHost->GetListPopup() : nullptr, CompletionFilePath());
+  m_hint.Create(m_pHost ? m_pHost->GetHintPopup() : nullptr);
   return CLumEditView::OnCreate() == -1 ? -1 : 0;
+}
+
+void CCinderView::OnDestroy() {
+  m_completion.Destroy();
+  m_hint.Destroy();
+  CLumEditView::OnDestroy();
+}
+
+// ---- Completion list and hint ----------------------------------------------------------
+
+namespace {
+// FDS group names begin with this delimiter; it belongs to the word being completed.
+constexpr char kGroupMark = '&';
+}  // namespace
+
+bool CCinderView::CaretLine(std::string_view* line, TextPos* caret) {
+  CLumEditDoc* doc = GetEditDoc();
+  if (!doc || !doc->m_pLines || doc->m_nLines <= 0) return false;
+  GetCaretLogicalPos(caret, false);
+  TextPos head{0, caret->nLine};
+  doc->LogicalToDisplay(head);
+  if (head.nLine < 0 || head.nLine >= doc->m_nLines) return false;
+  const EditLine& h = doc->m_pLines[head.nLine];
+  *line = h.pText ? std::string_view(h.pText, std::size_t(h.nSpan)) : std::string_view();
+  caret->nOffset = std::clamp(caret->nOffset, 0, int(line->size()));
+  return true;
+}
+
+int CCinderView::WordStart(std::string_view line, int end) const {
+  const char* ls = line.data();
+  if (!ls) return end;
+  const char* w = syntax::GetWordRunStart(m_pTypeInfo, ls + end, ls);
+  // "&MESH" is completed as a whole: the mark joins the word when it opens it, i.e. when
+  // no word character stands right before it. ('&' is below every trail byte, so it is
+  // always a character of its own.)
+  if (w > ls && w[-1] == kGroupMark) {
+    const char* mark = w - 1;
+    const char* before = mark > ls ? syntax::GetPrevCharPos(mark, ls) : nullptr;
+    if (!before || syntax::IsBlankByte(*before) || syntax::IsDelimiterAt(m_pTypeInfo, before, mark))
+      w = mark;
+  }
+  return int(w - ls);
+}
+
+std::string CCinderView::GetWordBeforeCaret() {
+  std::string_view line;
+  TextPos caret;
+  if (!CaretLine(&line, &caret) || line.empty()) return {};
+  const char* ls = line.data();
+  const int end = int(syntax::SkipBlanksBackward(ls + caret.nOffset, ls) - ls);
+  const int start = WordStart(line, end);
+  return std::string(line.substr(std::size_t(start), std::size_t(end - start)));
+}
+
+int CCinderView::GetCharBeforeCaret() {
+  std::string_view line;
+  TextPos caret;
+  if (!CaretLine(&line, &caret) || caret.nOffset <= 0) return -1;
+  return static_cast<unsigned char>(line[std::size_t(caret.nOffset - 1)]);
+}
+
+bool CCinderView::ReplaceWordBeforeCaret(const std::string& text) {
+  std::string_view line;
+  TextPos caret;
+  if (!CaretLine(&line, &caret)) return false;
+  TextPos start{WordStart(line, caret.nOffset), caret.nLine};
+  TextPos end = caret;
+  // Typing replaces a selection, and accepting a title is typing it: a stream selection
+  // is replaced along with the word.
+  TextPos selStart, selEnd;
+  if (m_nSelMode != 2 && GetSelectionBounds(&selStart, &selEnd)) {
+    auto before = [](const TextPos& a, const TextPos& b) {
+      return a.nLine != b.nLine ? a.nLine < b.nLine : a.nOffset < b.nOffset;
+    };
+    if (before(selStart, start)) start = selStart;
+    if (before(end, selEnd)) end = selEnd;
+  }
+  CTextSearch search(*this);
+  return search.ReplaceText(start, end, nullptr, 0, text.data(), int(text.size()), 0, 0,
+                            1) != 0;
+}
+
+void CCinderView::ShowCompletionList() {
+  if (!m_pHost) return;
+  TextPos caret;
+  GetCaretLogicalPos(&caret, false);
+  const POINT pt = LogicalPosToClientPoint(caret.nOffset, caret.nLine);
+  const RECT list = m_completion.GetWindowRect();
+  const int h = list.bottom - list.top;
+  const RECT client = m_pHost->GetClientRect();
+  m_completion.ShowAt(POINT{pt.x + 30, pt.y + h > client.bottom ? pt.y - h : pt.y});
+  m_pHost->SetFocus();
+}
+
+void CCinderView::ShowHint(const std::string& text) {
+  if (!m_pHost) return;
+  TextPos caret;
+  GetCaretLogicalPos(&caret, false);
+  const POINT pt = LogicalPosToClientPoint(caret.nOffset, caret.nLine);
+  const RECT now = m_hint.GetWindowRect();
+  const int w = now.right - now.left, h = now.bottom - now.top;
+  RECT place{pt.x + 15, pt.y, pt.x + 15 + w, pt.y + h};
+  if (place.bottom > m_pHost->GetClientRect().bottom) {
+    place.top = pt.y - h;
+    place.bottom = pt.y;
+  }
+  m_hint.Show(place, text);
+  m_pHost->SetFocus();
+}
+
+void CCinderView::HidePopups() {
+  if (m_completion.IsVisible()) m_completion.OnCancel();
+  if (m_hint.IsVisible()) m_hint.Hide();
+}
+
+void CCinderView::BeforeTyping(char c) {
+  const std::string word = GetWordBeforeCaret();
+  const int prev = GetCharBeforeCaret();
+  const std::string prefix =
+      word.empty() || prev == ' ' || prev == '\t' ? std::string(1, c) : word + c;
+  if (c == ' ') {
+    const std::string hint = m_completion.GetHintFor(word);
+    if (!hint.empty()) ShowHint(hint);
+    else m_hint.Hide();
+  } else if (m_hint.IsVisible()) {
+    ShowHint(std::string());
+  }
+  if (m_completion.IsVisible()) {
+    if (c == ' ') m_completion.OnCancel();
+    else if (m_completion.SelectFirstMatch(-1, prefix)) ShowCompletionList();
+    else m_completion.OnCancel();
+  } else if (m_completion.FindFirstMatch(-1, prefix) >= 0) {
+    ShowCompletionList();
+    m_completion.SelectFirstMatch(-1, prefix);
+  }
+}
+
+void CCinderView::OnChar(UINT ch, UINT repeat, UINT flags) {
+  if (ch >= 0x20 && ch <= 0xFF) BeforeTyping(char(ch));
+  CLumEditView::OnChar(ch, repeat, flags);
+}
+
+void CCinderView::OnImeCommit(const char* text, int len) {
+  if (text && len > 0) BeforeTyping(text[0]);
+  CLumEditView::OnImeCommit(text, len);
+}
+
+void CCinderView::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+  const bool listShown = m_completion.IsVisible();
+  const int mark = m_completion.GetSelectionMark();
+  switch (vk) {
+    case VK_RETURN:
+      m_hint.Hide();
+      if (listShown) {
+        m_completion.OnOK();
+        return;
+      }
+      break;
+    case VK_ESCAPE:
+      HidePopups();
+      break;
+    case VK_UP:
+      // The caret moves away from where the hint points.
+      m_hint.Hide();
+      if (listShown && mark > 0) {
+        m_completion.SelectRow(mark - 1);
+        return;
+      }
+      break;
+    case VK_DOWN:
+      m_hint.Hide();
+      if (listShown && mark < m_completion.GetCount() - 1) {
+        m_completion.SelectRow(mark + 1);
+        return;
+      }
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (m_hint.IsVisible()) ShowHint(std::string());
+      break;
+    case VK_F2:
+      ShowCompletionList();
+      m_hint.Hide();
+      break;
+    default:
+      break;
+  }
+  CLumEditView::OnKeyDown(vk, repeat, flags);
+}
+
+void CCinderView::OnLButtonDown(UINT flags, POINT pt) {
+  HidePopups();
+  CLumEditView::OnLButtonDown(flags, pt);
+}
+
+void CCinderView::OnRButtonDown(UINT flags, POINT pt) {
+  HidePopups();
+  CLumEditView::OnRButtonDown(flags, pt);
+}
+
+bool CCinderView::OnMouseWheel(UINT flags, short delta, POINT pt) {
+  m_hint.Hide();
+  if (m_completion.IsVisible()) {
+    m_completion.ScrollWheel(delta);
+    return true;
+  }
+  return CLumEditView::OnMouseWheel(flags, delta, pt);
 }
 
 LOGFONT CCinderView::DisplayFontDescription() {

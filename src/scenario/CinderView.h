@@ -1,10 +1,14 @@
-// The scenario view: the edit view with the program's display font, its context menu and
-// the routing of the Edit commands to the editing operations.
+// The scenario view: the edit view with the program's display font, its context menu, the
+// routing of the Edit commands to the editing operations, and the completion list and
+// hint that follow the caret while the user types.
 #pragma once
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/Font.h"
+#include "scenario/CompletionDialog.h"
+#include "scenario/HintDialog.h"
 #include "view/EditView.h"
 
 class CCinderView : public CLumEditView {
@@ -12,9 +16,42 @@ class CCinderView : public CLumEditView {
   CCinderView();
   ~CCinderView() override;
 
+  void AttachHost(IViewHost* host) override;
   int OnCreate() override;
+  void OnDestroy() override;
   void OnShowWindow(bool show, UINT status) override;
   void OnRButtonUp(UINT flags, POINT pt) override;
+
+  // The completion list and the hint see every key, character, button and wheel turn
+  // before the edit view does; some keys stop there (Enter accepting the list, Up and
+  // Down moving inside it, the wheel scrolling it).
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  void OnImeCommit(const char* text, int len) override;
+  void OnLButtonDown(UINT flags, POINT pt) override;
+  void OnRButtonDown(UINT flags, POINT pt) override;
+  bool OnMouseWheel(UINT flags, short delta, POINT pt) override;
+
+  CCompletionDialog& Completion() { return m_completion; }
+  CHintDialog& Hint() { return m_hint; }
+  // Shows the list 30 pixels right of the caret at its top, or above the caret when it
+  // would reach below the view; its selection stays.
+  void ShowCompletionList();
+  // Shows the hint 15 pixels right of the caret at its top, or above the caret near the
+  // view's bottom; an empty text keeps the one shown before.
+  void ShowHint(const std::string& text);
+  // Closes the list and the hint (a mouse button went down somewhere in the view).
+  void HidePopups();
+
+  // The word the caret follows, blanks between them skipped: a run of word characters,
+  // with the '&' that opens a group name; empty right after any other delimiter and at
+  // the start of a line.
+  std::string GetWordBeforeCaret();
+  // The byte before the caret; -1 at the start of a line.
+  int GetCharBeforeCaret();
+  // Replaces the word that ends at the caret (with the selection, when there is one) by
+  // `text` as one undo step; the caret ends after it. False when the edit was refused.
+  bool ReplaceWordBeforeCaret(const std::string& text);
 
   bool HasCommandHandler(UINT id) const override;
   bool OnCommand(UINT id) override;
@@ -47,6 +84,14 @@ class CCinderView : public CLumEditView {
   void OnEditReplace();
   void FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down);
   void ShowNotFound(const std::string& text);
+  // What typing `c` does to the list and the hint, before the character is inserted.
+  void BeforeTyping(char c);
+  // The caret's whole logical line and the caret's offset in it; false without text.
+  bool CaretLine(std::string_view* line, TextPos* caret);
+  // Where the word ending at `end` starts (see GetWordBeforeCaret).
+  int WordStart(std::string_view line, int end) const;
 
+  CHintDialog m_hint;
+  CCompletionDialog m_completion;
   HFONT m_displayFont = nullptr;
 };

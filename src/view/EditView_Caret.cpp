@@ -5,6 +5,7 @@
 
 #include "base/EditGlobals.h"
 #include "engine/EditDoc.h"
+#include "platform/CodePage.h"
 #include "syntax/CharClass.h"
 #include "view/EditView.h"
 
@@ -54,8 +55,10 @@ int CLumEditView::ColumnAt(const char* text, const char* end, int tabSize, int s
   while (text && text < end) {
     const BYTE b = BYTE(*text);
     if (theEditGlobals.IsLead(b)) {
-      col += 2;
-      text += 2;
+      // Two bytes or four, one wide character either way.
+      const int n = codepage::CharLength(text, end);
+      col += n == 1 ? 1 : 2;
+      text += n;
     } else {
       col = b == '\t' ? col + tabSize - col % tabSize : col + 1;
       ++text;
@@ -81,7 +84,8 @@ int CLumEditView::TextPosToX(TextPos* pos) {
   if (pos->nOffset <= 0 || !line.pText || line.nLength <= 0) return 0;
   const int stop = std::min(pos->nOffset, line.nLength);
   int i = 0;
-  while (i < stop) i += theEditGlobals.IsLead(BYTE(line.pText[i])) ? 2 : 1;
+  const char* const lineEnd = line.pText + line.nLength;
+  while (i < stop) i += codepage::CharLength(line.pText + i, lineEnd);
   pos->nOffset = std::min(i, line.nLength);
   int col = line.nStartCol;
   return MeasureTabbedText(line.pText, pos->nOffset, &col, nullptr);
@@ -118,9 +122,10 @@ int CLumEditView::XToOffset(int line, int& x) {
       while (end < len && units < chunk) {
         const BYTE b = BYTE(text[end]);
         if (theEditGlobals.IsLead(b)) {
-          end = std::min(end + 2, len);
+          const int n = codepage::CharLength(text + end, text + len);
+          end += n;
           ++units;
-          cc += 2;
+          cc += n == 1 ? 1 : 2;
         } else if (b == '\t') {
           units += tab - cc % tab;
           cc += tab - cc % tab;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/EditGlobals.h"
+#include "platform/CodePage.h"
 
 int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, int tabWidth,
                   int spaceWidth, int tabGlyphWidth) {
@@ -14,9 +15,11 @@ int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, in
   while (i < len) {
     const BYTE b = BYTE(text[i]);
     if (theEditGlobals.IsLead(b)) {
-      column += 2;
-      i += 2;
-      if (i > len) --column;  // the second byte is not part of the text measured
+      // Two bytes or four are one wide character; a lead byte whose rest lies outside the
+      // text measured stands alone.
+      const int n = codepage::CharLength(text + i, text + len);
+      column += n == 1 ? 1 : 2;
+      i += n;
     } else if (b == '\t') {
       const int k = tabWidth - column % tabWidth;
       correction += k * spaceWidth - tabGlyphWidth;
@@ -35,8 +38,8 @@ int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, in
     int end = std::min(len, at + kMeasureBytes);
     if (end < len) {
       int k = at;
-      while (k < end) k += theEditGlobals.IsLead(BYTE(text[k])) ? 2 : 1;
-      end = std::min(k, len);
+      while (k < end) k += codepage::CharLength(text + k, text + len);
+      end = k;
     }
     width += dc.GetTextExtent(text + at, end - at).cx;
     at = end;
@@ -77,11 +80,11 @@ bool CRowPainter::Write(const char* text, int len) {
   while (i < len) {
     if (CurrentX() >= right) return false;
     int n = std::min(kPieceBytes, len - i);
-    // Never split a double-byte character between two pieces.
+    // Never split a character of two or four bytes between two pieces.
     if (i + n < len) {
       int k = i;
-      while (k < i + n) k += theEditGlobals.IsLead(BYTE(text[k])) ? 2 : 1;
-      n = std::min(k, len) - i;
+      while (k < i + n) k += codepage::CharLength(text + k, text + len);
+      n = k - i;
     }
     m_dc.TextOut(0, 0, text + i, n);
     i += n;
@@ -121,7 +124,7 @@ bool CRowPainter::Span(const char* text, int len, int colorIndex, int& col) {
       start = ++i;
     } else if (theEditGlobals.IsLead(b) && i + 1 < len) {
       col += 2;
-      i += 2;
+      i += codepage::CharLength(text + i, text + len);
     } else {
       ++col;
       ++i;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <string>
 
 #include "platform/Font.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "scenario/CinderView.h"
 
 using qtplatform::QtDeviceContext;
 
@@ -37,4 +40,26 @@ TEST(QtDeviceContext, FillsAndBlitsPixels) {
   EXPECT_EQ(img.pixelColor(7, 7), QColor(255, 0, 0));
   EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 255));
   EXPECT_EQ(img.pixelColor(35, 5), QColor(0, 0, 0));
+}
+
+// Plain ASCII is measured without shaping when the face gives it one advance; the widths
+// must still be the toolkit's own, rounding of half pixels and long pieces included.
+TEST(QtDeviceContext, AsciiWidthsMatchTheToolkit) {
+  QtDeviceContext dc(200, 50);
+  for (int height : {14, 19, 20, -13}) {
+    LOGFONT lf = CCinderView::DisplayFontDescription();
+    lf.lfHeight = height;
+    HFONT font = CreateFontIndirect(lf);
+    dc.SelectFont(font);
+    const QFontMetrics fm(dc.Painter().font(), dc.Painter().device());
+    std::string text = "&OBST XB=0.0,1.5, SURF_ID='WALL' / fi ffl -> == <= {}|~";
+    while (text.size() < 5000) text += text;
+    for (int len : {1, 2, 3, 7, 10, 33, 100, 4096}) {
+      SCOPED_TRACE(testing::Message() << height << " " << len);
+      EXPECT_EQ(dc.GetTextExtent(text.data(), len).cx,
+                fm.horizontalAdvance(QString::fromLatin1(text.data(), len)));
+    }
+    dc.SelectFont(nullptr);
+    DeleteFont(font);
+  }
 }

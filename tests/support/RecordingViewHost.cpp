@@ -129,3 +129,7 @@ DROPEFFECT RecordingViewHost::DoDragDrop(const char* text, int len, bool columnB
   if (duringDrag) duringDrag();
   return dragResult & allowed;
 }
+
+std::unique_ptr<IDeviceContext> RecordingHintPopup::GetDC() {
+  return std::make_unique<RecordingDC>();
+}

@@ -3,31 +3,60 @@
 // method's rectangle, popups, message boxes) so a test can look, and answers with what the
 // test set (client size, key states, frame activity, message-box answer).
 #pragma once
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ViewHost.h"
 
-class RecordingPopup : public IListPopup, public IHintPopup {
+// The view's child popups: they keep where they were put, whether they show, and what the
+// view gave them; `Press` is a mouse button going down on one.
+template <class Base>
+class RecordingChildPopup : public Base {
  public:
-  void ShowAt(POINT screen) override { visible = true, at = screen; }
+  void MoveWindow(const RECT& r) override { rc = r; }
+  RECT GetWindowRect() const override { return rc; }
+  void Show() override { visible = true; }
   void Hide() override { visible = false; }
   bool IsVisible() const override { return visible; }
-  RECT GetWindowRect() const override { return RECT{at.x, at.y, at.x + 200, at.y + 100}; }
-  void SetItems(const std::vector<std::string>& list) override { items = list; }
-  int GetCount() const override { return int(items.size()); }
+  void SetOnButtonDown(std::function<void()> f) override { onButtonDown = std::move(f); }
+  void Press() {
+    if (onButtonDown) onButtonDown();
+  }
+
+  RECT rc{};
+  bool visible = false;
+  std::function<void()> onButtonDown;
+};
+
+class RecordingListPopup : public RecordingChildPopup<IListPopup> {
+ public:
+  void SetColumns(const std::vector<Column>& c) override { columns = c; }
+  void SetRows(const std::vector<std::vector<std::string>>& r) override { rows = r; }
+  int GetCount() const override { return int(rows.size()); }
   void SetSelection(int index) override { selection = index; }
   int GetSelection() const override { return selection; }
-  void SetOnAccept(std::function<void(int)> f) override { onAccept = std::move(f); }
-  void SetText(const char* t, int len) override { text.assign(t, std::size_t(len)); }
+  void ScrollWheel(short delta) override { wheel += delta; }
 
-  bool visible = false;
-  POINT at{};
-  std::vector<std::string> items;
+  std::vector<Column> columns;
+  std::vector<std::vector<std::string>> rows;
   int selection = -1;
-  std::string text;
-  std::function<void(int)> onAccept;
+  int wheel = 0;  // the deltas scrolled, summed
+};
+
+// Measures with the recording device context (8 pixels a byte).
+class RecordingHintPopup : public RecordingChildPopup<IHintPopup> {
+ public:
+  void SetPainter(Painter p) override { painter = std::move(p); }
+  std::unique_ptr<IDeviceContext> GetDC() override;
+  // Paints the popup as the toolkit would on showing it.
+  void Paint(IDeviceContext& dc) {
+    if (painter) painter(dc, RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top});
+  }
+
+  Painter painter;
 };
 
 class RecordingViewHost : public IViewHost {
@@ -90,7 +119,8 @@ class RecordingViewHost : public IViewHost {
     POINT screen;
   };
   std::vector<PopupMenuCall> popupMenus;
-  RecordingPopup list, hint;
+  RecordingListPopup list;
+  RecordingHintPopup hint;
   bool viewDestroyed = false;
 
   // Forgets what was recorded (keeps the caret, scroll bars and settings).

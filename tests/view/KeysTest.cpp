@@ -172,6 +172,60 @@ TEST_F(Keys, HorizontalMovesByCharacterAndWordAndSmartHome) {
   }
 }
 
+// Characters beyond GBK are four bytes (lead, digit, lead, digit) and one character: one
+// caret stop, one wide glyph of two columns, so a tab after one reaches the same stop as
+// after a double-byte character. "\x94\x39\xFC\x36" is U+1F600, "\x83\x36\x84\x33" U+D55C.
+TEST_F(Keys, FourByteCharacterIsOneCaretStopAndTwoColumns) {
+  const std::string line = "a\x94\x39\xFC\x36\t\x83\x36\x84\x33" "b";
+  Load({line, "x"});
+  Caret(0, 0);
+  struct Step {
+    UINT vk;
+    bool shift;
+    int offset, x, column, selected;  // caret offset, caret x, caret column, bytes selected
+  };
+  const Step steps[] = {
+      {VK_RIGHT, false, 1, 8, 1, 0},    {VK_RIGHT, false, 5, 24, 3, 0},
+      {VK_RIGHT, false, 6, 64, 8, 0},   // the tab from column 3 to 8: 5 spaces
+      {VK_RIGHT, false, 10, 80, 10, 0}, {VK_RIGHT, false, 11, 88, 11, 0},
+      {VK_LEFT, false, 10, 80, 10, 0},  {VK_LEFT, false, 6, 64, 8, 0},
+      {VK_LEFT, false, 5, 24, 3, 0},    {VK_LEFT, false, 1, 8, 1, 0},
+      {VK_END, false, 11, 88, 11, 0},   {VK_HOME, false, 0, 0, 0, 0},
+      {VK_RIGHT, true, 1, 8, 1, 1},     {VK_RIGHT, true, 5, 24, 3, 5},
+      {VK_LEFT, true, 1, 8, 1, 1},      {VK_END, true, 11, 88, 11, 11},
+      {VK_LEFT, true, 10, 80, 10, 10},  {VK_LEFT, true, 6, 64, 8, 6},
+      {VK_HOME, true, 0, 0, 0, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "key " << s.vk << " shift " << s.shift << " to "
+                                    << s.offset);
+    Key(s.vk, s.shift);
+    EXPECT_EQ((TextPos{s.offset, 0}), CaretPos());
+    EXPECT_EQ(s.x, view.m_nCaretX);
+    EXPECT_EQ(s.column, view.m_nCaretCol);
+    EXPECT_EQ(s.selected, view.HasSelection() ? view.m_nSelBytes : 0);
+  }
+  // Inside the character a position moves to its end, and a click lands on an edge.
+  for (int inside : {2, 3, 4}) {
+    TextPos p{inside, 0};
+    EXPECT_EQ(24, view.TextPosToX(&p));
+    EXPECT_EQ(5, p.nOffset);
+  }
+  struct Click {
+    int x, offset, snappedX;
+  };
+  for (Click c : {Click{15, 1, 8}, Click{16, 5, 24}, Click{71, 6, 64}, Click{72, 10, 80}}) {
+    int x = c.x;
+    EXPECT_EQ(c.offset, view.XToOffset(0, x)) << "at " << c.x;
+    EXPECT_EQ(c.snappedX, x) << "at " << c.x;
+  }
+  // Selected and deleted, it goes whole.
+  Caret(1, 0);
+  Key(VK_RIGHT, true);
+  Key(VK_DELETE);
+  EXPECT_EQ("a\t\x83\x36\x84\x33" "b", edittest::Line(doc, 0));
+}
+
 TEST_F(Keys, ShiftExtendsAndPlainKeysCollapse) {
   Load({"abcdef", "ghijkl"});
   Caret(2, 0);

@@ -86,6 +86,35 @@ TEST_F(Paint, UpdateInTheBandDrawsNoRows) {
   EXPECT_TRUE(has("text 155,0 '2' 000002"));
 }
 
+// A four-byte character is painted as one wide glyph of two columns, and a long row is
+// handed to the device in pieces that never cut one in two.
+TEST_F(Paint, FourByteCharactersStayWholeAndTwoColumnsWide) {
+  const std::string smile = "\x94\x39\xFC\x36";  // U+1F600
+  std::string longRow = "ab";
+  for (int i = 0; i < 70; ++i) longRow += smile;
+  Load({"a" + smile + "\t\x83\x36\x84\x33" "b", longRow});
+  std::vector<std::string> ops = PaintOps(RECT{0, 3, 800, 29});
+  auto has = [&](const std::string& s) { return std::find(ops.begin(), ops.end(), s) != ops.end(); };
+  // "a" and the glyph take 24 pixels and three columns; the tab fills to column 8 (x 64).
+  EXPECT_TRUE(has("text 75,8 'a" + smile + "' 000003"));
+  EXPECT_TRUE(has("text 139,8 '\x83\x36\x84\x33" "b' 000003"));
+
+  RecordingDC dc;
+  dc.width = 800;
+  dc.height = 600;
+  view.OnPaint(dc, RECT{0, 29, 800, 55});
+  std::string written;
+  for (const RecordingDC::Op& op : dc.ops) {
+    if (op.kind != "text" || op.rc.top != 34 || op.rc.left < 75) continue;
+    // Each piece starts where the glyphs before it end, and on a character's first byte.
+    EXPECT_EQ(75 + RecordingDC::WidthOf(written.data(), int(written.size())), op.rc.left);
+    EXPECT_EQ(2u, (written.size() + op.text.size()) % 4) << op.text.size();
+    written += op.text;
+  }
+  EXPECT_GE(written.size(), 256u);
+  EXPECT_EQ(longRow.substr(0, written.size()), written);
+}
+
 TEST_F(Paint, ScrolledTextIsCoveredByTheMargin) {
   Load({std::string(200, 'x')});
   view.m_nScrollCol = 5;

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -95,7 +97,84 @@ QtDeviceContext::~QtDeviceContext() {
   if (m_painter->isActive()) m_painter->end();
 }
 
-void QtDeviceContext::ApplyFont() { m_painter->setFont(ToQFont(GetFontDescription(m_state.font))); }
+namespace {
+// n advances of a 64ths of a pixel, rounded to pixels as the toolkit rounds a width.
+int RoundedWidth(int a, int n) {
+  const std::int64_t w = (std::int64_t(a) * n + 32) >> 6;
+  return w > INT_MAX ? INT_MAX : int(w);
+}
+
+struct FontFacts {
+  int asciiAdvance = 0;
+  int ascent = 0;
+  int height = 0;
+};
+
+// The one advance of every printable ASCII character in 64ths of a pixel, the toolkit's own
+// unit, when any two of them side by side are exactly two advances wide (no kerning, no
+// ligature) and whole strings measure as their rounded sum; 0 otherwise. Text made only of
+// such characters then measures without being shaped, to the same pixel.
+int UniformAsciiAdvance(const QFont& font, QPaintDevice* device) {
+  QFontMetricsF fm(font, device);
+  const qreal advance = fm.horizontalAdvance(QLatin1Char('a'));
+  const qreal units = advance * 64;
+  const int advance64 = qRound(units);
+  if (advance64 <= 0 || std::abs(units - advance64) > 1e-6) return 0;
+  QString pairs;
+  pairs.reserve(2 * 95 * 95);
+  for (char16_t a = 0x20; a < 0x7F; ++a) {
+    if (fm.horizontalAdvance(QChar(a)) != advance) return 0;
+    for (char16_t b = 0x20; b < 0x7F; ++b) {
+      pairs.append(QChar(a));
+      pairs.append(QChar(b));
+    }
+  }
+  if (fm.horizontalAdvance(pairs) != advance * pairs.size()) return 0;
+  QFontMetrics whole(font, device);
+  for (int n = 1; n <= 64; ++n)
+    if (whole.horizontalAdvance(pairs.left(n)) != RoundedWidth(advance64, n)) return 0;
+  return advance64;
+}
+
+const FontFacts& Facts(const QFont& font, QPaintDevice* device) {
+  static QHash<QString, FontFacts> cache;
+  const QString key = font.key() + QLatin1Char('@') + QString::number(device->logicalDpiY());
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  if (cache.size() > 64) cache.clear();
+  QFontMetrics fm(font, device);
+  FontFacts f;
+  f.asciiAdvance = UniformAsciiAdvance(font, device);
+  f.ascent = fm.ascent();
+  f.height = fm.height();
+  return *cache.insert(key, f);
+}
+
+bool PrintableAscii(const char* text, int len) {
+  unsigned bad = 0;
+  for (int i = 0; i < len; ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    bad |= unsigned(b < 0x20) | unsigned(b > 0x7E);
+  }
+  return bad == 0;
+}
+}  // namespace
+
+void QtDeviceContext::ApplyFont() {
+  const QFont font = ToQFont(GetFontDescription(m_state.font));
+  m_painter->setFont(font);
+  const FontFacts& f = Facts(font, m_device);
+  m_asciiAdvance = f.asciiAdvance;
+  m_ascent = f.ascent;
+  m_height = f.height;
+}
+
+int QtDeviceContext::TextWidth(const char* text, int len, const QString* converted) {
+  if (len <= 0) return 0;
+  if (m_asciiAdvance > 0 && PrintableAscii(text, len)) return RoundedWidth(m_asciiAdvance, len);
+  QFontMetrics fm(m_painter->font(), m_device);
+  return fm.horizontalAdvance(converted ? *converted : FromCodePage(text, len));
+}
 
 void QtDeviceContext::GetTextMetrics(TEXTMETRIC* tm) {
   QFontMetrics fm(m_painter->font(), m_device);
@@ -112,8 +191,7 @@ void QtDeviceContext::GetTextMetrics(TEXTMETRIC* tm) {
 }
 
 SIZE QtDeviceContext::GetTextExtent(const char* text, int len) {
-  QFontMetrics fm(m_painter->font(), m_device);
-  return SIZE{fm.horizontalAdvance(FromCodePage(text, len)), fm.height()};
+  return SIZE{TextWidth(text, len, nullptr), m_height};
 }
 
 void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text,
@@ -122,21 +200,25 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
     x = m_pos.x;
     y = m_pos.y;
   }
-  QString s = FromCodePage(text, len);
-  QFontMetrics fm(m_painter->font(), m_device);
-  int width = fm.horizontalAdvance(s);
-  m_painter->save();
-  if (rc && (options & ETO_CLIPPED))
+  const QString s = FromCodePage(text, len);
+  const int width = TextWidth(text, len, &s);
+  const bool clipped = rc && (options & ETO_CLIPPED);
+  // Only a clip needs undoing afterwards; the pen is set before every use.
+  if (clipped) {
+    m_painter->save();
     m_painter->setClipRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
                            Qt::IntersectClip);
+  }
   if (rc && (options & ETO_OPAQUE))
     m_painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
                         ToQColor(m_state.bg));
   else if (m_state.bkMode == OPAQUE && width > 0)
-    m_painter->fillRect(QRect(x, y, width, fm.height()), ToQColor(m_state.bg));
-  m_painter->setPen(ToQColor(m_state.fg));
-  m_painter->drawText(QPoint(x, y + fm.ascent()), s);
-  m_painter->restore();
+    m_painter->fillRect(QRect(x, y, width, m_height), ToQColor(m_state.bg));
+  if (!s.isEmpty()) {
+    m_painter->setPen(ToQColor(m_state.fg));
+    m_painter->drawText(QPoint(x, y + m_ascent), s);
+  }
+  if (clipped) m_painter->restore();
   if (m_state.align & TA_UPDATECP) m_pos.x += width;
 }
 

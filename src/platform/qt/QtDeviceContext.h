@@ -52,11 +52,19 @@ class QtDeviceContext : public DeviceContextState {
  private:
   void OnFontSelected() override { ApplyFont(); }
   void ApplyFont();
+  // Width of code-page bytes in the current font; every printable ASCII byte has the same
+  // advance in the faces the program uses, which spares shaping such text.
+  int TextWidth(const char* text, int len, const QString* converted);
 
   std::unique_ptr<QImage> m_image;
   QPaintDevice* m_device;
   std::unique_ptr<QPainter> m_painter;
   std::vector<State> m_saved;
+  // Facts of the current font: the one advance of printable ASCII in 64ths of a pixel (0
+  // when the face does not give all of it one advance, pairs included), ascent and height.
+  int m_asciiAdvance = 0;
+  int m_ascent = 0;
+  int m_height = 0;
 };
 
 }  // namespace qtplatform

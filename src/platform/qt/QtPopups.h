@@ -1,8 +1,8 @@
-// The view's two small windows: the completion list and the hint. Both float beside the
-// view as tool windows and never take the focus, so typing goes on in the view.
+// The view's two child popups: the completion list and the hint. Both are children of the
+// view's client area and never take the focus, so typing goes on in the view.
 #pragma once
-#include <QLabel>
-#include <QListWidget>
+#include <QTreeWidget>
+#include <QWidget>
 #include <functional>
 
 #include "platform/ViewHost.h"
@@ -11,35 +11,45 @@ namespace qtplatform {
 
 class QtListPopup : public IListPopup {
  public:
-  explicit QtListPopup(QWidget* owner);
-  void ShowAt(POINT screen) override;
+  explicit QtListPopup(QWidget* client);
+  void MoveWindow(const RECT& rc) override;
+  RECT GetWindowRect() const override;
+  void Show() override;
   void Hide() override;
   bool IsVisible() const override;
-  RECT GetWindowRect() const override;
-  void SetItems(const std::vector<std::string>& items) override;
+  void SetOnButtonDown(std::function<void()> f) override { m_onButtonDown = std::move(f); }
+  void SetColumns(const std::vector<Column>& columns) override;
+  void SetRows(const std::vector<std::vector<std::string>>& rows) override;
   int GetCount() const override;
   void SetSelection(int index) override;
   int GetSelection() const override;
-  void SetOnAccept(std::function<void(int)> onAccept) override { m_onAccept = std::move(onAccept); }
-  QListWidget& Widget() { return m_list; }
+  void ScrollWheel(short delta) override;
+  QTreeWidget& Widget() { return m_list; }
 
  private:
-  QListWidget m_list;
-  std::function<void(int)> m_onAccept;
+  QTreeWidget m_list;
+  std::function<void()> m_onButtonDown;
 };
 
-class QtHintPopup : public IHintPopup {
+class QtHintPopup : public QWidget, public IHintPopup {
  public:
-  explicit QtHintPopup(QWidget* owner);
-  void ShowAt(POINT screen) override;
+  explicit QtHintPopup(QWidget* client);
+  void MoveWindow(const RECT& rc) override;
+  RECT GetWindowRect() const override;
+  void Show() override;
   void Hide() override;
   bool IsVisible() const override;
-  RECT GetWindowRect() const override;
-  void SetText(const char* text, int len) override;
-  QLabel& Widget() { return m_label; }
+  void SetOnButtonDown(std::function<void()> f) override { m_onButtonDown = std::move(f); }
+  void SetPainter(Painter painter) override;
+  std::unique_ptr<IDeviceContext> GetDC() override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
-  QLabel m_label;
+  Painter m_painter;
+  std::function<void()> m_onButtonDown;
 };
 
 }  // namespace qtplatform

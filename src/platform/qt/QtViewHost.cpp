@@ -671,12 +671,12 @@ void QtViewHost::SetImeCursorRect(const RECT& rc) {
 }
 
 IListPopup* QtViewHost::GetListPopup() {
-  if (!m_list) m_list = std::make_unique<QtListPopup>(this);
+  if (!m_list) m_list = std::make_unique<QtListPopup>(viewport());
   return m_list.get();
 }
 
 IHintPopup* QtViewHost::GetHintPopup() {
-  if (!m_hint) m_hint = std::make_unique<QtHintPopup>(this);
+  if (!m_hint) m_hint = std::make_unique<QtHintPopup>(viewport());
   return m_hint.get();
 }
 
