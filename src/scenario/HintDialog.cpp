@@ -6,7 +6,7 @@
 void CHintDialog::Create(IHintPopup* popup) {
   m_pPopup = popup;
   if (!m_pPopup) return;
-  m_pPopup->MoveWindow(RECT{0, 0, 0, kHeight});
+  m_pPopup->MoveWindow(RECT{0, 0, kExtraWidth, kHeight});
   m_pPopup->SetPainter([this](IDeviceContext& dc, const RECT& client) { OnPaint(dc, client); });
 }
 
@@ -46,7 +46,7 @@ void CHintDialog::Hide() {
 bool CHintDialog::IsVisible() const { return m_pPopup && m_pPopup->IsVisible(); }
 
 RECT CHintDialog::GetWindowRect() const {
-  return m_pPopup ? m_pPopup->GetWindowRect() : RECT{0, 0, 0, kHeight};
+  return m_pPopup ? m_pPopup->GetWindowRect() : RECT{0, 0, kExtraWidth, kHeight};
 }
 
 void CHintDialog::OnPaint(IDeviceContext& dc, const RECT& client) const {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "base/EditGlobals.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtPopups.h"
 #include "platform/qt/QtViewHost.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
@@ -221,6 +223,76 @@ TEST(LongLine, FirstScreenShowsTheStart) {
   EXPECT_NEAR(double(x0) + 100000.0 * block, double(view->TextPosToX(&far)), 100000.0 * block / 100);
   // The text runs on to the right edge: parameter colour in the last quarter of the row.
   EXPECT_GT(CountInRow(img, *view, 0, QColor(0, 64, 255), view->m_rcText.right * 3 / 4), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The completion list open under a typed "&ME" and, after Enter and a space, the hint with
+// the group's template: the list's selected row in the highlight colour, the hint on its
+// pale yellow (scripts/screenshot-completion.sh takes the README's pictures of them).
+TEST(CompletionScreen, ListAndHintShowBesideTheCaret) {
+  QTemporaryDir settings;
+  CCinderApp app;
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/room_fire.fds";
+  ASSERT_TRUE(app.InitInstance({file}));
+  app.Frame()->resize(1000, 700);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  CCinderView* view = app.View();
+  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  ASSERT_NE(host, nullptr);
+  QWidget* port = host->viewport();
+  const CLumEditDoc& doc = *app.Document();
+  const int mesh = FirstLineStarting(doc, "&MESH");
+  ASSERT_GE(mesh, 0);
+  view->SelectRange(mesh + 1, 0, mesh + 1, 0);
+  QTest::keyClick(host, Qt::Key_Return);
+  QTest::keyClick(host, Qt::Key_Up);
+  QTest::keyClicks(host, "&ME");
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+
+  auto* list = port->findChild<QTreeWidget*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isVisible());
+  QImage img = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The row as far as the list shows it (its columns run on under the scroll bar).
+  const QRect shown(list->geometry().topLeft() + list->viewport()->pos(), list->viewport()->size());
+  const QRect row = list->visualItemRect(list->currentItem())
+                        .translated(shown.topLeft())
+                        .intersected(shown);
+  const QColor highlight = list->palette().color(QPalette::Inactive, QPalette::Highlight);
+  int lit = 0;
+  for (int x = row.left(); x < row.right(); ++x) {
+    if (img.pixelColor(x, row.center().y()) == highlight) ++lit;
+  }
+  EXPECT_GT(lit, row.width() / 2) << "the selected row is highlighted";
+
+  QTest::keyClick(host, Qt::Key_Return);
+  QTest::keyClick(host, Qt::Key_Space);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  auto* hint = port->findChild<qtplatform::QtHintPopup*>();
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->isVisible());
+  img = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect box = hint->geometry();
+  // Red 255, green 255, blue 150 around the text; dark text inside.
+  const QColor pale(255, 255, 150);
+  EXPECT_EQ(pale, img.pixelColor(box.right() - 1, box.top() + 1));
+  EXPECT_EQ(pale, img.pixelColor(box.right() - 1, box.bottom() - 1));
+  int paleCount = 0, dark = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c == pale) {
+        ++paleCount;
+      } else if (qGray(c.rgb()) < 96) {
+        ++dark;
+      }
+    }
+  EXPECT_GT(paleCount, box.width() * box.height() / 2);
+  EXPECT_GT(dark, 50) << "the template's text";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "platform/qt/QtDeviceContext.h"
@@ -135,8 +136,14 @@ std::unique_ptr<IDeviceContext> QtHintPopup::GetDC() {
 
 void QtHintPopup::paintEvent(QPaintEvent*) {
   if (!m_painter) return;
-  QtDeviceContext dc(this);
-  m_painter(dc, RECT{0, 0, width(), height()});
+  {
+    QtDeviceContext dc(this);
+    m_painter(dc, RECT{0, 0, width(), height()});
+  }
+  // A thin border sets the strip off from the caret line's own pale yellow.
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void QtHintPopup::mousePressEvent(QMouseEvent* e) {

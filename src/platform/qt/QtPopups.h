@@ -32,6 +32,7 @@ class QtListPopup : public IListPopup {
 };
 
 class QtHintPopup : public QWidget, public IHintPopup {
+  Q_OBJECT
  public:
   explicit QtHintPopup(QWidget* client);
   void MoveWindow(const RECT& rc) override;
