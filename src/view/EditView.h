@@ -325,4 +325,31 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   std::vector<std::pair<int, COLORREF>> m_lineMarks;  // sorted by line
   std::unique_ptr<IDeviceContext> m_measureDC;  // a client context with the edit font
   HFONT m_measureFont = nullptr;
+
+  // Along one long line, x and column at the edges of its measuring pieces, so that a
+  // position far into the line is measured from the nearest edge instead of from the
+  // line's start. Any edit reported to the views drops them; the key catches the rest.
+  struct XEdge {
+    int offset;
+    int x;
+    int column;
+  };
+  struct XEdges {
+    int line = -1;
+    const char* text = nullptr;
+    int length = 0;
+    int startColumn = 0;
+    HFONT font = nullptr;
+    int tabWidth = 0;
+    int spaceWidth = 0;
+    int tabGlyphWidth = 0;
+    std::vector<XEdge> edges;
+  };
+  XEdges m_xEdges;
+  // Lines shorter than this are measured from their start.
+  static constexpr int kLongLineBytes = 16384;
+  // The edges of a long `line` known up to `offset` (or, with byX, until one lies beyond
+  // x = `offset`): the last edge at or before that point; null without a measuring context.
+  const XEdge* XEdgeBefore(int line, int offset, bool byX = false);
+  void DropXEdges();
 };

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "syntax/CharClass.h"
 #include "view/EditView.h"
+#include "view/RowPainter.h"
 
 // ---- Coordinates -------------------------------------------------------------------------
 
@@ -83,13 +84,56 @@ int CLumEditView::TextPosToX(TextPos* pos) {
   const EditLine& line = m_pEditDoc->m_pLines[pos->nLine];
   if (pos->nOffset <= 0 || !line.pText || line.nLength <= 0) return 0;
   const int stop = std::min(pos->nOffset, line.nLength);
-  int i = 0;
+  const XEdge* edge = stop >= kLongLineBytes ? XEdgeBefore(pos->nLine, stop) : nullptr;
+  // Edges lie between characters: the position is brought onto one from the last edge.
+  int i = edge ? edge->offset : 0;
   const char* const lineEnd = line.pText + line.nLength;
   while (i < stop) i += codepage::CharLength(line.pText + i, lineEnd);
   pos->nOffset = std::min(i, line.nLength);
+  if (edge) {
+    int col = edge->column;
+    return edge->x + MeasureTabbedText(line.pText + edge->offset, pos->nOffset - edge->offset,
+                                       &col, nullptr);
+  }
   int col = line.nStartCol;
   return MeasureTabbedText(line.pText, pos->nOffset, &col, nullptr);
 }
+
+const CLumEditView::XEdge* CLumEditView::XEdgeBefore(int lineIndex, int offset, bool byX) {
+  IDeviceContext* dc = MeasuringDC();
+  if (!dc || lineIndex < 0 || lineIndex >= DocLineCount()) return nullptr;
+  const EditLine& line = m_pEditDoc->m_pLines[lineIndex];
+  const EditGlobals& g = theEditGlobals;
+  XEdges& e = m_xEdges;
+  if (e.line != lineIndex || e.text != line.pText || e.length != line.nLength ||
+      e.startColumn != line.nStartCol || e.font != m_measureFont ||
+      e.tabWidth != m_pTypeInfo->tabWidth || e.spaceWidth != g.nSpaceWidth ||
+      e.tabGlyphWidth != g.nTabGlyphWidth || e.edges.empty()) {
+    e = XEdges{lineIndex, line.pText, line.nLength, line.nStartCol, m_measureFont,
+               m_pTypeInfo->tabWidth, g.nSpaceWidth, g.nTabGlyphWidth, {}};
+    e.edges.push_back(XEdge{0, 0, line.nStartCol});
+  }
+  // The piece from an edge is the one a measure from the line's start would take there, so
+  // an edge's x is exactly what that measure finds.
+  auto reached = [&](const XEdge& last) {
+    return byX ? last.x > offset : last.offset + kMeasureBytes >= offset;
+  };
+  while (!reached(e.edges.back()) && e.edges.back().offset < line.nLength) {
+    const XEdge last = e.edges.back();
+    const int end = MeasurePieceEnd(line.pText, last.offset, line.nLength);
+    int col = last.column;
+    const int w = MeasureTabbed(*dc, line.pText + last.offset, end - last.offset, col,
+                                m_pTypeInfo->tabWidth, g.nSpaceWidth, g.nTabGlyphWidth);
+    e.edges.push_back(XEdge{end, last.x + w, col});
+  }
+  auto it = byX ? std::upper_bound(e.edges.begin(), e.edges.end(), offset,
+                                   [](int v, const XEdge& a) { return v < a.x; })
+                : std::upper_bound(e.edges.begin(), e.edges.end(), offset,
+                                   [](int v, const XEdge& a) { return v < a.offset; });
+  return it == e.edges.begin() ? &e.edges.front() : &*(it - 1);
+}
+
+void CLumEditView::DropXEdges() { m_xEdges = XEdges{}; }
 
 int CLumEditView::XToOffset(int line, int& x) {
   if (x <= 0 || line < 0 || line >= DocLineCount()) {
@@ -112,6 +156,15 @@ int CLumEditView::XToOffset(int line, int& x) {
   const int target = x;
   int chunk = std::clamp(target / std::max(1, theEditGlobals.nWideCharWidth), 1, 163);
   int pos = 0, px = 0, col = ln.nStartCol;
+  if (len >= kLongLineBytes && target > 0) {
+    // Far into a long line: the search starts at the last piece edge left of the target.
+    const XEdge* edge = XEdgeBefore(line, target, true);
+    if (edge && edge->x < target) {
+      pos = edge->offset;
+      px = edge->x;
+      col = edge->column;
+    }
+  }
   for (;;) {
     // Measure chunks of `chunk` columns until one ends at or beyond the target.
     int end = pos, w = 0, chars = 0, endCol = col;
@@ -181,8 +234,10 @@ void CLumEditView::PlaceCaret(int x, int updateColumn, int updatePreferred) {
   if (updateColumn && m_caret.nLine >= 0 && m_caret.nLine < DocLineCount()) {
     const EditLine& line = m_pEditDoc->m_pLines[m_caret.nLine];
     const int off = std::clamp(m_caret.nOffset, 0, line.nLength);
-    m_nCaretCol = line.pText ? ColumnAt(line.pText, line.pText + off, m_pTypeInfo->tabWidth,
-                                        line.nStartCol)
+    const XEdge* edge = off >= kLongLineBytes ? XEdgeBefore(m_caret.nLine, off) : nullptr;
+    const int from = edge ? edge->offset : 0;
+    m_nCaretCol = line.pText ? ColumnAt(line.pText + from, line.pText + off, m_pTypeInfo->tabWidth,
+                                        edge ? edge->column : line.nStartCol)
                              : line.nStartCol;
   }
   if (m_pHost && m_pHost->HasFocus()) ShowCaretAt(m_nCaretX, m_nCaretY);

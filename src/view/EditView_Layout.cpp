@@ -193,6 +193,8 @@ CLumEditView* CLumEditView::GetOtherView() const {
 }
 
 void CLumEditView::UpdateViews(int kind, int first, int last) {
+  DropXEdges();
+  if (CLumEditView* other = m_pEditDoc ? GetOtherView() : nullptr) other->DropXEdges();
   if (!m_pEditDoc) {
     if (m_pHost) m_pHost->InvalidateRect(nullptr);
     return;

@@ -6,6 +6,16 @@
 #include "base/EditGlobals.h"
 #include "platform/CodePage.h"
 
+int MeasurePieceEnd(const char* text, int at, int len) {
+  int end = std::min(len, at + kMeasureBytes);
+  if (end < len) {
+    int k = at;
+    while (k < end) k += codepage::CharLength(text + k, text + len);
+    end = k;
+  }
+  return end;
+}
+
 int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, int tabWidth,
                   int spaceWidth, int tabGlyphWidth) {
   if (!text || len <= 0) return 0;
@@ -30,17 +40,9 @@ int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, in
       ++i;
     }
   }
-  // Measured in pieces: a toolkit shapes a megabyte-long string slowly and its width
-  // overflows, while the sum of the pieces is the same width.
-  constexpr int kMeasureBytes = 4096;
   int width = 0;
   for (int at = 0; at < len;) {
-    int end = std::min(len, at + kMeasureBytes);
-    if (end < len) {
-      int k = at;
-      while (k < end) k += codepage::CharLength(text + k, text + len);
-      end = k;
-    }
+    const int end = MeasurePieceEnd(text, at, len);
     width += dc.GetTextExtent(text + at, end - at).cx;
     at = end;
   }

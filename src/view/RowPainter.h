@@ -15,6 +15,13 @@
 int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, int tabWidth,
                   int spaceWidth, int tabGlyphWidth);
 
+// Text is measured in pieces of about this many bytes, a character never split: a toolkit
+// shapes a megabyte-long string slowly and its width overflows, while the sum of the pieces
+// is the same width.
+constexpr int kMeasureBytes = 4096;
+// End of the measuring piece that begins at `at` in text of `len` bytes.
+int MeasurePieceEnd(const char* text, int at, int len);
+
 struct PaintState {
   BOOL m_bShowRuler = 0;
   BOOL m_bShowLineNumbers = 0;

@@ -73,6 +73,40 @@ TEST_F(Mapping, ClickSnapsToTheNearerEdgeAtHalfWidth) {
   }
 }
 
+// A long line is measured from the nearest known piece edge: positions far into it, the
+// caret's column and clicks come out as measured from the start, and an edit of the line
+// is seen at once.
+TEST_F(Mapping, FarIntoALongLineAsFromItsStart) {
+  // Tabs make every x depend on the column carried over an edge; double-byte characters
+  // fall across some of the 4096-byte edges.
+  std::string text;
+  while (text.size() < 70000) text += "ab\tc\xD6\xD0" "de\t\xD6\xD0xyz";
+  Load({"short", text});
+  auto fromStart = [&](int offset) {
+    int col = 0;
+    return view.MeasureTabbedText(Line(1).pText, offset, &col, nullptr);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int offset : {4095, 4096, 4097, 8193, 16384, 40001, 40002, 69999, int(text.size())}) {
+      SCOPED_TRACE(testing::Message() << pass << " at " << offset);
+      TextPos p{offset, 1};
+      const int x = view.TextPosToX(&p);
+      EXPECT_EQ(fromStart(p.nOffset), x);
+      EXPECT_TRUE(p.nOffset == offset || p.nOffset == offset + 1);  // off a trail byte
+      int back = x;
+      EXPECT_EQ(p.nOffset, view.XToOffset(1, back));
+      EXPECT_EQ(x, back);
+      view.MoveCaretTo(p.nOffset, 1);
+      EXPECT_EQ(CLumEditView::ColumnAt(Line(1).pText, Line(1).pText + p.nOffset, 8, 0),
+                view.m_nCaretCol);
+    }
+    // Its first letter overtyped with a tab: same length, everything after it moves.
+    TextPos at{0, 1};
+    view.ReplaceRange(at, TextPos{1, 1}, "\t", 1, true);
+    ASSERT_EQ(int(text.size()), Line(1).nLength);
+  }
+}
+
 TEST_F(Mapping, CaretShowsInsideTheTextAreaOnly) {
   Load({"abc", "def"});
   host.focus = true;
