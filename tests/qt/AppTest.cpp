@@ -235,9 +235,17 @@ TEST_F(App, FileChangedElsewhereIsReadAgainOnReturnAndReopen) {
   app.Document()->SetModifiedFlag(1);
   MakeFile("room.fds", "&HEAD CHID='third' /\n");
   QString asked;
-  AnswerNextQuestion(QMessageBox::No, &asked);
+  bool noIsDefault = false;  // Enter must never throw away work
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    asked = box->text();
+    noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    box->button(QMessageBox::No)->click();
+  });
   emit qApp->applicationStateChanged(Qt::ApplicationActive);
   EXPECT_TRUE(asked.contains("room.fds")) << asked.toStdString();
+  EXPECT_TRUE(noIsDefault);
   EXPECT_EQ("&HEAD CHID='again' /", firstLine());
   EXPECT_TRUE(app.Document()->IsModified());
 }

@@ -55,7 +55,7 @@ class Completion : public ::testing::Test {
     edittest::Fill(doc, text);
     view.OnSize(0, 800, height);
     host.client = RECT{0, 0, 800, height};
-    view.SelectRange(-1, 0, -1, 0);
+    view.SelectRange(0, 0, 0, 0);  // the caret at the start, nothing selected
     host.ClearRecords();
   }
   void Type(const std::string& s) {
@@ -168,6 +168,17 @@ TEST_F(Completion, AcceptReplacesOnlyTheWordUpToTheCaret) {
   // Undo takes the whole replacement back in one step.
   view.Undo();
   EXPECT_EQ(Text(), "IJK ");
+
+  // Shift+Left keeps the list open; the selected "J" goes with the word, as typing over a
+  // selection would take it.
+  Load("");
+  Type("IJ");
+  host.keyStates[VK_SHIFT] = short(0x8000);
+  Key(VK_LEFT);
+  host.keyStates.clear();
+  ASSERT_EQ(Shown(), "IJK");
+  Key(VK_RETURN);
+  EXPECT_EQ(Text(), "IJK");
 }
 
 TEST_F(Completion, SpaceAfterATitleShowsItsParameters) {
