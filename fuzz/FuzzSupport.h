@@ -1,4 +1,4 @@
-// What the fuzz targets share: a failed check that stops the run with a message (and the
+// What the fuzz targets share: their input read a byte at a time, a failed check that stops the run with a message (and the
 // crash libFuzzer keeps the input of), a scratch folder, a document host that keeps quiet,
 // and the line-store invariants every target checks after every step.
 #pragma once
@@ -9,6 +9,25 @@
 class CLumEditDoc;
 
 namespace fuzzsupport {
+
+// The input read a byte at a time; past its end every read gives 0 or nothing.
+class Reader {
+ public:
+  Reader(const std::uint8_t* p, std::size_t n) : m_p(p), m_n(n) {}
+  bool Done() const { return m_i >= m_n; }
+  int Byte() { return m_i < m_n ? m_p[m_i++] : 0; }
+  int Below(int n) { return n <= 1 ? 0 : Byte() % n; }
+  std::string Bytes(int n) {
+    std::string s;
+    while (n-- > 0 && m_i < m_n) s += char(m_p[m_i++]);
+    return s;
+  }
+
+ private:
+  const std::uint8_t* m_p;
+  std::size_t m_n;
+  std::size_t m_i = 0;
+};
 
 [[noreturn]] void Fail(const char* file, int line, const char* condition, const std::string& detail);
 

@@ -9,37 +9,12 @@
 #include "FuzzSupport.h"
 #include "engine/EditDoc.h"
 #include "engine/Undo.h"
+#include "support/UndoModel.h"
 #include "syntax/CharClass.h"
 
 namespace {
 
-class Reader {
- public:
-  Reader(const std::uint8_t* p, std::size_t n) : m_p(p), m_n(n) {}
-  bool Done() const { return m_i >= m_n; }
-  int Byte() { return m_i < m_n ? m_p[m_i++] : 0; }
-  int Below(int n) { return n <= 1 ? 0 : Byte() % n; }
-  std::string Bytes(int n) {
-    std::string s;
-    while (n-- > 0 && m_i < m_n) s += char(m_p[m_i++]);
-    return s;
-  }
-
- private:
-  const std::uint8_t* m_p;
-  std::size_t m_n;
-  std::size_t m_i = 0;
-};
-
-// One undo step of the model: the text once it is done and how the engine's records of it
-// look as far as typing merge is concerned.
-struct Step {
-  std::vector<std::string> text;
-  int records = 0;
-  bool known = true;  // false: the base left behind when halving cut a group in two
-  bool lastInsert = false;
-  int lastAction = 0, lastStartLine = 0, lastEndLine = 0, lastEndOffset = 0;
-};
+using fuzzsupport::Reader;
 
 class Session {
  public:
@@ -52,8 +27,6 @@ class Session {
     static const int kLimits[4] = {16384, 64, 41, 7};
     m_doc.m_nUndoLimit = kLimits[(setup >> 1) & 3];
     m_doc.m_nUndoGrow = 1 + ((setup >> 3) & 15);
-    m_text.assign(1, std::string());
-    m_steps.push_back(Step{m_text});
   }
 
   void Run() {
@@ -163,73 +136,13 @@ class Session {
     m_text.erase(m_text.begin() + a.nLine + 1, m_text.begin() + b.nLine + 1);
     m_text[std::size_t(a.nLine)] = joined;
   }
-  int DoneRecords() const {
-    int n = 0;
-    for (std::size_t i = 1; i <= std::size_t(m_cur); ++i) n += m_steps[i].records;
-    return n;
-  }
-  void DropRedo() {
-    m_steps.resize(std::size_t(m_cur) + 1);
-    if (m_saveRec > DoneRecords()) m_saveRec = -1;
-  }
-  void ModelHalve() {
-    int half = m_doc.m_nUndoLimit / 2;
-    int left = half, dropped = 0;
-    while (left > 0 && left >= m_steps[1].records) {
-      left -= m_steps[1].records;
-      m_steps.erase(m_steps.begin());
-      m_steps[0].records = 0;
-      ++dropped;
-    }
-    if (left > 0) {
-      m_steps[1].records -= left;
-      m_steps[0].known = false;
-    }
-    m_cur -= dropped;
-    m_saveRec = m_saveRec >= half ? m_saveRec - half : -1;
-  }
-  void ModelRecord(bool insert, TextPos start, TextPos end) {
-    const Step& top = m_steps[std::size_t(m_cur)];
-    if (insert && m_groupAction == UA_TYPING && start.nLine == end.nLine && m_cur > 0 &&
-        top.lastInsert && top.lastAction == UA_TYPING && top.lastStartLine == start.nLine &&
-        top.lastEndLine == start.nLine && top.lastEndOffset == start.nOffset) {
-      DropRedo();
-      if (m_saveRec == DoneRecords()) m_saveRec = -1;
-      m_steps[std::size_t(m_cur)].lastEndOffset = end.nOffset;
-      m_steps[std::size_t(m_cur)].text = m_text;
-      return;
-    }
-    DropRedo();
-    if (DoneRecords() == m_doc.m_nUndoLimit) ModelHalve();
-    if (m_depth == 0 || m_armed) {
-      m_armed = false;
-      m_steps.push_back(Step{});
-      ++m_cur;
-    }
-    Step& s = m_steps[std::size_t(m_cur)];
-    s.text = m_text;
-    ++s.records;
-    s.lastInsert = insert;
-    s.lastAction = m_groupAction;
-    s.lastStartLine = start.nLine;
-    s.lastEndLine = end.nLine;
-    s.lastEndOffset = end.nOffset;
-  }
-
   // ---- operations as the commands make them -----------------------------------------------
   void Begin(int action) {
-    if (m_depth == 0) {
-      m_groupAction = action;
-      m_armed = true;
-    }
-    ++m_depth;
+    m_history.Begin(action);
     m_doc.BeginUndoGroup(action);
   }
   void End() {
-    if (--m_depth == 0) {
-      m_groupAction = 0;
-      m_armed = false;
-    }
+    m_history.End();
     m_doc.EndUndoGroup();
   }
   template <typename F>
@@ -246,8 +159,7 @@ class Session {
     FUZZ_CHECK(p == end, Where() + "insert ended at " + std::to_string(p.nLine) + ":" +
                              std::to_string(p.nOffset));
     m_doc.RecordInsertion(at, p);
-    m_modified = true;
-    ModelRecord(true, at, end);
+    m_history.Record(true, at, end, m_text, m_doc.m_nUndoLimit);
     m_caret = end;
   }
   void Delete(TextPos a, TextPos b) {
@@ -256,8 +168,7 @@ class Session {
     TextPos from = a;
     m_doc.DeleteText(from, b, nullptr);
     FUZZ_CHECK(from == a, Where() + "delete");
-    m_modified = true;
-    ModelRecord(false, a, b);
+    m_history.Record(false, a, b, m_text, m_doc.m_nUndoLimit);
     m_caret = a;
   }
   void Typing() {
@@ -289,34 +200,24 @@ class Session {
   void Undo() {
     TextPos out{-1, -1};
     int done = m_doc.UndoStep(out);
-    FUZZ_CHECK((done != 0) == (m_cur > 0), Where() + "undo");
+    FUZZ_CHECK((done != 0) == m_history.CanUndo(), Where() + "undo");
     if (!done) return;
     CheckOut(out);
     m_caret = TextPos{0, -1};
-    --m_cur;
-    Step& s = m_steps[std::size_t(m_cur)];
-    if (!s.known) {
-      s.text = DocText();
-      s.known = true;
-    }
-    m_text = s.text;
-    m_modified = DoneRecords() != m_saveRec;
+    m_text = m_history.Undone([&] { return DocText(); });
   }
   void Redo() {
     TextPos out{-1, -1};
     int done = m_doc.RedoStep(out);
-    FUZZ_CHECK((done != 0) == (std::size_t(m_cur) + 1 < m_steps.size()), Where() + "redo");
+    FUZZ_CHECK((done != 0) == m_history.CanRedo(), Where() + "redo");
     if (!done) return;
     CheckOut(out);
     m_caret = TextPos{0, -1};
-    ++m_cur;
-    m_text = m_steps[std::size_t(m_cur)].text;
-    m_modified = DoneRecords() != m_saveRec;
+    m_text = m_history.Redone();
   }
   void Save() {
     m_doc.SetModifiedFlag(0);
-    m_saveRec = DoneRecords();
-    m_modified = false;
+    m_history.Saved();
   }
 
   // ---- checks -------------------------------------------------------------------------------
@@ -341,11 +242,9 @@ class Session {
       fuzzsupport::Fail(__FILE__, __LINE__, "DocText() == m_text", detail);
     }
     fuzzsupport::CheckLineStore(m_doc);
-    FUZZ_CHECK((m_doc.IsModified() != 0) == m_modified, Where() + "modified flag");
-    FUZZ_CHECK(m_doc.m_nUndoPos == DoneRecords(), Where() + "undo position");
-    int total = 0;
-    for (const Step& s : m_steps) total += s.records;
-    FUZZ_CHECK(m_doc.m_nUndoCount == total, Where() + "undo records");
+    FUZZ_CHECK((m_doc.IsModified() != 0) == m_history.modified, Where() + "modified flag");
+    FUZZ_CHECK(m_doc.m_nUndoPos == m_history.DoneRecords(), Where() + "undo position");
+    FUZZ_CHECK(m_doc.m_nUndoCount == m_history.TotalRecords(), Where() + "undo records");
     FUZZ_CHECK(m_doc.m_nGroupDepth == 0, Where() + "group left open");
     FUZZ_CHECK(m_doc.m_bNoCompact == 0, Where() + "compaction left off");
     for (int i = 0; i < m_doc.m_nUndoCount; ++i) {
@@ -359,14 +258,8 @@ class Session {
 
   Reader& m_in;
   CLumEditDoc m_doc;
-  std::vector<std::string> m_text;
-  std::vector<Step> m_steps;  // [0] is the oldest state the history can return to
-  int m_cur = 0;
-  int m_saveRec = 0;
-  bool m_modified = false;
-  int m_depth = 0;
-  int m_groupAction = 0;
-  bool m_armed = false;
+  std::vector<std::string> m_text{std::string()};
+  UndoModel<std::vector<std::string>> m_history{m_text};
   TextPos m_caret{};
   int m_op = 0;
 };

@@ -22,23 +22,7 @@
 
 namespace {
 
-class Reader {
- public:
-  Reader(const std::uint8_t* p, std::size_t n) : m_p(p), m_n(n) {}
-  bool Done() const { return m_i >= m_n; }
-  int Byte() { return m_i < m_n ? m_p[m_i++] : 0; }
-  int Below(int n) { return n <= 1 ? 0 : Byte() % n; }
-  std::string Bytes(int n) {
-    std::string s;
-    while (n-- > 0 && m_i < m_n) s += char(m_p[m_i++]);
-    return s;
-  }
-
- private:
-  const std::uint8_t* m_p;
-  std::size_t m_n;
-  std::size_t m_i = 0;
-};
+using fuzzsupport::Reader;
 
 std::string Tokens(Reader& in, int n) {
   static const char* const kTokens[] = {"a", "&MESH", " ", "\t", "\r\n", "\r", "\n",

@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "engine/TextBlocks.h"
 #include "engine/Undo.h"
+#include "support/UndoModel.h"
 
 using namespace edittest;
 
@@ -27,16 +28,6 @@ unsigned long EnvNumber(const char* name, unsigned long fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::strtoul(v, nullptr, 0) : fallback;
 }
-
-// What the engine's history should look like, one entry per undo step.
-struct Step {
-  std::string text;  // the text once this step is done
-  int records = 0;
-  bool known = true;  // false: the base left behind when halving cut a group in two
-  // The newest record of the step, as far as typing merge cares.
-  bool lastInsert = false;
-  int lastAction = 0, lastStartLine = 0, lastEndLine = 0, lastEndOffset = 0;
-};
 
 // Counts notifications: undo and redo refuse a read-only document silently, and nothing
 // else these operations do has anything to report.
@@ -79,7 +70,6 @@ class Fuzzer {
     m_doc.m_nEolType = cfg.eolSize == 1 ? 1 : 0;
     m_doc.m_nUndoLimit = cfg.undoLimit;
     m_doc.m_nUndoGrow = cfg.undoGrow;
-    m_steps.push_back(Step{});
   }
 
   void Run(long count) {
@@ -111,7 +101,9 @@ class Fuzzer {
     }
   }
 
-  int halvings = 0, undos = 0, redos = 0, merges = 0, wholeDeletes = 0, viewEdits = 0;
+  int undos = 0, redos = 0, wholeDeletes = 0, viewEdits = 0;
+  int Merges() const { return m_history.merges; }
+  int Halvings() const { return m_history.halvings; }
   int rawPairStates = 0;  // checks made while a line held a CR byte right before an LF byte
 
  private:
@@ -208,78 +200,13 @@ class Fuzzer {
   }
   void ModelErase(TextPos a, TextPos b) { m_text.erase(Index(a), Index(b) - Index(a)); }
 
-  int DoneRecords() const {
-    int n = 0;
-    for (std::size_t i = 1; i <= std::size_t(m_cur); ++i) n += m_steps[i].records;
-    return n;
-  }
-  void DropRedo() {
-    m_steps.resize(std::size_t(m_cur) + 1);
-    if (m_saveRec > DoneRecords()) m_saveRec = -1;
-  }
-  // The engine halves its array when a record is due and the array is full.
-  void ModelHalve() {
-    int half = m_doc.m_nUndoLimit / 2;
-    int left = half;
-    int dropped = 0;
-    while (left > 0 && left >= m_steps[1].records) {
-      left -= m_steps[1].records;
-      m_steps.erase(m_steps.begin());
-      m_steps[0].records = 0;
-      ++dropped;
-    }
-    if (left > 0) {
-      m_steps[1].records -= left;
-      m_steps[0].known = false;
-    }
-    m_cur -= dropped;
-    m_saveRec = m_saveRec >= half ? m_saveRec - half : -1;
-    ++halvings;
-  }
-  // After an insertion or deletion that the engine records: merge or a new record.
-  void ModelRecord(bool insert, TextPos start, TextPos end) {
-    const Step& top = m_steps[std::size_t(m_cur)];
-    if (insert && m_groupAction == UA_TYPING && start.nLine == end.nLine && m_cur > 0 &&
-        top.lastInsert && top.lastAction == UA_TYPING && top.lastStartLine == start.nLine &&
-        top.lastEndLine == start.nLine && top.lastEndOffset == start.nOffset) {
-      DropRedo();
-      if (m_saveRec == DoneRecords()) m_saveRec = -1;
-      m_steps[std::size_t(m_cur)].lastEndOffset = end.nOffset;
-      m_steps[std::size_t(m_cur)].text = m_text;
-      ++merges;
-      return;
-    }
-    DropRedo();
-    if (DoneRecords() == m_doc.m_nUndoLimit) ModelHalve();
-    if (m_depth == 0 || m_armed) {
-      m_armed = false;
-      m_steps.push_back(Step{});
-      ++m_cur;
-    }
-    Step& s = m_steps[std::size_t(m_cur)];
-    s.text = m_text;
-    ++s.records;
-    s.lastInsert = insert;
-    s.lastAction = m_groupAction;
-    s.lastStartLine = start.nLine;
-    s.lastEndLine = end.nLine;
-    s.lastEndOffset = end.nOffset;
-  }
-
   // ---- operations as the editing commands make them ---------------------------------------
   void Begin(int action) {
-    if (m_depth == 0) {
-      m_groupAction = action;
-      m_armed = true;
-    }
-    ++m_depth;
+    m_history.Begin(action);
     m_doc.BeginUndoGroup(action);
   }
   void End() {
-    if (--m_depth == 0) {
-      m_groupAction = 0;
-      m_armed = false;
-    }
+    m_history.End();
     m_doc.EndUndoGroup();
   }
   void Insert(TextPos at, const std::string& text) {
@@ -296,8 +223,7 @@ class Fuzzer {
     ASSERT_EQ(p, end) << "op " << m_op;
     if (withView) CheckView(linesBefore, at, p, true);
     m_doc.RecordInsertion(at, p);
-    m_modified = true;
-    ModelRecord(true, at, end);
+    m_history.Record(true, at, end, m_text, m_doc.m_nUndoLimit);
     m_caret = end;
   }
   void Delete(TextPos a, TextPos b) {
@@ -324,8 +250,7 @@ class Fuzzer {
         ASSERT_EQ(m_view.caretX, 12345) << "op " << m_op;
       }
     }
-    m_modified = true;
-    ModelRecord(false, a, b);
+    m_history.Record(false, a, b, m_text, m_doc.m_nUndoLimit);
     m_caret = a;
   }
 
@@ -440,36 +365,26 @@ class Fuzzer {
   void Undo() {
     TextPos out;
     int done = m_doc.UndoStep(out);
-    ASSERT_EQ(done != 0, m_cur > 0) << "op " << m_op;
+    ASSERT_EQ(done != 0, m_history.CanUndo()) << "op " << m_op;
     if (!done) return;
     CheckOut(out);
     ++undos;
     m_caret = TextPos{0, -1};
-    --m_cur;
-    Step& s = m_steps[std::size_t(m_cur)];
-    if (!s.known) {  // a group cut in two by halving: the text before it is not modelled
-      s.text = ModelOf(m_doc);
-      s.known = true;
-    }
-    m_text = s.text;
-    m_modified = DoneRecords() != m_saveRec;
+    m_text = m_history.Undone([&] { return ModelOf(m_doc); });
   }
   void Redo() {
     TextPos out;
     int done = m_doc.RedoStep(out);
-    ASSERT_EQ(done != 0, std::size_t(m_cur) + 1 < m_steps.size()) << "op " << m_op;
+    ASSERT_EQ(done != 0, m_history.CanRedo()) << "op " << m_op;
     if (!done) return;
     CheckOut(out);
     ++redos;
     m_caret = TextPos{0, -1};
-    ++m_cur;
-    m_text = m_steps[std::size_t(m_cur)].text;
-    m_modified = DoneRecords() != m_saveRec;
+    m_text = m_history.Redone();
   }
   void Save() {
     m_doc.SetModifiedFlag(0);
-    m_saveRec = DoneRecords();
-    m_modified = false;
+    m_history.Saved();
     // Typing straight on after a save merges into the record the save point stands behind.
     if (Rand(2) && m_caret.nLine >= 0) {
       Check();
@@ -493,11 +408,9 @@ class Fuzzer {
     ASSERT_EQ(m_doc.m_nLogicalLines, lines) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nDocLength, int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
         << "op " << m_op;
-    ASSERT_EQ(m_doc.IsModified() != 0, m_modified) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nUndoPos, DoneRecords()) << "op " << m_op;
-    int total = 0;
-    for (const Step& s : m_steps) total += s.records;
-    ASSERT_EQ(m_doc.m_nUndoCount, total) << "op " << m_op;
+    ASSERT_EQ(m_doc.IsModified() != 0, m_history.modified) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nUndoPos, m_history.DoneRecords()) << "op " << m_op;
+    ASSERT_EQ(m_doc.m_nUndoCount, m_history.TotalRecords()) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nGroupDepth, 0) << "op " << m_op;
     for (int i = 0; i < m_doc.m_nLines; ++i) {
       const EditLine& l = m_doc.m_pLines[i];
@@ -545,13 +458,7 @@ class Fuzzer {
   CountingDoc m_doc;
   CaretView m_view;
   std::string m_text;
-  std::vector<Step> m_steps;  // [0] is the oldest state the history can return to
-  int m_cur = 0;
-  int m_saveRec = 0;  // done records at the save point; -1 once it cannot come back
-  bool m_modified = false;
-  int m_depth = 0;
-  int m_groupAction = 0;
-  bool m_armed = false;
+  UndoModel<std::string> m_history{m_text};
   TextPos m_caret{};
   long m_op = 0;
 };
@@ -566,22 +473,22 @@ TEST_P(RandomEdits, MatchTheModel) {
   f.Run(count);
   RecordProperty("undos", f.undos);
   RecordProperty("redos", f.redos);
-  RecordProperty("merges", f.merges);
-  RecordProperty("halvings", f.halvings);
+  RecordProperty("merges", f.Merges());
+  RecordProperty("halvings", f.Halvings());
   RecordProperty("wholeDeletes", f.wholeDeletes);
   RecordProperty("viewEdits", f.viewEdits);
   RecordProperty("rawPairStates", f.rawPairStates);
   // The run is only worth something if it reached what it is meant to exercise.
   EXPECT_GT(f.undos, count / 20);
   EXPECT_GT(f.redos, count / 50);
-  EXPECT_GT(f.merges, count / 50);
+  EXPECT_GT(f.Merges(), count / 50);
   EXPECT_GT(f.wholeDeletes, 0);
   EXPECT_GT(f.viewEdits, count / 20);
   if (GetParam().loneByte == 0) {
     EXPECT_GT(f.rawPairStates, count / 20);
   }
   if (GetParam().undoLimit < 1000) {
-    EXPECT_GT(f.halvings, 0);
+    EXPECT_GT(f.Halvings(), 0);
   }
 }
 

@@ -49,20 +49,34 @@ int CountInRow(const QImage& img, const CLumEditView& v, int line, QColor c, int
   return n;
 }
 
+// Lets the frame lay out and paint what the last step changed.
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Opens examples/`name` in a frame of the given size (settings in `settings`) and lets it
+// paint; the host of its view, or null when either fails.
+qtplatform::QtViewHost* OpenExample(CCinderApp& app, const QTemporaryDir& settings,
+                                    const std::string& name, int width, int height) {
+  app.SetSettingsFile(settings.filePath("settings.ini"));
+  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/" + name;
+  if (!app.InitInstance({file})) {
+    ADD_FAILURE() << "cannot open " << file;
+    return nullptr;
+  }
+  app.Frame()->resize(width, height);
+  Settle();
+  return dynamic_cast<qtplatform::QtViewHost*>(app.View()->Host());
+}
+
 class Screens : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Screens, ExampleShowsInItsColours) {
   QTemporaryDir settings;
   CCinderApp app;
-  app.SetSettingsFile(settings.filePath("settings.ini"));
-  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/" + GetParam();
-  ASSERT_TRUE(app.InitInstance({file}));
-  app.Frame()->resize(1000, 700);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-
-  CCinderView* view = app.View();
-  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  auto* host = OpenExample(app, settings, GetParam(), 1000, 700);
   ASSERT_NE(host, nullptr);
+  CCinderView* view = app.View();
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(img.isNull());
 
@@ -118,13 +132,10 @@ namespace {
 TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
   QTemporaryDir settings;
   CCinderApp app;
-  app.SetSettingsFile(settings.filePath("settings.ini"));
-  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
-  ASSERT_TRUE(app.InitInstance({file}));
-  app.Frame()->resize(570, 420);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  auto* host = OpenExample(app, settings, "office_gbk.fds", 570, 420);
+  ASSERT_NE(host, nullptr);
   app.SetWordWrap(true);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Settle();
 
   CCinderView* view = app.View();
   const CLumEditDoc& doc = *app.Document();
@@ -132,8 +143,6 @@ TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
   const int head = FirstLineStarting(doc, "&HEAD");
   ASSERT_GE(head, 0);
   ASSERT_TRUE(doc.m_pLines[head + 1].flags & ELF_CONTINUATION);
-  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
-  ASSERT_NE(host, nullptr);
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const int h = theEditGlobals.nLineHeight;
   auto darkInMargin = [&](int line) {
@@ -160,18 +169,13 @@ namespace {
 TEST(ColumnDrag, BlockKeepsItsWidthOverAnEmptyLine) {
   QTemporaryDir settings;
   CCinderApp app;
-  app.SetSettingsFile(settings.filePath("settings.ini"));
-  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds";
-  ASSERT_TRUE(app.InitInstance({file}));
-  app.Frame()->resize(570, 420);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  auto* host = OpenExample(app, settings, "office_gbk.fds", 570, 420);
+  ASSERT_NE(host, nullptr);
   CCinderView* view = app.View();
   const CLumEditDoc& doc = *app.Document();
   const int head = FirstLineStarting(doc, "&HEAD");
   ASSERT_GE(head, 2);
   ASSERT_EQ(0, doc.m_pLines[head - 1].nLength);
-  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
-  ASSERT_NE(host, nullptr);
   QWidget* port = host->viewport();
   const int h = theEditGlobals.nLineHeight;
   auto rowY = [&](int line) { return view->m_rcText.top + (line - view->m_nTopLine) * h + h / 2; };
@@ -179,7 +183,7 @@ TEST(ColumnDrag, BlockKeepsItsWidthOverAnEmptyLine) {
   QTest::mousePress(port, Qt::LeftButton, Qt::AltModifier, QPoint(left, rowY(head)));
   QTest::mouseMove(port, QPoint(right, rowY(head - 1)));
   QTest::mouseRelease(port, Qt::LeftButton, Qt::AltModifier, QPoint(right, rowY(head - 1)));
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Settle();
   if (view->m_nSelMode != 2) GTEST_SKIP() << "this platform plugin reports no Alt key state";
   EXPECT_EQ(head - 1, view->m_nSelFirstLine);
   EXPECT_EQ(head, view->m_nSelLastLine);
@@ -208,7 +212,7 @@ TEST(LongLine, FirstScreenShowsTheStart) {
   app.SetSettingsFile(dir.filePath("settings.ini"));
   ASSERT_TRUE(app.InitInstance({QFile::encodeName(path).toStdString()}));
   app.Frame()->resize(1000, 700);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Settle();
   ASSERT_EQ(1, app.Document()->m_nLines);
   EXPECT_EQ(20000018, app.Document()->m_pLines[0].nLength);
   CCinderView* view = app.View();
@@ -235,14 +239,9 @@ namespace {
 TEST(CompletionScreen, ListAndHintShowBesideTheCaret) {
   QTemporaryDir settings;
   CCinderApp app;
-  app.SetSettingsFile(settings.filePath("settings.ini"));
-  const std::string file = std::string(SCORCHPAD_SOURCE_DIR) + "/examples/room_fire.fds";
-  ASSERT_TRUE(app.InitInstance({file}));
-  app.Frame()->resize(1000, 700);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  CCinderView* view = app.View();
-  auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
+  auto* host = OpenExample(app, settings, "room_fire.fds", 1000, 700);
   ASSERT_NE(host, nullptr);
+  CCinderView* view = app.View();
   QWidget* port = host->viewport();
   const CLumEditDoc& doc = *app.Document();
   const int mesh = FirstLineStarting(doc, "&MESH");
@@ -251,7 +250,7 @@ TEST(CompletionScreen, ListAndHintShowBesideTheCaret) {
   QTest::keyClick(host, Qt::Key_Return);
   QTest::keyClick(host, Qt::Key_Up);
   QTest::keyClicks(host, "&ME");
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Settle();
 
   auto* list = port->findChild<QTreeWidget*>();
   ASSERT_NE(list, nullptr);
@@ -271,7 +270,7 @@ TEST(CompletionScreen, ListAndHintShowBesideTheCaret) {
 
   QTest::keyClick(host, Qt::Key_Return);
   QTest::keyClick(host, Qt::Key_Space);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Settle();
   auto* hint = port->findChild<qtplatform::QtHintPopup*>();
   ASSERT_NE(hint, nullptr);
   ASSERT_TRUE(hint->isVisible());
