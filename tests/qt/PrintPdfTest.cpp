@@ -300,6 +300,14 @@ TEST_F(PrintPdf, PrintCommandGoesThroughThePrintDialog) {
   ASSERT_TRUE(app.InitInstance({Example("corridor_utf8.fds")}));
   QPrinter& printer = app.Printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
+  // Printing to a file offers the document's name with ".pdf" beside it.
+  QString offered;
+  OnNextDialog([&](QDialog* dlg) {
+    offered = printer.outputFileName();
+    dlg->reject();
+  });
+  app.OnCommand(ID_FILE_PRINT);
+  EXPECT_EQ(QString::fromStdString(Example("corridor_utf8.fds") + ".pdf"), offered);
   for (bool accept : {false, true}) {
     const QString pdf = dir.filePath(accept ? "accepted.pdf" : "cancelled.pdf");
     printer.setOutputFileName(pdf);
