@@ -2,7 +2,8 @@
 // 60 rows of a 1 MB and a 100 MB document scrolled to the middle (the lexer's state pass
 // over the screen included), and scrolling by one line (the window's pixels move, the one
 // uncovered row is painted). Goals: a screen under 5 ms whatever the document's size (the
-// two within 1.5x), a line's scroll under 1 ms.
+// two within 1.5x), a line's scroll under 1 ms. Also: the screen with every glyph blended
+// by the toolkit, and paging down through the document (rows not painted before).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -110,6 +111,26 @@ void BM_PaintScreen(benchmark::State& state) {
   Counters(state, s.doc);
 }
 
+// The same with every glyph blended by the toolkit (no copies of drawn runs): what a screen
+// costs before its runs are known.
+void BM_PaintScreenNoCopies(benchmark::State& state) {
+  qtplatform::CopyDrawnTextRuns(false);
+  BM_PaintScreen(state);
+  qtplatform::CopyDrawnTextRuns(true);
+}
+
+// A screen further down each time (paging through the document): rows never painted before,
+// made of the runs a scenario file repeats.
+void BM_PaintNextScreen(benchmark::State& state) {
+  Screen s(int(state.range(0)));
+  for (auto _ : state) {
+    s.view.m_nTopLine = (s.view.m_nTopLine + kRows) % (s.doc.m_nLines - kRows);
+    s.doc.m_nLexValidLine = s.view.m_nTopLine - 1;
+    s.Paint(RECT{0, 0, kWidth, s.height});
+  }
+  Counters(state, s.doc);
+}
+
 void BM_ScrollOneLine(benchmark::State& state) {
   Screen s(int(state.range(0)));
   s.Paint(RECT{0, 0, kWidth, s.height});
@@ -126,6 +147,8 @@ void BM_ScrollOneLine(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PaintScreen)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintScreenNoCopies)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintNextScreen)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneLine)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,16 +9,21 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/AboutDialog.h"
 #include "app/FileNames.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
+#include "app/PrintLoop.h"
 #include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
@@ -283,9 +288,8 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
       if (!OpenDocumentFile(info.m_strFileName)) return false;
-      m_bStartFailed = false;  // the run ends here, but not because something failed
-      std::fprintf(stderr, "scorchpad: printing is not available yet; %s was not printed.\n",
-                   info.m_strFileName.c_str());
+      // The run ends here either way; it failed unless pages came out.
+      m_bStartFailed = !PrintFromCommandLine(info);
       return false;
     case CCommandLineInfo::FileCheck:
       return false;  // main runs checks before any window exists
@@ -359,6 +363,8 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
     case ID_VIEW_WORD_WRAP:
@@ -387,6 +393,8 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_SAVE: OnFileSave(false); break;
     case ID_FILE_SAVE_AS: OnFileSave(true); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
+    case ID_FILE_PRINT: OnFilePrint(false); break;
+    case ID_FILE_PRINT_DIRECT: OnFilePrint(true); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
     case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
     case ID_VIEW_RUN_LOG:
@@ -439,10 +447,83 @@ void CCinderApp::OnFileSave(bool saveAs) {
   UpdateFrameTitle();
 }
 
+QPrinter& CCinderApp::Printer() {
+  // One printer for the session, so the set-up dialog's choices hold for the next print.
+  if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *m_printer;
+}
+
 void CCinderApp::OnFilePrintSetup() {
-  if (!m_printer) m_printer = std::make_unique<QPrinter>();
-  QPageSetupDialog dlg(m_printer.get(), m_frame.get());
+  QPageSetupDialog dlg(&Printer(), m_frame.get());
   dlg.exec();
+}
+
+void CCinderApp::OnFilePrint(bool direct) {
+  if (!m_view) return;
+  QPrinter& printer = Printer();
+  PrintOutcome r;
+  if (direct && printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+    r.error = QString::fromUtf8("没有安装打印机。");
+  else
+    r = PrintView(*m_view, printer, direct, m_frame.get());
+  if (r.error.isEmpty()) return;
+  QMessageBox::warning(m_frame.get(), Str(LoadString(AFX_IDS_APP_TITLE)),
+                       QString::fromUtf8("打印失败：%1").arg(r.error));
+}
+
+bool CCinderApp::PrintFromCommandLine(const CCommandLineInfo& info) {
+  auto fail = [](const QString& why) {
+    std::fprintf(stderr, "scorchpad: %s\n", why.toUtf8().constData());
+    return false;
+  };
+  const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+  QPrinter& printer = Printer();
+  QByteArray pdf;
+  int pdfFd = -1;
+  if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo) {
+    // Driver and port name a printer on other systems; here the name alone does.
+    const QString name = QString::fromLocal8Bit(info.m_strPrinterName.c_str());
+    bool found = false;
+    for (const QPrinterInfo& p : printers) found = found || p.printerName() == name;
+    if (!found) return fail(QString::fromUtf8("找不到打印机“%1”。").arg(name));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
+  } else if (printers.isEmpty()) {
+    // A user without a printer still gets the pages, as a PDF file beside the scenario.
+    pdf = QByteArray::fromStdString(Document()->GetPathName()) + ".pdf";
+    QString target = QFile::decodeName(pdf);
+    if (QFile::encodeName(target) != pdf) {
+      // A name that is not UTF-8 does not survive the toolkit's strings: the file is
+      // opened by its bytes and reached through its descriptor instead.
+      pdfFd = ::open(pdf.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (pdfFd < 0)
+        return fail(QString::fromUtf8("无法写入“%1”：%2")
+                        .arg(DisplayName(pdf), QString::fromLocal8Bit(std::strerror(errno))));
+      target = QStringLiteral("/proc/self/fd/%1").arg(pdfFd);
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+  } else {
+    const QPrinterInfo def = QPrinterInfo::defaultPrinter();
+    if (def.isNull()) return fail(QString::fromUtf8("没有默认打印机；请用“/pt”指定打印机。"));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(def.printerName());
+  }
+  m_view->ApplyDisplayFont();
+  const PrintOutcome r = PrintView(*m_view, printer, true, nullptr);
+  if (pdfFd >= 0) {
+    ::close(pdfFd);
+    if (r.pages == 0) ::unlink(pdf.constData());
+  }
+  const QString file = DisplayName(Document()->GetPathName());
+  if (!r.error.isEmpty()) return fail(QString::fromUtf8("“%1”没有打印出来：%2").arg(file, r.error));
+  if (r.pages == 0) return fail(QString::fromUtf8("“%1”没有打印出任何一页。").arg(file));
+  if (!pdf.isEmpty()) {
+    std::fwrite(pdf.constData(), 1, std::size_t(pdf.size()), stdout);
+    std::fputc('\n', stdout);
+  }
+  return true;
 }
 
 void CCinderApp::OnAppAbout() {

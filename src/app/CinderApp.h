@@ -67,6 +67,8 @@ class CCinderApp {
   void UpdateFrameTitle();
 
   CRecentFileList& RecentFiles() { return m_recent; }
+  // The session's printer: what Print Setup chose holds for the next print.
+  QPrinter& Printer();
   CMainFrame* Frame() const { return m_frame.get(); }
   CCinderDoc* Document() const;
   CCinderView* View() const { return m_view.get(); }
@@ -83,6 +85,10 @@ class CCinderApp {
   void OnFileOpen();
   void OnFileSave(bool saveAs);
   void OnFilePrintSetup();
+  // The print command: the print dialog first unless `direct`.
+  void OnFilePrint(bool direct);
+  // "/p" and "/pt": prints the open document without a dialog; true when pages came out.
+  bool PrintFromCommandLine(const CCommandLineInfo& info);
   void OnAppAbout();
   void OnOpenRecentFile(UINT id);
   void CenterAndShow();

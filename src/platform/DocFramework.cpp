@@ -236,6 +236,25 @@ void CView::OnUpdate(CView*, long, void*) {}
 void CView::OnDraw(IDeviceContext*) {}
 void CView::OnPrepareDC(IDeviceContext*, CPrintInfo*) {}
 bool CView::OnPreparePrinting(CPrintInfo*) { return true; }
+
+namespace {
+PreparePrintingHandler& PrintPreparation() {
+  static PreparePrintingHandler handler;
+  return handler;
+}
+}  // namespace
+
+PreparePrintingHandler SetPreparePrintingHandler(PreparePrintingHandler handler) {
+  PreparePrintingHandler old = std::move(PrintPreparation());
+  PrintPreparation() = std::move(handler);
+  return old;
+}
+
+bool CView::DoPreparePrinting(CPrintInfo* info) {
+  if (!info) return false;
+  const PreparePrintingHandler& handler = PrintPreparation();
+  return handler ? handler(*info) : true;
+}
 void CView::OnBeginPrinting(IDeviceContext*, CPrintInfo*) {}
 void CView::OnPrint(IDeviceContext* dc, CPrintInfo*) { OnDraw(dc); }
 void CView::OnEndPrinting(IDeviceContext*, CPrintInfo*) {}

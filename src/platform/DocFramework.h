@@ -5,6 +5,7 @@
 // the application installs (a desktop dialog) and tests replace (a recorder).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,6 +170,13 @@ struct CPrintInfo {
   UINT GetToPage() const { return m_nToPage; }
 };
 
+// The framework's print preparation: the print dialog, or for a direct print the printer
+// chosen beforehand; false cancels the job. The print loop installs it for its run; with
+// none installed the loop's own device is used as it is.
+using PreparePrintingHandler = std::function<bool(CPrintInfo&)>;
+// Returns the handler installed before.
+PreparePrintingHandler SetPreparePrintingHandler(PreparePrintingHandler handler);
+
 // ---------------------------------------------------------------------------------------
 class CView {
  public:
@@ -186,6 +194,8 @@ class CView {
 
   virtual void OnPrepareDC(IDeviceContext* dc, CPrintInfo* info);
   virtual bool OnPreparePrinting(CPrintInfo* info);
+  // What an OnPreparePrinting calls: the print dialog or the direct printer.
+  bool DoPreparePrinting(CPrintInfo* info);
   virtual void OnBeginPrinting(IDeviceContext* dc, CPrintInfo* info);
   virtual void OnPrint(IDeviceContext* dc, CPrintInfo* info);  // default: OnDraw
   virtual void OnEndPrinting(IDeviceContext* dc, CPrintInfo* info);

@@ -370,6 +370,10 @@ LOGFONT CCinderView::DisplayFontDescription() {
 
 void CCinderView::OnShowWindow(bool show, UINT status) {
   CLumEditView::OnShowWindow(show, status);
+  ApplyDisplayFont();
+}
+
+void CCinderView::ApplyDisplayFont() {
   HFONT font = CreateFontIndirect(DisplayFontDescription());
   HFONT old = m_displayFont;
   m_displayFont = font;

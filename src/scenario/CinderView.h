@@ -66,6 +66,9 @@ class CCinderView : public CLumEditView {
   static std::span<const Route> Routes();
 
   HFONT DisplayFont() const { return m_displayFont; }
+  // Makes the display font the edit font, as showing the window does. A print run from the
+  // command line never shows the window, yet its pages must look like the print command's.
+  void ApplyDisplayFont();
 
   // The display font's description: height 28, bold, face "宋体" (code-page bytes).
   static LOGFONT DisplayFontDescription();

@@ -31,7 +31,7 @@ void CLumEditView::ReleasePrintContext() {
 
 BOOL CLumEditView::OnSetupPrintContext(RenderContext*) { return 1; }
 
-bool CLumEditView::OnPreparePrinting(CPrintInfo* info) { return CView::OnPreparePrinting(info); }
+bool CLumEditView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
 void CLumEditView::MapPrintColors(RenderContext* rc) {
   if (!rc || !rc->m_pPrinterDC) return;

@@ -163,7 +163,7 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   // The Edit commands the view answers; greyed those whose handlers are not there yet.
   for (UINT id : {57634u, 57635u, 57636u, 57637u, 57641u, 57642u, 57643u, 57644u})
     EXPECT_TRUE(app.IsCommandEnabled(id)) << id;
-  EXPECT_FALSE(app.IsCommandEnabled(57607));
+  EXPECT_TRUE(app.IsCommandEnabled(57607));  // printing
   EXPECT_FALSE(app.IsCommandEnabled(57680));
   EXPECT_TRUE(app.IsCommandEnabled(57600));
   EXPECT_TRUE(app.IsCommandEnabled(57603));

@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -28,7 +31,8 @@ class Program : public ::testing::Test {
     if (!QFileInfo(exe).isExecutable()) GTEST_SKIP() << "the program is not built beside the tests";
   }
   // Runs the program offscreen with its settings in the temporary folder.
-  int Run(const QStringList& args, QString* err = nullptr, const QString& cwd = QString()) {
+  int Run(const QStringList& args, QString* err = nullptr, const QString& cwd = QString(),
+          QString* out = nullptr) {
     QProcess p;
     if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -42,6 +46,7 @@ class Program : public ::testing::Test {
       return -1;
     }
     if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
   }
   // Runs `scorchpad --check` with no display at all; the exit code, or -1 when it hung.
@@ -135,18 +140,52 @@ TEST_F(Program, NameAfterDoubleDashOpens) {
   EXPECT_EQ(dir.filePath("-x.fds"), s.value("Recent File List/File1").toString());
 }
 
-TEST_F(Program, PrintRunOpensRemembersAndEndsWithZero) {
-  QString file = dir.filePath("print.fds");
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("&HEAD CHID='p' /\n");
-  f.close();
-  QString err;
-  EXPECT_EQ(0, Run({"/p", file}, &err));
-  EXPECT_TRUE(err.contains("printing")) << err.toStdString();
+// Without a printer the pages go to a PDF file beside the scenario, named on standard output.
+TEST_F(Program, PrintRunWritesThePagesRemembersAndEndsWithZero) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) {
+    GTEST_SKIP() << "a printer is installed: the run would print on paper";
+  }
+  QString file = Write("print.fds", "&HEAD CHID='p' /\n&TAIL /\n");
+  QString err, out;
+  EXPECT_EQ(0, Run({"/p", file}, &err, QString(), &out)) << err.toStdString();
+  EXPECT_EQ(file + ".pdf\n", out);
+  QProcess info;
+  info.start("pdfinfo", {file + ".pdf"});
+  ASSERT_TRUE(info.waitForFinished(20000));
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
   QSettings s(dir.filePath("Local AppWizard-Generated Applications/Scorchpad.conf"),
               QSettings::IniFormat);
   EXPECT_EQ(file, s.value("Recent File List/File1").toString());
+}
+
+// A print run that produced no pages says why, ends with 1 and leaves no file behind.
+TEST_F(Program, PrintRunWithoutPagesFailsAndWritesNothing) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) {
+    GTEST_SKIP() << "a printer is installed: the run would print on paper";
+  }
+  const QString file = Write("print.fds", "&HEAD CHID='p' /\n");
+  const QString missing = dir.filePath("missing.fds");
+  QDir().mkpath(dir.filePath("blocked.fds.pdf"));  // where the PDF should go
+  const QString blocked = Write("blocked.fds", "&HEAD CHID='b' /\n");
+  struct Case {
+    QStringList args;
+    const char* said;
+    QString unwanted;  // a file the run must not leave
+  } cases[] = {
+      {{"/p", missing}, "无法打开文件", missing + ".pdf"},
+      {{"/pt", file, "NoSuchPrinter", "drv", "port"}, "找不到打印机“NoSuchPrinter”", file + ".pdf"},
+      {{"/p", blocked}, "无法写入", QString()},
+  };
+  for (const Case& c : cases) {
+    QString err, out;
+    EXPECT_EQ(1, Run(c.args, &err, QString(), &out)) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    if (!c.unwanted.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists(c.unwanted));
+    }
+  }
+  EXPECT_TRUE(QFileInfo(dir.filePath("blocked.fds.pdf")).isDir());
 }
 
 TEST_F(Program, FileNameThatIsNotUtf8OpensAsGiven) {
@@ -175,6 +214,12 @@ TEST_F(Program, FileNameThatIsNotUtf8OpensAsGiven) {
   ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));  // opened; a lost name would end with 1
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    EXPECT_EQ(0, ::access((name + ".pdf").c_str(), F_OK)) << "the pages under the same bytes";
+  }
+  // The toolkit cannot remove names that are not UTF-8 with the folder.
+  ::unlink((name + ".pdf").c_str());
+  ::unlink(name.c_str());
 }
 
 }  // namespace

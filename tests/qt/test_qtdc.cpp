@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <cstring>
 #include <string>
 
 #include "platform/Font.h"
@@ -62,4 +64,42 @@ TEST(QtDeviceContext, AsciiWidthsMatchTheToolkit) {
     dc.SelectFont(nullptr);
     DeleteFont(font);
   }
+}
+
+// Rows of coloured runs on plain and selected backgrounds, drawn with the copied runs and
+// without: the pictures must be the same pixel for pixel, twice over (the second time every
+// run comes from the copies).
+TEST(QtDeviceContext, CopiedTextRunsLookAsDrawn) {
+  LOGFONT lf = CCinderView::DisplayFontDescription();
+  HFONT font = CreateFontIndirect(lf);
+  auto draw = [&](bool copies) {
+    qtplatform::CopyDrawnTextRuns(copies);
+    QtDeviceContext dc(600, 28);
+    dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_UPDATECP);
+    QImage out(600, 28 * 8, QImage::Format_RGB32);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int row = 0; row < 4; ++row) {
+        dc.FillSolidRect(RECT{0, 0, 600, 28}, row % 2 ? RGB(255, 255, 180) : RGB(255, 255, 255));
+        if (row == 3) dc.FillSolidRect(RECT{100, 0, 300, 28}, RGB(0, 0, 128));
+        dc.MoveTo(3 + row, 4);
+        const char* runs[] = {"&OBST", " ", "XB", "=", "0.0,1.5", ", ", "SURF_ID", "=",
+                              "'WALL'", " / fi ffl ", "jWy_|", "\xD6\xD0", "mm"};
+        COLORREF colors[] = {RGB(156, 0, 64), RGB(0, 64, 255), RGB(0, 0, 0), RGB(85, 85, 85),
+                             RGB(10, 160, 10), RGB(255, 255, 255)};
+        int k = 0;
+        for (const char* r : runs) {
+          dc.SetTextColor(colors[k++ % 6]);
+          dc.TextOut(0, 0, r, int(std::strlen(r)));
+        }
+        QPainter p(&out);
+        p.drawImage(0, 28 * (pass * 4 + row), *dc.Image());
+      }
+    qtplatform::CopyDrawnTextRuns(true);
+    return out;
+  };
+  const QImage drawn = draw(false), copied = draw(true);
+  EXPECT_TRUE(drawn == copied);
+  DeleteFont(font);
 }

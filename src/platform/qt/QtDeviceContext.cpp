@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -105,6 +108,7 @@ int RoundedWidth(int a, int n) {
 }
 
 struct FontFacts {
+  int id = 0;  // never reused: names the font (on its device) in the drawn-text cache
   int asciiAdvance = 0;
   int ascent = 0;
   int height = 0;
@@ -143,7 +147,9 @@ const FontFacts& Facts(const QFont& font, QPaintDevice* device) {
   if (it != cache.constEnd()) return *it;
   if (cache.size() > 64) cache.clear();
   QFontMetrics fm(font, device);
+  static int lastId = 0;
   FontFacts f;
+  f.id = ++lastId;
   f.asciiAdvance = UniformAsciiAdvance(font, device);
   f.ascent = fm.ascent();
   f.height = fm.height();
@@ -164,6 +170,7 @@ void QtDeviceContext::ApplyFont() {
   const QFont font = ToQFont(GetFontDescription(m_state.font));
   m_painter->setFont(font);
   const FontFacts& f = Facts(font, m_device);
+  m_fontId = f.id;
   m_asciiAdvance = f.asciiAdvance;
   m_ascent = f.ascent;
   m_height = f.height;
@@ -190,6 +197,139 @@ void QtDeviceContext::GetTextMetrics(TEXTMETRIC* tm) {
   tm->tmWeight = GetFontDescription(m_state.font).lfWeight;
 }
 
+namespace {
+// Runs of text as the toolkit drew them on a plain background, whole rows of the bitmap
+// high, by font, colours, baseline and text. A screen of a scenario file repeats a few
+// hundred such runs (names, numbers, punctuation), and copying the pixels the toolkit made
+// once costs far less than blending every glyph again.
+struct DrawnText {
+  bool usable = false;  // false: seen once only, or the glyphs reach outside the run's box
+  std::vector<QRgb> pixels;  // width x height, row by row
+};
+
+class DrawnTextCache {
+ public:
+  static DrawnTextCache& Instance() {
+    static DrawnTextCache cache;
+    return cache;
+  }
+  // The run's pixels, or null when the caller draws it itself: the first time a run shows
+  // (most runs that show once never come back: a number, a comment) it is only noted.
+  const DrawnText* Get(const std::string& key, const QFont& font, QRgb fg, QRgb bg, int y,
+                       int ascent, int width, int height, const QString& text) {
+    auto it = m_now.find(key);
+    if (it == m_now.end()) {
+      auto old = m_before.find(key);
+      if (old == m_before.end()) {
+        Add(key, DrawnText{});
+        return nullptr;
+      }
+      // Used again since the last turn-over: kept.
+      DrawnText d = std::move(old->second);
+      m_before.erase(old);
+      it = Add(key, std::move(d));
+      if (it->second.usable) return &it->second;
+    } else if (it->second.usable) {
+      return &it->second;
+    }
+    if (!it->second.pixels.empty() || m_seenTwice.count(key)) return nullptr;  // ink outside
+    m_seenTwice.insert(key);
+    DrawnText d = Draw(font, fg, bg, y, ascent, width, height, text);
+    m_bytes += d.pixels.size() * sizeof(QRgb);
+    it->second = std::move(d);
+    return it->second.usable ? &it->second : nullptr;
+  }
+
+ private:
+  static DrawnText Draw(const QFont& font, QRgb fg, QRgb bg, int y, int ascent, int width,
+                        int height, const QString& text) {
+    DrawnText d;
+    // Drawn with room on both sides, so that ink beyond the run's box shows.
+    const int margin = height;
+    QImage scratch(width + 2 * margin, height, QImage::Format_RGB32);
+    scratch.fill(bg);
+    {
+      QPainter p(&scratch);
+      p.setFont(font);
+      p.setPen(QColor::fromRgb(fg));
+      p.drawText(QPoint(margin, y + ascent), text);
+    }
+    const QRgb plain = bg | 0xFF000000u;
+    for (int r = 0; r < height; ++r) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(r));
+      for (int c = 0; c < scratch.width(); ++c)
+        if ((c < margin || c >= margin + width) && (line[c] | 0xFF000000u) != plain) return d;
+    }
+    d.usable = true;
+    d.pixels.resize(std::size_t(width) * std::size_t(height));
+    for (int r = 0; r < height; ++r)
+      std::memcpy(&d.pixels[std::size_t(r) * std::size_t(width)],
+                  reinterpret_cast<const QRgb*>(scratch.constScanLine(r)) + margin,
+                  std::size_t(width) * sizeof(QRgb));
+    return d;
+  }
+
+  std::unordered_map<std::string, DrawnText>::iterator Add(const std::string& key, DrawnText d) {
+    // Two generations: when the newer is full it becomes the older and what the older
+    // still held (not used since) goes.
+    if (m_bytes > kMaxBytes / 2) {
+      m_before = std::move(m_now);
+      m_now.clear();
+      m_seenTwice.clear();
+      m_bytes = 0;
+    }
+    m_bytes += key.size() + d.pixels.size() * sizeof(QRgb) + 64;
+    return m_now.insert_or_assign(key, std::move(d)).first;
+  }
+
+  static constexpr std::size_t kMaxBytes = std::size_t(32) << 20;
+  std::unordered_map<std::string, DrawnText> m_now, m_before;
+  std::unordered_set<std::string> m_seenTwice;
+  std::size_t m_bytes = 0;  // held by m_now
+};
+}  // namespace
+
+// Plain text on a plain background in this object's own image comes from the cache of drawn
+// runs: the pixels are the toolkit's own for the same text, font, colours and position, so
+// the picture is the same. Anything else, or a box that is not of one colour, draws as usual.
+namespace {
+bool g_copyDrawnText = true;
+}  // namespace
+
+void CopyDrawnTextRuns(bool on) { g_copyDrawnText = on; }
+
+bool QtDeviceContext::CopyDrawnText(int x, int y, const char* text, int len, int width) {
+  if (!g_copyDrawnText || !m_image || m_asciiAdvance <= 0 || width <= 0 || m_state.bkMode == OPAQUE) return false;
+  const int height = m_image->height();
+  if (x < 0 || x + width > m_image->width() || m_painter->hasClipping() ||
+      m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      !m_painter->transform().isIdentity() || !PrintableAscii(text, len))
+    return false;
+  uchar* bits = m_image->bits();
+  const qsizetype stride = m_image->bytesPerLine();
+  auto row = [&](int r) { return reinterpret_cast<QRgb*>(bits + r * stride) + x; };
+  const QRgb bg = row(0)[0] | 0xFF000000u;
+  for (int r = 0; r < height; ++r) {
+    const QRgb* p = row(r);
+    for (int c = 0; c < width; ++c)
+      if ((p[c] | 0xFF000000u) != bg) return false;
+  }
+  const QRgb fg = ToQColor(m_state.fg).rgb();
+  std::string key;
+  key.reserve(std::size_t(len) + 24);
+  const int head[] = {m_fontId, int(fg), int(bg), y, height, width};
+  key.append(reinterpret_cast<const char*>(head), sizeof head);
+  key.append(text, std::size_t(len));
+  const DrawnText* d = DrawnTextCache::Instance().Get(key, m_painter->font(), fg, bg, y, m_ascent,
+                                                      width, height,
+                                                      QString::fromLatin1(text, len));
+  if (!d) return false;
+  for (int r = 0; r < height; ++r)
+    std::memcpy(row(r), &d->pixels[std::size_t(r) * std::size_t(width)],
+                std::size_t(width) * sizeof(QRgb));
+  return true;
+}
+
 SIZE QtDeviceContext::GetTextExtent(const char* text, int len) {
   return SIZE{TextWidth(text, len, nullptr), m_height};
 }
@@ -200,9 +340,16 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
     x = m_pos.x;
     y = m_pos.y;
   }
+  const bool clipped = rc && (options & ETO_CLIPPED);
+  if (!rc && len > 0) {
+    const int width = TextWidth(text, len, nullptr);
+    if (CopyDrawnText(x, y, text, len, width)) {
+      if (m_state.align & TA_UPDATECP) m_pos.x += width;
+      return;
+    }
+  }
   const QString s = FromCodePage(text, len);
   const int width = TextWidth(text, len, &s);
-  const bool clipped = rc && (options & ETO_CLIPPED);
   // Only a clip needs undoing afterwards; the pen is set before every use.
   if (clipped) {
     m_painter->save();

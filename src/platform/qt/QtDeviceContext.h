@@ -21,6 +21,10 @@ QString FromCodePage(const char* text, int len);
 // A toolkit string to code-page bytes; what the code page cannot hold becomes '?'.
 std::string ToCodePage(const QString& text);
 
+// Whether image contexts copy plain text runs they drew before instead of drawing them
+// again (on unless turned off; off shows what the toolkit draws, for comparing).
+void CopyDrawnTextRuns(bool on);
+
 class QtDeviceContext : public DeviceContextState {
  public:
   // Paints on `device`; the painter lives as long as this object.
@@ -55,6 +59,7 @@ class QtDeviceContext : public DeviceContextState {
   // Width of code-page bytes in the current font; every printable ASCII byte has the same
   // advance in the faces the program uses, which spares shaping such text.
   int TextWidth(const char* text, int len, const QString* converted);
+  bool CopyDrawnText(int x, int y, const char* text, int len, int width);
 
   std::unique_ptr<QImage> m_image;
   QPaintDevice* m_device;
@@ -62,6 +67,7 @@ class QtDeviceContext : public DeviceContextState {
   std::vector<State> m_saved;
   // Facts of the current font: the one advance of printable ASCII in 64ths of a pixel (0
   // when the face does not give all of it one advance, pairs included), ascent and height.
+  int m_fontId = 0;
   int m_asciiAdvance = 0;
   int m_ascent = 0;
   int m_height = 0;
