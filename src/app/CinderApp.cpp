@@ -461,6 +461,15 @@ void CCinderApp::OnFilePrintSetup() {
 void CCinderApp::OnFilePrint(bool direct) {
   if (!m_view) return;
   QPrinter& printer = Printer();
+  // Printing to a file offers the document's name with ".pdf", as "/p" writes it, rather
+  // than one name in the home folder for every document; a name the user chose is kept.
+  const std::string& path = Document()->GetPathName();
+  const QString offer = path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(path + ".pdf"));
+  if (printer.outputFormat() == QPrinter::PdfFormat &&
+      (printer.outputFileName().isEmpty() || printer.outputFileName() == m_offeredPdf)) {
+    printer.setOutputFileName(offer);
+    m_offeredPdf = offer;
+  }
   PrintOutcome r;
   if (direct && printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
     r.error = QString::fromUtf8("没有安装打印机。");

@@ -108,6 +108,7 @@ class CCinderApp {
   CRunPanel* m_runPanel = nullptr;           // owned by the frame
   CScenarioChecking* m_checking = nullptr;   // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
+  QString m_offeredPdf;  // the PDF name the print dialog was last offered by us
 };
 
 // The open and save dialogs' filters: the document string's, then all files.

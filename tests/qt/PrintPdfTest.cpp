@@ -220,6 +220,36 @@ TEST_F(PrintPdf, FirstPageShowsNumbersAndKeywordColour) {
   }
 }
 
+// A line longer than the page is cut at the page's edge, unless the view wraps: then it goes
+// on in rows without a number, and every line still has its number once.
+TEST_F(PrintPdf, LongLineIsCutOrWrappedAsTheViewIs) {
+  QByteArray title;
+  for (int i = 1; i <= 120; ++i) title += " w" + QByteArray::number(i);
+  const QString path = dir.filePath("wide.fds");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("&HEAD CHID='wide', TITLE='" + title + "' /\n&TAIL /\n");
+  f.close();
+  ASSERT_TRUE(app.InitInstance({path.toStdString()}));
+  for (bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "unwrapped");
+    app.SetWordWrap(wrap);
+    const QString pdf = dir.filePath(wrap ? "wrapped.pdf" : "cut.pdf");
+    ASSERT_TRUE(Print(pdf).Printed());
+    const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+    EXPECT_EQ(wrap, text.contains(QRegularExpression("\\bw120\\b"))) << text.toStdString();
+    const auto pages = PdfLineNumbers(pdf);
+    ASSERT_EQ(1u, pages.size());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), pages[0]);
+    const int rows = int(QString(text).remove('\f').split('\n', Qt::SkipEmptyParts).size());
+    if (wrap) {
+      EXPECT_GT(rows, 4) << "continuation rows";
+    } else {
+      EXPECT_LE(rows, 3);
+    }
+  }
+}
+
 // "/p" prints what the print command prints, although it never shows the window.
 TEST_F(PrintPdf, CommandLinePagesMatchThePrintCommand) {
   const QString copy = dir.filePath("room.fds");
@@ -270,6 +300,14 @@ TEST_F(PrintPdf, PrintCommandGoesThroughThePrintDialog) {
   ASSERT_TRUE(app.InitInstance({Example("corridor_utf8.fds")}));
   QPrinter& printer = app.Printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
+  // Printing to a file offers the document's name with ".pdf" beside it.
+  QString offered;
+  OnNextDialog([&](QDialog* dlg) {
+    offered = printer.outputFileName();
+    dlg->reject();
+  });
+  app.OnCommand(ID_FILE_PRINT);
+  EXPECT_EQ(QString::fromStdString(Example("corridor_utf8.fds") + ".pdf"), offered);
   for (bool accept : {false, true}) {
     const QString pdf = dir.filePath(accept ? "accepted.pdf" : "cancelled.pdf");
     printer.setOutputFileName(pdf);
