@@ -66,22 +66,22 @@ TEST(QtDeviceContext, AsciiWidthsMatchTheToolkit) {
   }
 }
 
-// Rows of coloured runs on plain and selected backgrounds, drawn with the copied runs and
-// without: the pictures must be the same pixel for pixel, twice over (the second time every
+// Rows of coloured runs on plain and selected backgrounds and line numbers in their boxes,
+// drawn with the copied runs and without: the pictures must be the same pixel for pixel, twice over (the second time every
 // run comes from the copies).
 TEST(QtDeviceContext, CopiedTextRunsLookAsDrawn) {
   LOGFONT lf = CCinderView::DisplayFontDescription();
   HFONT font = CreateFontIndirect(lf);
   auto draw = [&](bool copies) {
     qtplatform::CopyDrawnTextRuns(copies);
-    QtDeviceContext dc(600, 28);
+    QtDeviceContext dc(700, 28);
     dc.SelectFont(font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextAlign(TA_UPDATECP);
-    QImage out(600, 28 * 8, QImage::Format_RGB32);
+    QImage out(700, 28 * 8, QImage::Format_RGB32);
     for (int pass = 0; pass < 2; ++pass)
       for (int row = 0; row < 4; ++row) {
-        dc.FillSolidRect(RECT{0, 0, 600, 28}, row % 2 ? RGB(255, 255, 180) : RGB(255, 255, 255));
+        dc.FillSolidRect(RECT{0, 0, 700, 28}, row % 2 ? RGB(255, 255, 180) : RGB(255, 255, 255));
         if (row == 3) dc.FillSolidRect(RECT{100, 0, 300, 28}, RGB(0, 0, 128));
         dc.MoveTo(3 + row, 4);
         const char* runs[] = {"&OBST", " ", "XB", "=", "0.0,1.5", ", ", "SURF_ID", "=",
@@ -93,6 +93,15 @@ TEST(QtDeviceContext, CopiedTextRunsLookAsDrawn) {
           dc.SetTextColor(colors[k++ % 6]);
           dc.TextOut(0, 0, r, int(std::strlen(r)));
         }
+        // Line numbers: an opaque box the number fits in, and one that cuts a number off.
+        dc.SetTextAlign(TA_NOUPDATECP);
+        dc.SetBkColor(RGB(230, 230, 230));
+        dc.SetTextColor(RGB(90, 90, 90));
+        const RECT fits{0, 0, 60, 28}, cuts{646, 0, 700, 28};
+        dc.ExtTextOut(20, 4, ETO_OPAQUE | ETO_CLIPPED, &fits, "123", 3);
+        dc.SetBkColor(row % 2 ? RGB(255, 255, 180) : RGB(255, 255, 255));  // as the row
+        dc.ExtTextOut(640, 4, ETO_OPAQUE | ETO_CLIPPED, &cuts, "12", 2);
+        dc.SetTextAlign(TA_UPDATECP);
         QPainter p(&out);
         p.drawImage(0, 28 * (pass * 4 + row), *dc.Image());
       }

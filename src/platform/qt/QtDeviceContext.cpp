@@ -167,8 +167,12 @@ bool PrintableAscii(const char* text, int len) {
 }  // namespace
 
 void QtDeviceContext::ApplyFont() {
-  const QFont font = ToQFont(GetFontDescription(m_state.font));
+  const LOGFONT& lf = GetFontDescription(m_state.font);
+  const QFont font = ToQFont(lf);
   m_painter->setFont(font);
+  // A row bitmap selects the same font again after every copy; its facts stay.
+  if (m_fontId && std::memcmp(&lf, &m_appliedFont, sizeof lf) == 0) return;
+  m_appliedFont = lf;
   const FontFacts& f = Facts(font, m_device);
   m_fontId = f.id;
   m_asciiAdvance = f.asciiAdvance;
@@ -341,11 +345,19 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
     y = m_pos.y;
   }
   const bool clipped = rc && (options & ETO_CLIPPED);
-  if (!rc && len > 0) {
+  if (len > 0 && m_image && g_copyDrawnText && m_asciiAdvance > 0) {
     const int width = TextWidth(text, len, nullptr);
-    if (CopyDrawnText(x, y, text, len, width)) {
-      if (m_state.align & TA_UPDATECP) m_pos.x += width;
-      return;
+    // A clip that leaves the whole run and the bitmap's height inside changes nothing.
+    const bool inside = !clipped || (x >= rc->left && x + width <= rc->right && rc->top <= 0 &&
+                                     rc->bottom >= m_image->height());
+    if (inside) {
+      if (rc && (options & ETO_OPAQUE))
+        m_painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
+                            ToQColor(m_state.bg));
+      if (CopyDrawnText(x, y, text, len, width)) {
+        if (m_state.align & TA_UPDATECP) m_pos.x += width;
+        return;
+      }
     }
   }
   const QString s = FromCodePage(text, len);

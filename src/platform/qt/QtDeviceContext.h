@@ -67,6 +67,7 @@ class QtDeviceContext : public DeviceContextState {
   std::vector<State> m_saved;
   // Facts of the current font: the one advance of printable ASCII in 64ths of a pixel (0
   // when the face does not give all of it one advance, pairs included), ascent and height.
+  LOGFONT m_appliedFont{};  // the description the facts below belong to
   int m_fontId = 0;
   int m_asciiAdvance = 0;
   int m_ascent = 0;
