@@ -7,12 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "BenchDocs.h"
 #include "base/EditGlobals.h"
 #include "engine/EditDoc.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -25,38 +24,13 @@ namespace {
 constexpr int kRows = 60;
 constexpr int kWidth = 1200;
 
-// Scenario-file-like lines: namelist groups with parameters and a trailing comment.
-std::string MakeChunk(std::mt19937& rng, std::size_t bytes) {
-  static const char* groups[] = {"&OBST", "&VENT", "&DEVC", "&SURF", "&MESH", "&HOLE"};
-  std::string s;
-  s.reserve(bytes + 200);
-  char line[200];
-  while (s.size() < bytes) {
-    unsigned r = rng();
-    int n = std::snprintf(line, sizeof line,
-                          "%s XB=%u.%u,%u.%u,%u.%u,%u.%u,0.0,%u.%u, SURF_ID='WALL%u' / obstacle %u\r\n",
-                          groups[r % 6], r % 97, r % 10, (r >> 3) % 97, (r >> 5) % 10,
-                          (r >> 7) % 89, (r >> 9) % 10, (r >> 11) % 89, (r >> 13) % 10,
-                          (r >> 15) % 30, (r >> 17) % 10, (r >> 19) % 8, r % 100000);
-    s.append(line, std::size_t(n));
-  }
-  return s;
-}
-
 CLumEditDoc& Document(int megabytes) {
   static std::map<int, std::unique_ptr<CLumEditDoc>> docs;
   auto& slot = docs[megabytes];
   if (!slot) {
     slot = std::make_unique<CLumEditDoc>();
     CLumEditDoc& doc = *slot;
-    doc.ResetForFile(nullptr);
-    std::mt19937 rng(7);
-    for (int i = 0; i < megabytes; ++i) {
-      std::string chunk = MakeChunk(rng, 1 << 20);
-      TextPos end{doc.m_pLines[doc.m_nLines - 1].nLength, doc.m_nLines - 1};
-      doc.InsertText(end, chunk.data(), int(chunk.size()), nullptr);
-    }
-    doc.ClearUndo();
+    bench::Fill(doc, megabytes);
     doc.m_bShowWhitespace = doc.m_bShowLineEnds = 0;
   }
   return *slot;

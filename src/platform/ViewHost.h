@@ -97,6 +97,10 @@ class IViewHost {
   virtual void ReleaseCapture() = 0;
   virtual bool HasCapture() = 0;
   virtual void SetCursor(HCURSOR cursor) = 0;
+  // The busy cursor over the whole program while a long command runs. Each Begin is paired
+  // with an End (WaitCursorScope does it on every way out) and pairs nest.
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
   virtual POINT GetCursorPos() = 0;  // screen coordinates
   virtual POINT ScreenToClient(POINT p) = 0;
   virtual POINT ClientToScreen(POINT p) = 0;
@@ -153,6 +157,22 @@ class IViewHost {
 
   // The view is being destroyed: from now on no event may reach it.
   virtual void ViewDestroyed() {}
+};
+
+// Shows the busy cursor for its lifetime; a null host shows nothing.
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(IViewHost* host) : m_host(host) {
+    if (m_host) m_host->BeginWaitCursor();
+  }
+  ~WaitCursorScope() {
+    if (m_host) m_host->EndWaitCursor();
+  }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  IViewHost* m_host;
 };
 
 // The desktop's device context, used to measure the edit font before any view window

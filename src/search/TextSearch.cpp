@@ -9,6 +9,7 @@
 #include "engine/EditDoc.h"
 #include "engine/Undo.h"
 #include "platform/CodePage.h"
+#include "platform/ViewHost.h"
 #include "syntax/CharClass.h"
 #include "view/EditScopes.h"
 #include "view/EditView.h"
@@ -444,6 +445,8 @@ int CTextSearch::ReplaceText(TextPos& start, TextPos& end, const char* findText,
     end = at;
     return 1;
   }
+  // Every match in the document, and the layout after it, can take a while on a large file.
+  WaitCursorScope busy(m_view.Host());
   const int result = ReplaceAll(req) ? 1 : 0;
   if (result) m_view.UpdateViews(UV_RELAYOUT, 0, 0);
   m_view.MoveCaretTo(m_view.m_caret.nOffset, m_view.m_caret.nLine);

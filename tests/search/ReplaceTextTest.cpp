@@ -29,6 +29,24 @@ TEST_F(ReplaceText, AllMatchesGoInOneUndoStep) {
   EXPECT_EQ(0, search.ReplaceText(start, end, "", -1, "y", -1, 1, 0, 0));
 }
 
+// The busy cursor goes up for a replace all and comes down again whether it found anything
+// or not; replacing one range is quick and shows none.
+TEST_F(ReplaceText, ReplaceAllShowsTheBusyCursorForTheRunOnly) {
+  Load({"aaa", "xa", "b"});
+  CTextSearch search(view);
+  TextPos start, end;
+  ASSERT_EQ(1, search.ReplaceText(start, end, "a", -1, "b", -1, 0, 0, 0));
+  EXPECT_EQ(1, host.waitCursorShows);
+  EXPECT_EQ(0, host.waitCursorDepth);
+  EXPECT_EQ(0, search.ReplaceText(start, end, "zzz", -1, "y", -1, 1, 0, 0));
+  EXPECT_EQ(2, host.waitCursorShows);
+  EXPECT_EQ(0, host.waitCursorDepth);
+  start = TextPos{0, 0}, end = TextPos{1, 0};
+  ASSERT_EQ(1, search.ReplaceText(start, end, nullptr, 0, "c", -1, 0, 0, 1));
+  EXPECT_EQ(2, host.waitCursorShows);
+  EXPECT_EQ(0, host.waitCursorDepth);
+}
+
 TEST_F(ReplaceText, OneRangeComesBackAroundTheNewText) {
   Load({"&OBST XB=1 /", "&VENT"});
   CTextSearch search(view);

@@ -11,6 +11,7 @@ void RecordingViewHost::ClearRecords() {
   messageBoxes.clear();
   findDialogs.clear();
   popupMenus.clear();
+  waitCursorShows = 0;
   m_pending = RECT{};
 }
 

@@ -102,6 +102,8 @@ class RecordingViewHost : public IViewHost {
   bool capture = false;
   int captureChanges = 0;
   HCURSOR cursor = nullptr;
+  int waitCursorDepth = 0;  // busy cursors put up and not yet taken down
+  int waitCursorShows = 0;  // how often the busy cursor was put up
   std::map<UINT, UINT> timers;  // id -> period, while set
   std::string clipboard;        // code-page bytes, CR LF
   bool clipboardHasText = false;
@@ -143,6 +145,8 @@ class RecordingViewHost : public IViewHost {
   void ReleaseCapture() override;
   bool HasCapture() override { return capture; }
   void SetCursor(HCURSOR c) override { cursor = c; }
+  void BeginWaitCursor() override { ++waitCursorDepth, ++waitCursorShows; }
+  void EndWaitCursor() override { --waitCursorDepth; }
   POINT GetCursorPos() override { return cursorPos; }
   POINT ScreenToClient(POINT p) override { return {p.x - screenOrigin.x, p.y - screenOrigin.y}; }
   POINT ClientToScreen(POINT p) override { return {p.x + screenOrigin.x, p.y + screenOrigin.y}; }

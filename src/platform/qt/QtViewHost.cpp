@@ -510,6 +510,9 @@ void QtViewHost::SetCursor(HCURSOR cursor) {
   }
 }
 
+void QtViewHost::BeginWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void QtViewHost::EndWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
 POINT QtViewHost::GetCursorPos() {
   QPoint p = QCursor::pos();
   return POINT{p.x(), p.y()};

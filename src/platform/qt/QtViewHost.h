@@ -53,6 +53,8 @@ class QtViewHost : public QAbstractScrollArea, public IViewHost {
   void ReleaseCapture() override;
   bool HasCapture() override;
   void SetCursor(HCURSOR cursor) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
   POINT GetCursorPos() override;
   POINT ScreenToClient(POINT p) override;
   POINT ClientToScreen(POINT p) override;
