@@ -87,6 +87,9 @@ class QtDocumentHost : public DocumentHost {
     }
   }
 
+  void BeginBusy() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  void EndBusy() override { QGuiApplication::restoreOverrideCursor(); }
+
   bool PromptSavePath(const std::string& suggested, std::string& path) override {
     QFileDialog dlg(Parent(), QString::fromUtf8("另存为"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -330,6 +330,7 @@ BOOL CDocument::OnOpenDocument(const char* path) {
   DeleteContents();
   SetModifiedFlag(1);  // the contents are in flux until loading finished
   try {
+    BusyScope busy(GetDocumentHost());
     CArchive ar(&file, CArchive::load);
     Serialize(ar);
     ar.Close();
@@ -456,6 +457,7 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     return 0;
   }
   try {
+    BusyScope busy(GetDocumentHost());
     SaveTarget target(path);
     CFile file;
     target.Open(file);

@@ -133,6 +133,22 @@ class DocumentHost {
   // Something the user should know that is no failure; shown as a failure unless the host
   // has a gentler way.
   virtual void ReportWarning(const std::string& message) { ReportError(message); }
+  // Reading or writing a large file takes seconds: the host may show that it is busy.
+  // Every Begin is matched by an End, and no question or message comes in between.
+  virtual void BeginBusy() {}
+  virtual void EndBusy() {}
+};
+
+// Shows the host busy for as long as it lives, so every way out of a read or write ends it.
+class BusyScope {
+ public:
+  explicit BusyScope(DocumentHost& host) : m_host(host) { m_host.BeginBusy(); }
+  ~BusyScope() { m_host.EndBusy(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  DocumentHost& m_host;
 };
 
 // What a file on disk was when the document last read or wrote it: which file (device and

@@ -29,14 +29,20 @@ namespace fs = std::filesystem;
 struct RecordingHost : DocumentHost {
   std::vector<std::string> errors, warnings, questions;
   int answer = IDNO;
-  void ReportError(const std::string& m) override { errors.push_back(m); }
-  void ReportWarning(const std::string& m) override { warnings.push_back(m); }
-  int AskSaveChanges(const std::string&) override { return IDNO; }
-  bool PromptSavePath(const std::string&, std::string&) override { return false; }
+  int busyShown = 0, busyDepth = 0, spokeWhileBusy = 0;
+  void ReportError(const std::string& m) override { Spoke(), errors.push_back(m); }
+  void ReportWarning(const std::string& m) override { Spoke(), warnings.push_back(m); }
+  int AskSaveChanges(const std::string&) override { return Spoke(), IDNO; }
+  bool PromptSavePath(const std::string&, std::string&) override { return Spoke(), false; }
   int AskYesNo(const std::string& q) override {
+    Spoke();
     questions.push_back(q);
     return answer;
   }
+  void BeginBusy() override { ++busyShown, ++busyDepth; }
+  void EndBusy() override { --busyDepth; }
+  // A busy cursor over a message box would tell the user to wait for what waits on them.
+  void Spoke() { spokeWhileBusy += busyDepth > 0; }
 };
 
 class TestDoc : public CLumEditDoc {
@@ -71,6 +77,10 @@ class FileIo : public testing::Test {
   void TearDown() override {
     SetDocumentHost(m_previous);
     RemoveTempDir(m_dir);
+    // Whatever a test did, every read or write that showed the host busy ended it, and no
+    // message or question came while it was busy.
+    EXPECT_EQ(m_host.busyDepth, 0);
+    EXPECT_EQ(m_host.spokeWhileBusy, 0);
   }
 
   std::string Path(const char* name) const { return m_dir + "/" + name; }
@@ -127,6 +137,7 @@ TEST_P(LoadSave, Bytes) {
   ASSERT_TRUE(doc.OnSaveDocument(out.c_str()));
   EXPECT_EQ(Read(out), c.saved.empty() ? c.file : c.saved);
   EXPECT_TRUE(m_host.errors.empty());
+  EXPECT_EQ(m_host.busyShown, 2);  // the read and the write
 }
 
 INSTANTIATE_TEST_SUITE_P(
