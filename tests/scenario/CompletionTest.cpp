@@ -16,6 +16,7 @@
 #include "support/OpsText.h"
 #include "support/RecordingDC.h"
 #include "support/RecordingViewHost.h"
+#include "support/ViewFixture.h"
 
 namespace {
 
@@ -27,28 +28,13 @@ const std::vector<CompletionEntry> kEntries = {
     {"&HEAD", "job", "CHID='a' /"},
 };
 
-class Completion : public ::testing::Test {
+class Completion : public RecordingViewTest<CCinderView> {
  protected:
   void SetUp() override {
-    theEditGlobals.hMetricsFont = nullptr;
-    SetDesktopDCFactory([] { return std::make_unique<RecordingDC>(); });
-    LOGFONT lf;
-    lf.lfHeight = 16;
-    font = CreateFontIndirect(lf);
+    RecordingViewTest::SetUp();
     fds::RegisterKeywordSet(scheme);
-    doc.AddView(&view);
-    view.AttachHost(&host);
-    view.OnCreate();
-    view.SetEditFont(font);
     view.SetTypeInfo(&scheme);
     view.Completion().SetEntries(kEntries);
-  }
-  void TearDown() override {
-    doc.RemoveView(&view);
-    view.AttachHost(nullptr);
-    SetDesktopDCFactory(nullptr);
-    theEditGlobals.hMetricsFont = nullptr;
-    DeleteFont(font);
   }
   void Load(const std::string& text, int height = 600) {
     doc.DeleteContents();
@@ -75,11 +61,7 @@ class Completion : public ::testing::Test {
     return i < 0 ? "(none)" : host.list.rows[std::size_t(i)][0];
   }
 
-  CLumEditDoc doc;
-  CCinderView view;
-  RecordingViewHost host;
   CMyEditTypeInfo scheme;
-  HFONT font = nullptr;
 };
 
 TEST_F(Completion, TheListGetsItsColumnsAndRows) {

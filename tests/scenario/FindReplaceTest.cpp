@@ -12,30 +12,13 @@
 #include "scenario/CinderView.h"
 #include "support/RecordingDC.h"
 #include "support/RecordingViewHost.h"
+#include "support/ViewFixture.h"
 #include "view/CommandIds.h"
 
 namespace {
 
-class FindReplace : public ::testing::Test {
+class FindReplace : public RecordingViewTest<CCinderView> {
  protected:
-  void SetUp() override {
-    theEditGlobals.hMetricsFont = nullptr;
-    SetDesktopDCFactory([] { return std::make_unique<RecordingDC>(); });
-    LOGFONT lf;
-    lf.lfHeight = 16;
-    font = CreateFontIndirect(lf);
-    doc.AddView(&view);
-    view.AttachHost(&host);
-    view.OnCreate();
-    view.SetEditFont(font);
-  }
-  void TearDown() override {
-    doc.RemoveView(&view);
-    view.AttachHost(nullptr);
-    SetDesktopDCFactory(nullptr);
-    theEditGlobals.hMetricsFont = nullptr;
-    DeleteFont(font);
-  }
   void Load(const std::string& text) {
     doc.DeleteContents();
     edittest::Fill(doc, text);
@@ -58,11 +41,6 @@ class FindReplace : public ::testing::Test {
     return {s.nLine, s.nOffset, e.nLine, e.nOffset};
   }
   std::string Text() { return edittest::Text(doc); }
-
-  CLumEditDoc doc;
-  CCinderView view;
-  RecordingViewHost host;
-  HFONT font = nullptr;
 };
 
 TEST_F(FindReplace, FindNextWalksTheOccurrencesAndWraps) {

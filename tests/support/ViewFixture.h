@@ -14,7 +14,10 @@
 #include "support/RecordingViewHost.h"
 #include "view/EditView.h"
 
-class ViewFixture : public ::testing::Test {
+// A view of type View on the recording host and device context, in the 16-pixel test
+// font; the scenario view's tests take it with their own view type.
+template <class View>
+class RecordingViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     theEditGlobals.hMetricsFont = nullptr;
@@ -26,10 +29,6 @@ class ViewFixture : public ::testing::Test {
     view.AttachHost(&host);
     view.OnCreate();
     view.SetEditFont(font);
-    doc.m_bShowRuler = 0;
-    doc.m_bShowLineNumbers = 1;
-    doc.m_bShowWhitespace = 0;
-    doc.m_bShowLineEnds = 0;
   }
   void TearDown() override {
     doc.RemoveView(&view);
@@ -37,6 +36,22 @@ class ViewFixture : public ::testing::Test {
     SetDesktopDCFactory(nullptr);
     theEditGlobals.hMetricsFont = nullptr;
     DeleteFont(font);
+  }
+
+  CLumEditDoc doc;
+  View view;
+  RecordingViewHost host;
+  HFONT font = nullptr;
+};
+
+class ViewFixture : public RecordingViewTest<CLumEditView> {
+ protected:
+  void SetUp() override {
+    RecordingViewTest::SetUp();
+    doc.m_bShowRuler = 0;
+    doc.m_bShowLineNumbers = 1;
+    doc.m_bShowWhitespace = 0;
+    doc.m_bShowLineEnds = 0;
   }
 
   // Lines, each but the last followed by a break; the view sized 800 x 600.
@@ -56,9 +71,4 @@ class ViewFixture : public ::testing::Test {
     host.ClearRecords();
   }
   const EditLine& Line(int i) const { return doc.m_pLines[i]; }
-
-  CLumEditDoc doc;
-  CLumEditView view;
-  RecordingViewHost host;
-  HFONT font = nullptr;
 };
