@@ -8,25 +8,19 @@
 //                    measured (a caret moving about the far part of the line).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 
-#include "base/EditGlobals.h"
+#include "BenchScreen.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
-#include "platform/qt/QtDeviceContext.h"
-#include "platform/qt/QtViewHost.h"
-#include "scenario/CinderView.h"
-#include "scenario/FdsKeywords.h"
 
 namespace {
 
-constexpr int kRows = 60;
-constexpr int kWidth = 1200;
+using bench::kWidth;
 
 struct QuietHost : DocumentHost {
   void ReportError(const std::string& m) override { std::fprintf(stderr, "error: %s\n", m.c_str()); }
@@ -55,48 +49,22 @@ const std::string& LongFile() {
   return path;
 }
 
-// A 60-row view of a document in the display font and the scenario colours.
-struct Screen {
-  explicit Screen(CLumEditDoc& d) : doc(d), host(&view) {
-    fds::RegisterKeywordSet(scheme);
-    scheme.syntaxColoring = 1;
-    doc.AddView(&view);
-    view.OnCreate();
-    view.SetTypeInfo(&scheme);
-    font = CreateFontIndirect(CCinderView::DisplayFontDescription());
-    view.SetEditFont(font);
-    height = 3 + kRows * theEditGlobals.nLineHeight;
-    view.OnSize(0, kWidth, height);
-    dc = std::make_unique<qtplatform::QtDeviceContext>(kWidth, height);
-  }
-  ~Screen() {
-    doc.RemoveView(&view);
-    theEditGlobals.hMetricsFont = nullptr;
-    DeleteFont(font);
-  }
-  CLumEditDoc& doc;
-  CMyEditTypeInfo scheme;
-  CLumEditView view;
-  qtplatform::QtViewHost host;
-  HFONT font = nullptr;
-  int height = 0;
-  std::unique_ptr<qtplatform::QtDeviceContext> dc;
-};
+using bench::Screen;
 
-std::unique_ptr<CLumEditDoc> Open() {
+// The long line read into a new document; none (and the benchmark marked failed) when it
+// cannot be read.
+std::unique_ptr<CLumEditDoc> Open(benchmark::State& state) {
   auto doc = std::make_unique<CLumEditDoc>();
-  if (!doc->OnOpenDocument(LongFile().c_str())) return nullptr;
-  return doc;
+  if (doc->OnOpenDocument(LongFile().c_str())) return doc;
+  state.SkipWithError("open failed");
+  return nullptr;
 }
 
 void BM_OpenLongLine(benchmark::State& state) {
   LongFile();
   for (auto _ : state) {
-    auto doc = Open();
-    if (!doc) {
-      state.SkipWithError("open failed");
-      break;
-    }
+    auto doc = Open(state);
+    if (!doc) break;
     state.PauseTiming();  // freeing the document is not part of opening it
     doc.reset();
     state.ResumeTiming();
@@ -106,11 +74,8 @@ void BM_OpenLongLine(benchmark::State& state) {
 void BM_FirstScreen(benchmark::State& state) {
   LongFile();
   for (auto _ : state) {
-    auto doc = Open();
-    if (!doc) {
-      state.SkipWithError("open failed");
-      break;
-    }
+    auto doc = Open(state);
+    if (!doc) break;
     {
       Screen s(*doc);
       s.view.OnPaint(*s.dc, RECT{0, 0, kWidth, s.height});
@@ -122,11 +87,8 @@ void BM_FirstScreen(benchmark::State& state) {
 }
 
 void BM_EndAfterEdit(benchmark::State& state) {
-  auto doc = Open();
-  if (!doc) {
-    state.SkipWithError("open failed");
-    return;
-  }
+  auto doc = Open(state);
+  if (!doc) return;
   Screen s(*doc);
   for (auto _ : state) {
     // As after typing on the line: what was known of it is out of date.
@@ -137,11 +99,8 @@ void BM_EndAfterEdit(benchmark::State& state) {
 }
 
 void BM_CaretStepAtEnd(benchmark::State& state) {
-  auto doc = Open();
-  if (!doc) {
-    state.SkipWithError("open failed");
-    return;
-  }
+  auto doc = Open(state);
+  if (!doc) return;
   Screen s(*doc);
   TextPos end{doc->m_pLines[0].nLength, 0};
   s.view.TextPosToX(&end);
@@ -160,12 +119,6 @@ BENCHMARK(BM_CaretStepAtEnd)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  qtplatform::InstallDesktopDC();
   SetDocumentHost(&g_host);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunOffscreen(argc, argv);
 }

@@ -6,23 +6,17 @@
 // by the toolkit, and paging down through the document (rows not painted before).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "BenchDocs.h"
-#include "base/EditGlobals.h"
-#include "engine/EditDoc.h"
-#include "platform/qt/QtDeviceContext.h"
-#include "platform/qt/QtViewHost.h"
-#include "scenario/CinderView.h"
-#include "scenario/FdsKeywords.h"
+#include "BenchScreen.h"
 
 namespace {
 
-constexpr int kRows = 60;
-constexpr int kWidth = 1200;
+using bench::kRows;
+using bench::kWidth;
 
 CLumEditDoc& Document(int megabytes) {
   static std::map<int, std::unique_ptr<CLumEditDoc>> docs;
@@ -36,37 +30,12 @@ CLumEditDoc& Document(int megabytes) {
   return *slot;
 }
 
-// A view of the document in the program's display font and the scenario colours, sized
-// for 60 rows and scrolled to the middle.
-struct Screen {
-  explicit Screen(int megabytes) : doc(Document(megabytes)), host(&view) {
-    fds::RegisterKeywordSet(scheme);
-    scheme.syntaxColoring = 1;
-    doc.AddView(&view);
-    view.OnCreate();
-    view.SetTypeInfo(&scheme);
-    font = CreateFontIndirect(CCinderView::DisplayFontDescription());
-    view.SetEditFont(font);
-    height = 3 + kRows * theEditGlobals.nLineHeight;
-    view.OnSize(0, kWidth, height);
+// The screen scrolled to the document's middle, the caret on its sixth row.
+struct Screen : bench::Screen {
+  explicit Screen(int megabytes) : bench::Screen(Document(megabytes)) {
     view.m_nTopLine = doc.m_nLines / 2;
     view.m_caret = TextPos{0, view.m_nTopLine + 5};
-    dc = std::make_unique<qtplatform::QtDeviceContext>(kWidth, height);
   }
-  ~Screen() {
-    doc.RemoveView(&view);
-    theEditGlobals.hMetricsFont = nullptr;
-    DeleteFont(font);
-  }
-  void Paint(const RECT& rc) { view.OnPaint(*dc, rc); }
-
-  CLumEditDoc& doc;
-  CMyEditTypeInfo scheme;
-  CLumEditView view;
-  qtplatform::QtViewHost host;
-  HFONT font = nullptr;
-  int height = 0;
-  std::unique_ptr<qtplatform::QtDeviceContext> dc;
 };
 
 void Counters(benchmark::State& state, CLumEditDoc& doc) {
@@ -127,12 +96,4 @@ BENCHMARK(BM_ScrollOneLine)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  qtplatform::InstallDesktopDC();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

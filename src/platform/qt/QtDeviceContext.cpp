@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -207,8 +206,9 @@ namespace {
 // hundred such runs (names, numbers, punctuation), and copying the pixels the toolkit made
 // once costs far less than blending every glyph again.
 struct DrawnText {
-  bool usable = false;  // false: seen once only, or the glyphs reach outside the run's box
-  std::vector<QRgb> pixels;  // width x height, row by row
+  enum State { kSeenOnce, kInkOutside, kUsable };
+  State state = kSeenOnce;
+  std::vector<QRgb> pixels;  // width x height, row by row, when usable
 };
 
 class DrawnTextCache {
@@ -218,36 +218,39 @@ class DrawnTextCache {
     return cache;
   }
   // The run's pixels, or null when the caller draws it itself: the first time a run shows
-  // (most runs that show once never come back: a number, a comment) it is only noted.
+  // (most runs that show once never come back: a number, a comment) it is only noted, and
+  // a run whose glyphs reach outside its box is never copied.
   const DrawnText* Get(const std::string& key, const QFont& font, QRgb fg, QRgb bg, int y,
                        int ascent, int width, int height, const QString& text) {
-    auto it = m_now.find(key);
-    if (it == m_now.end()) {
-      auto old = m_before.find(key);
-      if (old == m_before.end()) {
-        Add(key, DrawnText{});
-        return nullptr;
-      }
-      // Used again since the last turn-over: kept.
-      DrawnText d = std::move(old->second);
-      m_before.erase(old);
-      it = Add(key, std::move(d));
-      if (it->second.usable) return &it->second;
-    } else if (it->second.usable) {
-      return &it->second;
+    DrawnText* d = Find(key);
+    if (!d) {
+      Add(key, DrawnText{});
+      return nullptr;
     }
-    if (!it->second.pixels.empty() || m_seenTwice.count(key)) return nullptr;  // ink outside
-    m_seenTwice.insert(key);
-    DrawnText d = Draw(font, fg, bg, y, ascent, width, height, text);
-    m_bytes += d.pixels.size() * sizeof(QRgb);
-    it->second = std::move(d);
-    return it->second.usable ? &it->second : nullptr;
+    if (d->state == DrawnText::kSeenOnce) {
+      *d = Draw(font, fg, bg, y, ascent, width, height, text);
+      m_bytes += d->pixels.size() * sizeof(QRgb);
+    }
+    return d->state == DrawnText::kUsable ? d : nullptr;
   }
 
  private:
+  // The newer generation's entry, brought over from the older one when it was used since
+  // the last turn-over.
+  DrawnText* Find(const std::string& key) {
+    auto it = m_now.find(key);
+    if (it != m_now.end()) return &it->second;
+    auto old = m_before.find(key);
+    if (old == m_before.end()) return nullptr;
+    DrawnText d = std::move(old->second);
+    m_before.erase(old);
+    return &Add(key, std::move(d));
+  }
+
   static DrawnText Draw(const QFont& font, QRgb fg, QRgb bg, int y, int ascent, int width,
                         int height, const QString& text) {
     DrawnText d;
+    d.state = DrawnText::kInkOutside;
     // Drawn with room on both sides, so that ink beyond the run's box shows.
     const int margin = height;
     QImage scratch(width + 2 * margin, height, QImage::Format_RGB32);
@@ -264,7 +267,7 @@ class DrawnTextCache {
       for (int c = 0; c < scratch.width(); ++c)
         if ((c < margin || c >= margin + width) && (line[c] | 0xFF000000u) != plain) return d;
     }
-    d.usable = true;
+    d.state = DrawnText::kUsable;
     d.pixels.resize(std::size_t(width) * std::size_t(height));
     for (int r = 0; r < height; ++r)
       std::memcpy(&d.pixels[std::size_t(r) * std::size_t(width)],
@@ -273,41 +276,38 @@ class DrawnTextCache {
     return d;
   }
 
-  std::unordered_map<std::string, DrawnText>::iterator Add(const std::string& key, DrawnText d) {
+  DrawnText& Add(const std::string& key, DrawnText d) {
     // Two generations: when the newer is full it becomes the older and what the older
     // still held (not used since) goes.
     if (m_bytes > kMaxBytes / 2) {
       m_before = std::move(m_now);
       m_now.clear();
-      m_seenTwice.clear();
       m_bytes = 0;
     }
     m_bytes += key.size() + d.pixels.size() * sizeof(QRgb) + 64;
-    return m_now.insert_or_assign(key, std::move(d)).first;
+    return m_now.insert_or_assign(key, std::move(d)).first->second;
   }
 
   static constexpr std::size_t kMaxBytes = std::size_t(32) << 20;
   std::unordered_map<std::string, DrawnText> m_now, m_before;
-  std::unordered_set<std::string> m_seenTwice;
   std::size_t m_bytes = 0;  // held by m_now
 };
-}  // namespace
 
-// Plain text on a plain background in this object's own image comes from the cache of drawn
-// runs: the pixels are the toolkit's own for the same text, font, colours and position, so
-// the picture is the same. Anything else, or a box that is not of one colour, draws as usual.
-namespace {
 bool g_copyDrawnText = true;
 }  // namespace
 
 void CopyDrawnTextRuns(bool on) { g_copyDrawnText = on; }
 
+// Plain ASCII on a plain background in this object's own image comes from the cache of
+// drawn runs: the pixels are the toolkit's own for the same text, font, colours and
+// position, so the picture is the same. A box that is not of one colour, a clip, another
+// composition or a transform draws as usual.
 bool QtDeviceContext::CopyDrawnText(int x, int y, const char* text, int len, int width) {
-  if (!g_copyDrawnText || !m_image || m_asciiAdvance <= 0 || width <= 0 || m_state.bkMode == OPAQUE) return false;
+  if (width <= 0 || m_state.bkMode == OPAQUE) return false;
   const int height = m_image->height();
   if (x < 0 || x + width > m_image->width() || m_painter->hasClipping() ||
       m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
-      !m_painter->transform().isIdentity() || !PrintableAscii(text, len))
+      !m_painter->transform().isIdentity())
     return false;
   uchar* bits = m_image->bits();
   const qsizetype stride = m_image->bytesPerLine();
@@ -345,19 +345,19 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
     y = m_pos.y;
   }
   const bool clipped = rc && (options & ETO_CLIPPED);
-  if (len > 0 && m_image && g_copyDrawnText && m_asciiAdvance > 0) {
-    const int width = TextWidth(text, len, nullptr);
+  const bool opaqueBox = rc && (options & ETO_OPAQUE);
+  // A clip, when asked for, is this same box: the fill comes first for either way of drawing.
+  if (opaqueBox)
+    m_painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
+                        ToQColor(m_state.bg));
+  if (len > 0 && m_image && g_copyDrawnText && m_asciiAdvance > 0 && PrintableAscii(text, len)) {
+    const int width = RoundedWidth(m_asciiAdvance, len);
     // A clip that leaves the whole run and the bitmap's height inside changes nothing.
     const bool inside = !clipped || (x >= rc->left && x + width <= rc->right && rc->top <= 0 &&
                                      rc->bottom >= m_image->height());
-    if (inside) {
-      if (rc && (options & ETO_OPAQUE))
-        m_painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
-                            ToQColor(m_state.bg));
-      if (CopyDrawnText(x, y, text, len, width)) {
-        if (m_state.align & TA_UPDATECP) m_pos.x += width;
-        return;
-      }
+    if (inside && CopyDrawnText(x, y, text, len, width)) {
+      if (m_state.align & TA_UPDATECP) m_pos.x += width;
+      return;
     }
   }
   const QString s = FromCodePage(text, len);
@@ -368,10 +368,7 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
     m_painter->setClipRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
                            Qt::IntersectClip);
   }
-  if (rc && (options & ETO_OPAQUE))
-    m_painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
-                        ToQColor(m_state.bg));
-  else if (m_state.bkMode == OPAQUE && width > 0)
+  if (!opaqueBox && m_state.bkMode == OPAQUE && width > 0)
     m_painter->fillRect(QRect(x, y, width, m_height), ToQColor(m_state.bg));
   if (!s.isEmpty()) {
     m_painter->setPen(ToQColor(m_state.fg));
