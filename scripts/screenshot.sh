@@ -26,7 +26,7 @@ CONF
 xshot_run 1000x640 "$deep/room_fire.fds" "$out" '
   xdotool mousemove --window "$win" 30 11 click 1
   sleep 0.5
-  for i in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
+  for i in 1 2 3 4 5 6 7; do xdotool key Down; sleep 0.1; done
   sleep 0.5' '
   xdotool key Escape
   sleep 0.3'
