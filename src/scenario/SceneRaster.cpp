@@ -1,0 +1,311 @@
+#include "scenario/SceneRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scene {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+// Faces of flat things (vents, devices on walls) are lifted this much toward the eye so
+// that they show on the face they lie on.
+constexpr float kFlatBias = 2e-4f;
+// Edges and grid lines are drawn on the faces they belong to.
+constexpr float kLineBias = 4e-4f;
+
+std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, float a) {
+  const float b = 1 - a;
+  auto ch = [&](int shift) {
+    return std::uint32_t(float((dst >> shift) & 0xFF) * b + float((src >> shift) & 0xFF) * a + 0.5f)
+           << shift;
+  };
+  return kOpaque | ch(16) | ch(8) | ch(0);
+}
+
+std::uint32_t Mix(std::uint32_t rgb, std::uint32_t with, double t) {
+  auto ch = [&](int shift) {
+    const double v = double((rgb >> shift) & 0xFF) * (1 - t) + double((with >> shift) & 0xFF) * t;
+    return std::uint32_t(std::lround(v)) << shift;
+  };
+  return ch(16) | ch(8) | ch(0);
+}
+
+// The four corners of a box's face on `axis`, `side` 0 low or 1 high, going round.
+void FaceCorners(const Box& b, int axis, int side, Vec3 out[4]) {
+  const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  const double c = side ? b.hi[axis] : b.lo[axis];
+  const double us[4] = {b.lo[u], b.hi[u], b.hi[u], b.lo[u]};
+  const double vs[4] = {b.lo[v], b.lo[v], b.hi[v], b.hi[v]};
+  for (int k = 0; k < 4; ++k) {
+    out[k][axis] = c;
+    out[k][u] = us[k];
+    out[k][v] = vs[k];
+  }
+}
+
+}  // namespace
+
+double FaceLight(int axis, int side) {
+  static const double kLight[3][2] = {{0.70, 0.84}, {0.92, 0.76}, {0.58, 1.0}};
+  return kLight[axis][side];
+}
+
+std::uint32_t Shade(std::uint32_t rgb, double light) {
+  auto ch = [&](int shift) {
+    return std::uint32_t(std::lround(std::min(255.0, double((rgb >> shift) & 0xFF) * light)))
+           << shift;
+  };
+  return kOpaque | ch(16) | ch(8) | ch(0);
+}
+
+void Raster::Resize(int w, int h) {
+  m_w = std::max(w, 1);
+  m_h = std::max(h, 1);
+  m_color.assign(std::size_t(m_w) * m_h, kOpaque);
+  m_depth.assign(std::size_t(m_w) * m_h, 0.f);
+}
+
+void Raster::FillPolygon(const Vec3* cam, int n, std::uint32_t argb, float alpha, float bias) {
+  // Cut away what lies behind the near plane.
+  const double near = m_pr->Near();
+  Vec3 clipped[12];
+  int m = 0;
+  for (int i = 0; i < n && m < 11; ++i) {
+    const Vec3& a = cam[i];
+    const Vec3& b = cam[(i + 1) % n];
+    const bool ina = a.z >= near, inb = b.z >= near;
+    if (ina) clipped[m++] = a;
+    if (ina != inb) {
+      const double t = (near - a.z) / (b.z - a.z);
+      clipped[m++] = a + (b - a) * t;
+    }
+  }
+  if (m < 3) return;
+  ScreenVertex sv[12];
+  double minY = 1e300, maxY = -1e300;
+  for (int i = 0; i < m; ++i) {
+    m_pr->ToScreen(clipped[i], sv[i].x, sv[i].y);
+    sv[i].invz = 1.0 / clipped[i].z;
+    minY = std::min(minY, sv[i].y);
+    maxY = std::max(maxY, sv[i].y);
+  }
+  // 1/depth is a plane over the screen: fit it through the widest triangle of the fan.
+  double best = 0;
+  int k = 1;
+  for (int i = 1; i + 1 < m; ++i) {
+    const double area = std::fabs((sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) -
+                                  (sv[i].y - sv[0].y) * (sv[i + 1].x - sv[0].x));
+    if (area > best) {
+      best = area;
+      k = i;
+    }
+  }
+  if (best < 1e-9) return;  // seen edge-on
+  const ScreenVertex &p0 = sv[0], &p1 = sv[k], &p2 = sv[k + 1];
+  const double det = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+  const double gx = ((p1.invz - p0.invz) * (p2.y - p0.y) - (p2.invz - p0.invz) * (p1.y - p0.y)) / det;
+  const double gy = ((p2.invz - p0.invz) * (p1.x - p0.x) - (p1.invz - p0.invz) * (p2.x - p0.x)) / det;
+  const double g0 = p0.invz - gx * p0.x - gy * p0.y;
+  const float lift = 1.0f + bias;
+
+  const int y0 = std::max(0, int(std::ceil(minY - 0.5)));
+  const int y1 = std::min(m_h, int(std::ceil(maxY - 0.5)));
+  for (int y = y0; y < y1; ++y) {
+    const double py = y + 0.5;
+    double xl = 1e300, xr = -1e300;
+    for (int i = 0; i < m; ++i) {
+      const ScreenVertex& a = sv[i];
+      const ScreenVertex& b = sv[(i + 1) % m];
+      if ((py < a.y) == (py < b.y)) continue;  // the edge does not cross this row
+      const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
+      xl = std::min(xl, x);
+      xr = std::max(xr, x);
+    }
+    if (xl > xr) continue;
+    const int x0 = std::max(0, int(std::ceil(xl - 0.5)));
+    const int x1 = std::min(m_w, int(std::ceil(xr - 0.5)));
+    if (x0 >= x1) continue;
+    std::uint32_t* color = m_color.data() + std::size_t(y) * m_w;
+    float* depth = m_depth.data() + std::size_t(y) * m_w;
+    double iz = g0 + gx * (x0 + 0.5) + gy * py;
+    if (alpha >= 1) {
+      for (int x = x0; x < x1; ++x, iz += gx) {
+        const float z = float(iz) * lift;
+        if (z > depth[x]) {
+          depth[x] = z;
+          color[x] = argb;
+        }
+      }
+    } else {
+      for (int x = x0; x < x1; ++x, iz += gx)
+        if (float(iz) * lift > depth[x]) color[x] = Blend(color[x], argb, alpha);
+    }
+  }
+}
+
+void Raster::DrawLine(Vec3 a, Vec3 b, std::uint32_t argb, bool depthTest, int width) {
+  a = m_pr->ToCamera(a);
+  b = m_pr->ToCamera(b);
+  const double near = m_pr->Near();
+  if (a.z < near && b.z < near) return;
+  if (a.z < near) a = a + (b - a) * ((near - a.z) / (b.z - a.z));
+  if (b.z < near) b = b + (a - b) * ((near - b.z) / (a.z - b.z));
+  double ax, ay, bx, by;
+  m_pr->ToScreen(a, ax, ay);
+  m_pr->ToScreen(b, bx, by);
+  const double span = std::max(std::fabs(bx - ax), std::fabs(by - ay));
+  // A line far off screen is not worth stepping along.
+  if (span > 8.0 * (m_w + m_h)) {
+    const double lim = 4.0 * (m_w + m_h);
+    if (std::fabs(ax) > lim || std::fabs(ay) > lim || std::fabs(bx) > lim || std::fabs(by) > lim)
+      return;
+  }
+  const int steps = std::max(1, int(std::ceil(span)));
+  const double iza = 1.0 / a.z, izb = 1.0 / b.z;
+  const float lift = 1.0f + kLineBias;
+  for (int s = 0; s <= steps; ++s) {
+    const double t = double(s) / steps;
+    const int x = int(std::floor(ax + (bx - ax) * t));
+    const int y = int(std::floor(ay + (by - ay) * t));
+    const float z = float(iza + (izb - iza) * t) * lift;
+    for (int dy = 0; dy < width; ++dy)
+      for (int dx = 0; dx < width; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px < 0 || py < 0 || px >= m_w || py >= m_h) continue;
+        const std::size_t i = std::size_t(py) * m_w + px;
+        if (depthTest && z < m_depth[i]) continue;
+        m_color[i] = argb;
+      }
+  }
+}
+
+void Raster::DrawBox(const Box& b, std::uint32_t rgb, float alpha, bool flatBias) {
+  const Vec3 eye = m_pr->Eye();
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool flat = b.lo[axis] == b.hi[axis];
+    for (int side = 0; side < 2; ++side) {
+      // Only faces turned toward the eye; a flat box shows its one face from both sides.
+      const bool seen = side ? eye[axis] > b.hi[axis] : eye[axis] < b.lo[axis];
+      if (!seen) continue;
+      Vec3 corners[4];
+      FaceCorners(b, axis, side, corners);
+      for (Vec3& c : corners) c = m_pr->ToCamera(c);
+      FillPolygon(corners, 4, Shade(rgb, FaceLight(axis, side)), alpha,
+                  flat && flatBias ? kFlatBias : 0.f);
+    }
+  }
+}
+
+void Raster::DrawBoxEdges(const Box& b, std::uint32_t argb, bool depthTest, int width) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (int k = 0; k < 4; ++k) {
+      Vec3 p, q;
+      p[u] = q[u] = (k & 1) ? b.hi[u] : b.lo[u];
+      p[v] = q[v] = (k & 2) ? b.hi[v] : b.lo[v];
+      p[axis] = b.lo[axis];
+      q[axis] = b.hi[axis];
+      DrawLine(p, q, argb, depthTest, width);
+    }
+  }
+}
+
+void Raster::DrawCells(const Grid& g, std::uint32_t argb) {
+  const Vec3 eye = m_pr->Eye();
+  const Box& b = g.box;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int side = 0; side < 2; ++side) {
+      // The far faces: the cells show behind what stands in the mesh.
+      const bool far = side ? eye[axis] < b.hi[axis] : eye[axis] > b.lo[axis];
+      if (!far) continue;
+      const double c = side ? b.hi[axis] : b.lo[axis];
+      for (int dir = 1; dir <= 2; ++dir) {
+        const int u = (axis + dir) % 3, v = (axis + 3 - dir) % 3;
+        const int n = g.n[u];
+        const int stride = std::max(1, n / 200);  // very fine grids show every few lines
+        for (int i = 1; i < n; i += stride) {
+          Vec3 p, q;
+          p[axis] = q[axis] = c;
+          p[u] = q[u] = g.FaceAt(u, i);
+          p[v] = b.lo[v];
+          q[v] = b.hi[v];
+          DrawLine(p, q, argb, true, 1);
+        }
+      }
+    }
+  }
+}
+
+void Raster::Draw(const Scene& scene, const Camera& camera, const RenderOptions& opt) {
+  Projector pr(camera, m_w, m_h);
+  m_pr = &pr;
+  std::fill(m_color.begin(), m_color.end(), kOpaque | opt.background);
+  std::fill(m_depth.begin(), m_depth.end(), 0.f);
+  const std::vector<SceneObject>& objects = scene.Objects();
+  const bool edges = int(objects.size()) <= opt.edgeLimit;
+  const double marker = scene.MarkerSize();
+
+  auto colorOf = [&](const SceneObject& o, int index) {
+    std::uint32_t rgb = o.error ? kErrorColor : o.rgb;
+    if (index == opt.highlight) rgb = Mix(rgb, kHighlightColor, 0.45);
+    return rgb;
+  };
+  auto markerBox = [&](const Box& b) {
+    Box m = b;
+    for (int a = 0; a < 3; ++a) {
+      m.lo[a] -= marker;
+      m.hi[a] += marker;
+    }
+    return m;
+  };
+
+  // Solid things first, writing depth.
+  struct Translucent {
+    int object;
+    int box;
+    double depth;
+  };
+  std::vector<Translucent> later;
+  for (int i = 0; i < int(objects.size()); ++i) {
+    const SceneObject& o = objects[std::size_t(i)];
+    if (o.kind == Kind::Mesh || o.kind == Kind::Hole) continue;
+    for (int k = 0; k < int(o.boxes.size()); ++k) {
+      const Box& b = o.boxes[std::size_t(k)];
+      if (o.alpha < 1) {
+        if (o.alpha > 0) later.push_back({i, k, pr.ToCamera(b.Center()).z});
+        continue;
+      }
+      const std::uint32_t rgb = colorOf(o, i);
+      if (o.kind == Kind::Devc) {
+        DrawBox(markerBox(b), rgb, 1, false);
+        continue;
+      }
+      DrawBox(b, rgb, 1, o.kind == Kind::Vent);
+      if (edges && o.kind == Kind::Obst) DrawBoxEdges(b, Shade(rgb, 0.45), true, 1);
+    }
+  }
+  // Meshes: outlines and cells, hidden where something stands in front.
+  for (const SceneObject& o : objects) {
+    if (o.kind != Kind::Mesh) continue;
+    const std::uint32_t line = kOpaque | (o.error ? kErrorColor : o.rgb);
+    if (opt.cellLines) DrawCells(o.grid, kOpaque | Mix(o.rgb, opt.background, 0.75));
+    DrawBoxEdges(o.grid.box, line, true, 1);
+  }
+  // Translucent faces from far to near, over what is already there.
+  std::sort(later.begin(), later.end(),
+            [](const Translucent& a, const Translucent& b) { return a.depth > b.depth; });
+  for (const Translucent& t : later) {
+    const SceneObject& o = objects[std::size_t(t.object)];
+    DrawBox(o.boxes[std::size_t(t.box)], colorOf(o, t.object), o.alpha, true);
+  }
+  // The highlighted object's outline shows even where it is hidden.
+  if (opt.highlight >= 0 && opt.highlight < int(objects.size())) {
+    const SceneObject& o = objects[std::size_t(opt.highlight)];
+    for (const Box& b : o.boxes)
+      DrawBoxEdges(o.kind == Kind::Devc ? markerBox(b) : b, kOpaque | kHighlightColor, false, 2);
+  }
+  m_pr = nullptr;
+}
+
+}  // namespace scene
