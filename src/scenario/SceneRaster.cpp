@@ -128,18 +128,19 @@ void Raster::FillPolygon(const Vec3* cam, int n, std::uint32_t argb, float alpha
     if (x0 >= x1) continue;
     std::uint32_t* color = m_color.data() + std::size_t(y) * m_w;
     float* depth = m_depth.data() + std::size_t(y) * m_w;
-    double iz = g0 + gx * (x0 + 0.5) + gy * py;
+    // Stepping in float along a row keeps the inner loop short; the row start is exact.
+    const float step = float(gx) * lift;
+    float z = float(g0 + gx * (x0 + 0.5) + gy * py) * lift;
     if (alpha >= 1) {
-      for (int x = x0; x < x1; ++x, iz += gx) {
-        const float z = float(iz) * lift;
+      for (int x = x0; x < x1; ++x, z += step) {
         if (z > depth[x]) {
           depth[x] = z;
           color[x] = argb;
         }
       }
     } else {
-      for (int x = x0; x < x1; ++x, iz += gx)
-        if (float(iz) * lift > depth[x]) color[x] = Blend(color[x], argb, alpha);
+      for (int x = x0; x < x1; ++x, z += step)
+        if (z > depth[x]) color[x] = Blend(color[x], argb, alpha);
     }
   }
 }
