@@ -28,6 +28,7 @@
 #include "app/Resources.h"
 #include "app/RunPanel.h"
 #include "app/ScenarioChecking.h"
+#include "app/ThreeViewLink.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
@@ -275,6 +276,16 @@ bool CCinderApp::CreateTemplateObjects() {
     m_view->SelectRange(from.nLine, from.nOffset, to.nLine, to.nOffset);
     if (m_host) m_host->setFocus();
   });
+  m_three = new CThreeViewLink(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); },
+                               [this] { return m_view.get(); });
+  m_three->SetPlaceHandler([this](int first, int) {
+    // The caret at the start of the clicked object's record, scrolled into view.
+    CLumEditDoc* doc = Document();
+    if (!m_view || !doc || doc->m_nLines <= 0) return;
+    TextPos at{0, doc->ClampLogicalLine(first)};
+    doc->LogicalToDisplay(at);
+    m_view->SelectRange(at.nLine, at.nOffset, at.nLine, at.nOffset);
+  });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;
@@ -361,6 +372,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_RUN_SMOKEVIEW:
     case ID_VIEW_RUN_LOG:
     case ID_SCENARIO_CHECK:
+    case ID_VIEW_THREE_D:
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_NEW:
@@ -405,6 +417,9 @@ void CCinderApp::OnCommand(UINT id) {
       break;
     case ID_SCENARIO_CHECK:
       if (m_checking) m_checking->CheckNow();
+      break;
+    case ID_VIEW_THREE_D:
+      if (m_three) m_three->Show();
       break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();

@@ -25,6 +25,8 @@ enum : int {
 enum : UINT { ID_VIEW_RUN_LOG = 32782 };
 // The scenario check (F7), in the 模拟 menu before the run commands it guards.
 enum : UINT { ID_SCENARIO_CHECK = 32784 };
+// The 三维视图 panel, in the 查看 menu.
+enum : UINT { ID_VIEW_THREE_D = 32850 };
 
 struct MenuItem {
   UINT id;  // 0: separator

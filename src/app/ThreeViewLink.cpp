@@ -1,0 +1,105 @@
+#include "app/ThreeViewLink.h"
+
+#include <QMainWindow>
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "app/FileNames.h"
+#include "app/ThreeViewPanel.h"
+#include "engine/EditDoc.h"
+#include "scenario/CinderView.h"
+#include "scenario/ScenarioCheck.h"
+
+namespace {
+// The timer that follows caret and text; the text is read again after this many quiet
+// ticks.
+constexpr int kTickMs = 120;
+constexpr int kQuietTicks = 3;
+}  // namespace
+
+CThreeViewLink::CThreeViewLink(QMainWindow* frame, std::function<CLumEditDoc*()> document,
+                               std::function<CCinderView*()> view)
+    : QObject(frame), m_frame(frame), m_document(std::move(document)), m_view(std::move(view)) {
+  m_panel = new CThreeViewPanel(frame);
+  frame->addDockWidget(Qt::RightDockWidgetArea, m_panel);
+  m_panel->hide();
+  connect(m_panel, &CThreeViewPanel::recordClicked, this, [this](int first, int last) {
+    if (m_showPlace) m_showPlace(first, last);
+  });
+  m_tick.setInterval(kTickMs);
+  connect(&m_tick, &QTimer::timeout, this, &CThreeViewLink::OnTick);
+  m_tick.start();
+}
+
+std::vector<long long> CThreeViewLink::Signature() const {
+  const CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  if (!doc) return {};
+  return {reinterpret_cast<long long>(doc), doc->m_nUndoCount, doc->m_nUndoPos,
+          doc->m_nDocLength, doc->m_nLines,
+          (long long)std::hash<std::string>()(doc->GetPathName())};
+}
+
+void CThreeViewLink::Show() {
+  m_panel->show();
+  m_panel->raise();
+  Refresh();
+}
+
+void CThreeViewLink::Refresh() {
+  CLumEditDoc* doc = m_document ? m_document() : nullptr;
+  if (!doc) return;
+  // The logical lines as the document holds them (a wrapped line's rows joined).
+  std::vector<std::string_view> lines;
+  lines.reserve(std::size_t(std::max(doc->m_nLines, 0)));
+  for (int i = 0; i < doc->m_nLines; ++i) {
+    const EditLine& e = doc->m_pLines[i];
+    if (e.flags & ELF_CONTINUATION) continue;
+    lines.emplace_back(e.pText ? e.pText : "", e.pText ? std::size_t(e.nSpan) : 0);
+  }
+  auto reader = [&](int i) { return lines[std::size_t(i)]; };
+  m_model.Read(int(lines.size()), reader);
+  std::vector<int> errors;
+  if (doc->m_nDocLength <= kAutoLimit) {
+    const scenario::CheckResult check = scenario::CheckScenario(int(lines.size()), reader);
+    for (const scenario::Diagnostic& d : check.diagnostics)
+      if (d.severity == scenario::Severity::Error) errors.push_back(d.line);
+    std::sort(errors.begin(), errors.end());
+  }
+  const QString file = QString::fromStdString(doc->GetPathName()) + QStringLiteral("|") +
+                       QString::number(reinterpret_cast<quintptr>(doc));
+  m_panel->ShowRecords(m_source.Convert(m_model, errors), file);
+  m_built = m_seen = Signature();
+  m_quiet = 0;
+  FollowCaret();
+}
+
+void CThreeViewLink::FollowCaret() {
+  CCinderView* view = m_view ? m_view() : nullptr;
+  if (!view) return;
+  TextPos caret;
+  view->GetCaretLogicalPos(&caret, false);
+  m_panel->HighlightLine(caret.nLine);
+}
+
+void CThreeViewLink::OnTick() {
+  if (!m_panel->isVisible()) return;
+  const std::vector<long long> now = Signature();
+  if (now != m_built) {
+    const CLumEditDoc* doc = m_document ? m_document() : nullptr;
+    // A new file is shown at once; edits wait for a pause in typing.
+    const bool otherFile = now.empty() || m_built.empty() || now[0] != m_built[0] ||
+                           now.back() != m_built.back();
+    if (now != m_seen) {
+      m_seen = now;
+      m_quiet = 0;
+    } else {
+      ++m_quiet;
+    }
+    if (otherFile || (m_quiet >= kQuietTicks && doc && doc->m_nDocLength <= kAutoLimit)) {
+      Refresh();
+      return;
+    }
+  }
+  FollowCaret();
+}

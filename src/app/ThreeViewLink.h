@@ -1,0 +1,54 @@
+// Ties the 三维视图 panel to the text: the view follows the document after a pause in
+// typing (rebuilding only the records that changed), the record under the caret is
+// highlighted, a click on an object puts the caret on its record, and records with errors
+// are drawn in the error colour.
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "scenario/InputModel.h"
+#include "scenario/SceneRecords.h"
+
+class CLumEditDoc;
+class CCinderView;
+class CThreeViewPanel;
+class QMainWindow;
+
+class CThreeViewLink : public QObject {
+  Q_OBJECT
+ public:
+  CThreeViewLink(QMainWindow* frame, std::function<CLumEditDoc*()> document,
+                 std::function<CCinderView*()> view);
+
+  // The command 三维视图: shows the panel with the document as it stands.
+  void Show();
+  // Reads the document again now (the pause in typing, without waiting for it).
+  void Refresh();
+  // Follows the caret now.
+  void FollowCaret();
+  // Where a clicked record is shown: its first and last logical lines.
+  void SetPlaceHandler(std::function<void(int, int)> f) { m_showPlace = std::move(f); }
+
+  CThreeViewPanel* Panel() const { return m_panel; }
+
+  // A document larger than this is read again only when the panel is shown, never while
+  // typing.
+  static constexpr int kAutoLimit = 16 << 20;
+
+ private:
+  void OnTick();
+  std::vector<long long> Signature() const;
+
+  QMainWindow* m_frame;
+  std::function<CLumEditDoc*()> m_document;
+  std::function<CCinderView*()> m_view;
+  std::function<void(int, int)> m_showPlace;
+  CThreeViewPanel* m_panel = nullptr;
+  QTimer m_tick;
+  std::vector<long long> m_built, m_seen;
+  int m_quiet = 0;
+  scenario::InputModel m_model;
+  scene::SceneRecordSource m_source;
+};
