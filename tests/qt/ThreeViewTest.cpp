@@ -151,11 +151,13 @@ TEST_F(ThreeView, ARecordOffScreenIsFramedWhenTheCaretComesToIt) {
 TEST_F(ThreeView, EditsAreFollowedAfterAPauseAndErrorsShowInTheErrorColour) {
   Front();
   const scene::Camera before = canvas->Camera();
-  // Raise the table to 2 m: "1,2,1,2,0,1" becomes "1,2,1,2,0,2".
+  // Raise the table to 2 m: "1,2,1,2,0,1" becomes "1,2,1,2,0,2.0".
   CCinderDoc* doc = app.Document();
   const int at = int(std::strlen("&OBST XB=1,2,1,2,0,"));
-  doc->DeleteText(TextPos{at, 3}, TextPos{at + 1, 3}, nullptr);
-  doc->InsertText(TextPos{at, 3}, "2", 1, nullptr);
+  TextPos from{at, 3};
+  doc->DeleteText(from, TextPos{at + 1, 3}, nullptr);
+  from = TextPos{at, 3};
+  doc->InsertText(from, "2.0", 3, nullptr);
   QElapsedTimer t;
   t.start();
   while (panel->Scene().Objects()[3].boxes.at(0).hi[2] != 2 && t.elapsed() < 5000)
@@ -165,10 +167,14 @@ TEST_F(ThreeView, EditsAreFollowedAfterAPauseAndErrorsShowInTheErrorColour) {
 
   // The wall's record left open: it is drawn in the error colour.
   const int slash = int(std::strlen("&OBST XB=0,6,3,3.2,0,3, SURF_ID='BRICK' "));
-  doc->DeleteText(TextPos{slash, 4}, TextPos{slash + 1, 4}, nullptr);
+  TextPos open{slash, 4};
+  doc->DeleteText(open, TextPos{slash + 1, 4}, nullptr);
+  PutCaret(0);
   link->Refresh();
   EXPECT_TRUE(panel->Scene().Objects()[4].error);
-  EXPECT_EQ(scene::Shade(scene::kErrorColor, scene::FaceLight(1, 0)), PixelAt({0.5, 3, 2.5}));
+  // From above, where the translucent slice plane is seen edge-on.
+  panel->PresetAction(scene::Preset::Top)->trigger();
+  EXPECT_EQ(scene::Shade(scene::kErrorColor, scene::FaceLight(2, 1)), PixelAt({0.5, 3.1, 3}));
 }
 
 TEST_F(ThreeView, EachFileKeepsItsCamera) {
@@ -214,6 +220,14 @@ TEST_F(ThreeView, Pictures) {
   QDir dirOut(QString::fromLocal8Bit(out));
   QDir().mkpath(dirOut.path());
   EXPECT_TRUE(app.Frame()->grab().save(dirOut.filePath("three_view.png")));
+  for (const char* name : {"room_fire", "office_gbk", "corridor_utf8"}) {
+    ASSERT_TRUE(app.OpenDocumentFile(QString::fromStdString(std::string(SCORCHPAD_SOURCE_DIR) +
+                                                            "/examples/" + name + ".fds")));
+    link->Refresh();
+    panel->PresetAction(scene::Preset::Iso)->trigger();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(app.Frame()->grab().save(dirOut.filePath(QString("three_view_%1.png").arg(name))));
+  }
 
   // A larger scenario: a two-storey office floor with rooms, doors, furniture and sprinklers.
   std::string text = "&HEAD CHID='office' /\n";
