@@ -1,15 +1,20 @@
 // The 3D view over a scenario of 20,000 obstructions (plus holes, vents, devices and slice
 // planes in 8 meshes). Goals: the view builds in at most 200 ms, draws a frame (800 x 600,
 // on the processor) in at most 33 ms, picks in at most 5 ms, and follows an edit of one
-// record in at most 5 ms. Each prints its figure beside its goal (counter goal_ms).
+// record in at most 5 ms (the scene alone, and the whole way from the typed line through the
+// input model). Each prints its figure beside its goal (counter goal_ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario/SceneCamera.h"
 #include "scenario/SceneGeometry.h"
 #include "scenario/SceneRaster.h"
+#include "scenario/SceneRecords.h"
 
 namespace {
 
@@ -164,10 +169,78 @@ void BM_EditOneRecord(benchmark::State& state) {
   Goal(state, 5);
 }
 
+// The same scenario as the text of an input file, one record a line.
+std::vector<std::string> Lines() {
+  std::vector<std::string> lines;
+  char buf[256];
+  for (const SceneRecord& r : Records()) {
+    const double* x = r.xb;
+    switch (r.kind) {
+      case Kind::Mesh:
+        std::snprintf(buf, sizeof buf, "&MESH IJK=%d,%d,%d, XB=%g,%g,%g,%g,%g,%g /", r.ijk[0],
+                      r.ijk[1], r.ijk[2], x[0], x[1], x[2], x[3], x[4], x[5]);
+        break;
+      case Kind::Surf: std::snprintf(buf, sizeof buf, "&SURF ID='WALL', RGB=192,192,192 /"); break;
+      case Kind::Obst:
+      case Kind::Hole:
+      case Kind::Vent:
+        std::snprintf(buf, sizeof buf, "&%s XB=%.3f,%.3f,%.3f,%.3f,%.3f,%.3f%s /",
+                      r.kind == Kind::Obst ? "OBST" : r.kind == Kind::Hole ? "HOLE" : "VENT", x[0],
+                      x[1], x[2], x[3], x[4], x[5], r.surfId.empty() ? "" : ", SURF_ID='WALL'");
+        break;
+      case Kind::Devc:
+        std::snprintf(buf, sizeof buf, "&DEVC XYZ=%.2f,%.2f,%.2f, QUANTITY='TEMPERATURE' /",
+                      r.xyz[0], r.xyz[1], r.xyz[2]);
+        break;
+      default:
+        std::snprintf(buf, sizeof buf, "&SLCF PB%c=%g, QUANTITY='TEMPERATURE' /", 'X' + r.planeAxis,
+                      r.planeAt);
+        break;
+    }
+    lines.emplace_back(buf);
+  }
+  return lines;
+}
+
+// The whole way of an edit in the window: one line of the text typed anew, the model told
+// which line changed, the records converted again where their text changed, the scene
+// rebuilt where its records changed.
+void BM_EditThroughModel(benchmark::State& state) {
+  std::vector<std::string> lines = Lines();
+  auto reader = [&](int i) { return std::string_view(lines[std::size_t(i)]); };
+  SceneFollower follower;
+  Scene s;
+  s.Build(follower.Follow(int(lines.size()), reader, {}, true));
+  const std::size_t at = lines.size() / 2;
+  const std::string a = lines[at], b = lines[at].substr(0, lines[at].size() - 2) + ", COLOR='RED' /";
+  int k = 0;
+  for (auto _ : state) {
+    lines[at] = (k++ % 2) ? a : b;
+    benchmark::DoNotOptimize(s.Update(follower.Follow(int(lines.size()), reader, {}, false)));
+  }
+  state.counters["records"] = double(s.Objects().size());
+  Goal(state, 5);
+}
+
+// Opening the file: the text read into the model, converted, and the scene built.
+void BM_BuildFromText(benchmark::State& state) {
+  std::vector<std::string> lines = Lines();
+  auto reader = [&](int i) { return std::string_view(lines[std::size_t(i)]); };
+  for (auto _ : state) {
+    SceneFollower follower;
+    Scene s;
+    s.Build(follower.Follow(int(lines.size()), reader, {}, true));
+    benchmark::DoNotOptimize(s.Bounds());
+  }
+  Goal(state, 200);
+}
+
+BENCHMARK(BM_BuildFromText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOneRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditThroughModel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

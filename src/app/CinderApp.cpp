@@ -263,6 +263,12 @@ bool CCinderApp::CreateTemplateObjects() {
       colours.emplace_back(line, RGB(c.red(), c.green(), c.blue()));
     }
     if (m_view) m_view->SetLineMarks(std::move(colours));
+    if (m_three) {
+      std::vector<int> errors;
+      for (const auto& [line, severity] : marks)
+        if (severity == scenario::Severity::Error) errors.push_back(line);
+      m_three->SetErrorLines(std::move(errors));
+    }
   });
   m_checking->SetPlaceHandler([this](int line, int offset, int length) {
     // The finding's span selected, the caret at its end and the line scrolled into view.

@@ -9,7 +9,6 @@
 #include "app/ThreeViewPanel.h"
 #include "engine/EditDoc.h"
 #include "scenario/CinderView.h"
-#include "scenario/ScenarioCheck.h"
 
 namespace {
 // The timer that follows caret and text; the text is read again after this many quiet
@@ -58,20 +57,22 @@ void CThreeViewLink::Refresh() {
     lines.emplace_back(e.pText ? e.pText : "", e.pText ? std::size_t(e.nSpan) : 0);
   }
   auto reader = [&](int i) { return lines[std::size_t(i)]; };
-  m_model.Read(int(lines.size()), reader);
-  std::vector<int> errors;
-  if (doc->m_nDocLength <= kAutoLimit) {
-    const scenario::CheckResult check = scenario::CheckScenario(int(lines.size()), reader);
-    for (const scenario::Diagnostic& d : check.diagnostics)
-      if (d.severity == scenario::Severity::Error) errors.push_back(d.line);
-    std::sort(errors.begin(), errors.end());
-  }
   const QString file = QString::fromStdString(doc->GetPathName()) + QStringLiteral("|") +
                        QString::number(reinterpret_cast<quintptr>(doc));
-  m_panel->ShowRecords(m_source.Convert(m_model, errors), file);
+  // Another file is read whole; an edit tells the model only the lines that changed.
+  const bool otherFile = file != m_file;
+  if (otherFile) m_errors.clear();
+  m_file = file;
+  m_panel->ShowRecords(m_follower.Follow(int(lines.size()), reader, m_errors, otherFile), file);
   m_built = m_seen = Signature();
   m_quiet = 0;
   FollowCaret();
+}
+
+void CThreeViewLink::SetErrorLines(std::vector<int> lines) {
+  if (lines == m_errors) return;
+  m_errors = std::move(lines);
+  if (m_panel->isVisible()) Refresh();
 }
 
 void CThreeViewLink::FollowCaret() {

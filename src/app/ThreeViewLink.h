@@ -28,6 +28,8 @@ class CThreeViewLink : public QObject {
   void Refresh();
   // Follows the caret now.
   void FollowCaret();
+  // The logical lines the last scenario check found errors on (sorted).
+  void SetErrorLines(std::vector<int> lines);
   // Where a clicked record is shown: its first and last logical lines.
   void SetPlaceHandler(std::function<void(int, int)> f) { m_showPlace = std::move(f); }
 
@@ -35,7 +37,7 @@ class CThreeViewLink : public QObject {
 
   // A document larger than this is read again only when the panel is shown, never while
   // typing.
-  static constexpr int kAutoLimit = 16 << 20;
+  static constexpr int kAutoLimit = 64 << 20;
 
  private:
   void OnTick();
@@ -49,6 +51,7 @@ class CThreeViewLink : public QObject {
   QTimer m_tick;
   std::vector<long long> m_built, m_seen;
   int m_quiet = 0;
-  scenario::InputModel m_model;
-  scene::SceneRecordSource m_source;
+  scene::SceneFollower m_follower;
+  std::vector<int> m_errors;
+  QString m_file;
 };

@@ -365,7 +365,8 @@ void Scene::Finish() {
   if (empty) m_bounds = Box{{0, 0, 0}, {1, 1, 1}};
   double d = 0;
   for (int a = 0; a < 3; ++a) d = std::max(d, m_bounds.hi[a] - m_bounds.lo[a]);
-  m_marker = std::max(d * 0.008, 1e-3);
+  // Big enough to find in a room, small enough not to fill a large building.
+  m_marker = std::clamp(d * 0.006, 0.01, 0.12);
   ++m_revision;
 }
 

@@ -231,7 +231,7 @@ void Raster::DrawCells(const Grid& g, std::uint32_t argb) {
           p[u] = q[u] = g.FaceAt(u, i);
           p[v] = b.lo[v];
           q[v] = b.hi[v];
-          DrawLine(p, q, argb, true, 1);
+          DrawLine(p, q, argb, false, 1);
         }
       }
     }
@@ -261,7 +261,12 @@ void Raster::Draw(const Scene& scene, const Camera& camera, const RenderOptions&
     return m;
   };
 
-  // Solid things first, writing depth.
+  // The cells on the meshes' far faces first, leaving the depth buffer alone: whatever
+  // stands in a mesh is in front of its far faces and covers them.
+  if (opt.cellLines)
+    for (const SceneObject& o : objects)
+      if (o.kind == Kind::Mesh) DrawCells(o.grid, kOpaque | Mix(o.rgb, opt.background, 0.75));
+  // Solid things next, writing depth.
   struct Translucent {
     int object;
     int box;
@@ -286,11 +291,10 @@ void Raster::Draw(const Scene& scene, const Camera& camera, const RenderOptions&
       if (edges && o.kind == Kind::Obst) DrawBoxEdges(b, Shade(rgb, 0.45), true, 1);
     }
   }
-  // Meshes: outlines and cells, hidden where something stands in front.
+  // Mesh outlines, hidden where something stands in front.
   for (const SceneObject& o : objects) {
     if (o.kind != Kind::Mesh) continue;
     const std::uint32_t line = kOpaque | (o.error ? kErrorColor : o.rgb);
-    if (opt.cellLines) DrawCells(o.grid, kOpaque | Mix(o.rgb, opt.background, 0.75));
     DrawBoxEdges(o.grid.box, line, true, 1);
   }
   // Translucent faces from far to near, over what is already there.

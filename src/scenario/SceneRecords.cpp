@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace scene {
 
@@ -148,6 +149,40 @@ const std::vector<SceneRecord>& SceneRecordSource::Convert(const scenario::Input
     }
   }
   return m_records;
+}
+
+const std::vector<SceneRecord>& SceneFollower::Follow(int lineCount,
+                                                      const scenario::InputLineReader& line,
+                                                      const std::vector<int>& errorLines,
+                                                      bool fresh) {
+  const std::size_t oldN = m_lines.size(), newN = std::size_t(std::max(lineCount, 0));
+  if (fresh || !m_read) {
+    m_model.Read(lineCount, line);
+    m_lines.clear();
+    m_lines.reserve(newN);
+    for (std::size_t i = 0; i < newN; ++i) m_lines.emplace_back(line(int(i)));
+    m_source = SceneRecordSource();
+    m_read = true;
+    return m_source.Convert(m_model, errorLines);
+  }
+  std::size_t head = 0;
+  while (head < oldN && head < newN && m_lines[head] == line(int(head))) ++head;
+  std::size_t tail = 0;
+  while (tail < oldN - head && tail < newN - head &&
+         m_lines[oldN - 1 - tail] == line(int(newN - 1 - tail)))
+    ++tail;
+  const int removed = int(oldN - head - tail), added = int(newN - head - tail);
+  if (removed || added) {
+    m_model.Update(scenario::LineEdit{int(head), removed, added}, lineCount, line);
+    m_lines.erase(m_lines.begin() + std::ptrdiff_t(head),
+                  m_lines.begin() + std::ptrdiff_t(head) + removed);
+    std::vector<std::string> typed;
+    typed.reserve(std::size_t(added));
+    for (int i = 0; i < added; ++i) typed.emplace_back(line(int(head) + i));
+    m_lines.insert(m_lines.begin() + std::ptrdiff_t(head), std::make_move_iterator(typed.begin()),
+                   std::make_move_iterator(typed.end()));
+  }
+  return m_source.Convert(m_model, errorLines);
 }
 
 }  // namespace scene

@@ -29,4 +29,22 @@ class SceneRecordSource {
   int m_converted = 0;
 };
 
+// Keeps an input model in step with a text given as lines, telling the model only which
+// lines changed since the last call (found by comparing with a copy of the lines), and
+// hands out the scene records.
+class SceneFollower {
+ public:
+  // `fresh` forgets the last text (another file).
+  const std::vector<SceneRecord>& Follow(int lineCount, const scenario::InputLineReader& line,
+                                         const std::vector<int>& errorLines, bool fresh);
+  const scenario::InputModel& Model() const { return m_model; }
+  int Converted() const { return m_source.Converted(); }
+
+ private:
+  scenario::InputModel m_model;
+  SceneRecordSource m_source;
+  std::vector<std::string> m_lines;
+  bool m_read = false;
+};
+
 }  // namespace scene

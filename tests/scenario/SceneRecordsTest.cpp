@@ -68,3 +68,28 @@ TEST(SceneRecords, AnEditConvertsOnlyItsRecordAndErrorsComeAndGo) {
   EXPECT_EQ(51, moved[51].firstLine);
   EXPECT_FALSE(moved[71].error) << "the check no longer finds it";
 }
+
+TEST(SceneRecords, TheFollowerTellsTheModelOnlyTheChangedLines) {
+  std::vector<std::string> lines = {"&MESH IJK=10,10,10, XB=0,1,0,1,0,1 /"};
+  for (int i = 0; i < 30; ++i) lines.push_back("&OBST XB=0,0.1,0,0.1,0," + std::to_string(i % 9 + 1) + " /");
+  auto reader = [&](int i) { return std::string_view(lines[std::size_t(i)]); };
+  SceneFollower f;
+  f.Follow(int(lines.size()), reader, {}, true);
+  EXPECT_EQ(31, f.Converted());
+  lines[10] = "&OBST XB=0,0.2,0,0.2,0,0.5,";  // left open over two lines
+  lines.insert(lines.begin() + 11, "      COLOR='RED' /");
+  const auto& recs = f.Follow(int(lines.size()), reader, {}, false);
+  EXPECT_EQ(1, f.Converted());
+  ASSERT_EQ(31u, recs.size());
+  EXPECT_EQ(0xFF0000, recs[10].rgb);
+  EXPECT_EQ(11, recs[10].lastLine);
+  EXPECT_EQ(12, recs[11].firstLine);
+  // The same as reading the new text whole.
+  SceneFollower whole;
+  const auto& again = whole.Follow(int(lines.size()), reader, {}, true);
+  ASSERT_EQ(again.size(), recs.size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    EXPECT_TRUE(again[i].SameShape(recs[i])) << i;
+    EXPECT_EQ(again[i].firstLine, recs[i].firstLine) << i;
+  }
+}
