@@ -85,7 +85,7 @@ constexpr ColorName kColors[] = {
     {"IVORY", 0xFFFFF0},      {"KHAKI", 0xF0E68C},      {"LIGHT BLUE", 0xADD8E6},
     {"LIGHT GREY", 0xD3D3D3}, {"MAGENTA", 0xFF00FF},    {"MAROON", 0x800000},
     {"NAVY", 0x000080},       {"OLIVE", 0x808000},      {"ORANGE", 0xFF8000},
-    {"ORANGE RED", 0xFF4500}, {"PINK", 0xFFC0CB},       {"PURPLE", 0x800080},
+    {"ORANGE RED", 0xFF4500}, {"PINK", 0xFFC0CB},       {"PURPLE", 0x800080},       {"RASPBERRY", 0x872657},  {"CRIMSON", 0xDC143C},
     {"RED", 0xFF0000},        {"SALMON", 0xFA8072},     {"SANDY BROWN", 0xF4A460},
     {"SIENNA", 0xA0522D},     {"SILVER", 0xC0C0C0},     {"SKY BLUE", 0x87CEEB},
     {"STEEL BLUE", 0x4682B4}, {"TAN", 0xD2B48C},        {"TEAL", 0x008080},

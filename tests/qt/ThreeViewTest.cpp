@@ -264,6 +264,9 @@ TEST_F(ThreeView, Pictures) {
   Write("office.fds", text.c_str());
   ASSERT_TRUE(app.OpenDocumentFile(dir.filePath("office.fds")));
   link->Refresh();
+  app.Frame()->resize(1300, 760);
+  app.Frame()->resizeDocks({panel}, {760}, Qt::Horizontal);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
   panel->PresetAction(scene::Preset::Iso)->trigger();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_TRUE(app.Frame()->grab().save(dirOut.filePath("three_view_large.png")));
