@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -56,7 +57,15 @@ int CSceneCanvas::ObjectAt(QPoint p) const {
 
 void CSceneCanvas::FitAll() {
   scene::Fit(m_camera, m_scene.Bounds(), width(), height());
+  m_fitPending = true;
   update();
+}
+
+void CSceneCanvas::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // Until the user moves the camera, a fitted view stays fitted as the panel changes size
+  // (also when the fit was asked for before the panel had its size).
+  if (m_fitPending) FitAll();
 }
 
 void CSceneCanvas::FrameBox(const scene::Box& box) {
@@ -70,6 +79,7 @@ void CSceneCanvas::FrameBox(const scene::Box& box) {
     b.hi[a] += room;
   }
   scene::Fit(m_camera, b, width(), height());
+  m_fitPending = false;
   update();
 }
 
@@ -96,6 +106,7 @@ void CSceneCanvas::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   if (!m_dragged && (p - m_press).manhattanLength() < kClickSlop) return;
   m_dragged = true;
+  m_fitPending = false;
   const QPoint d = p - m_last;
   m_last = p;
   const bool pan = m_button == Qt::MiddleButton ||
@@ -120,6 +131,7 @@ void CSceneCanvas::wheelEvent(QWheelEvent* e) {
   if (notches == 0) return;
   const QPointF p = e->position();
   scene::ZoomAt(m_camera, notches, p.x(), p.y(), width(), height());
+  m_fitPending = false;
   update();
   e->accept();
 }
@@ -193,10 +205,10 @@ void CThreeViewPanel::ShowRecords(std::vector<scene::SceneRecord> records, const
     m_file = file;
     auto it = m_cameras.find(file);
     if (it != m_cameras.end()) {
-      m_canvas->Camera() = it->second;
+      m_canvas->SetCamera(it->second);
     } else {
       scene::SetPreset(m_canvas->Camera(), scene::Preset::Iso);
-      scene::Fit(m_canvas->Camera(), m_scene.Bounds(), m_canvas->width(), m_canvas->height());
+      m_canvas->FitAll();
     }
   }
   m_shown = true;

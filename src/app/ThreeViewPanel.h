@@ -25,6 +25,12 @@ class CSceneCanvas : public QWidget {
   CSceneCanvas(scene::Scene& scene, QWidget* parent);
 
   scene::Camera& Camera() { return m_camera; }
+  // A camera kept from before: it stays as it is when the panel changes size.
+  void SetCamera(const scene::Camera& c) {
+    m_camera = c;
+    m_fitPending = false;
+    update();
+  }
   scene::RenderOptions& Options() { return m_options; }
   // The frame as drawn for the present camera, size and scene.
   QImage Frame();
@@ -44,6 +50,7 @@ class CSceneCanvas : public QWidget {
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
   void Render();
@@ -62,6 +69,8 @@ class CSceneCanvas : public QWidget {
   QPoint m_press, m_last;
   Qt::MouseButton m_button = Qt::NoButton;
   bool m_dragged = false;
+  // The view is fitted and the user has not moved it since.
+  bool m_fitPending = false;
 };
 
 class CThreeViewPanel : public QDockWidget {
