@@ -178,9 +178,9 @@ TEST_F(Print, LongLinesContinueOnUnnumberedRowsInEveryMode) {
     int mode, columns;
   } cases[] = {{WRAP_NONE, 0}, {WRAP_WINDOW, 0}, {WRAP_COLUMNS, 100}, {WRAP_COLUMNS, 30}};
   printer.width = 400;
+  Load({longLine, "b"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 1000 + c.columns);
-    Load({longLine, "b"});
     doc.m_nWrapMode = c.mode;
     doc.m_nWrapWidth = c.columns;
     printer.ops.clear();
