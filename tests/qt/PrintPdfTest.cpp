@@ -220,9 +220,9 @@ TEST_F(PrintPdf, FirstPageShowsNumbersAndKeywordColour) {
   }
 }
 
-// A line longer than the page is cut at the page's edge, unless the view wraps: then it goes
-// on in rows without a number, and every line still has its number once.
-TEST_F(PrintPdf, LongLineIsCutOrWrappedAsTheViewIs) {
+// Paper does not scroll: a line longer than the page goes on in rows without a number,
+// whether or not the view wraps, and every line still has its number once.
+TEST_F(PrintPdf, LongLineContinuesWhetherOrNotTheViewWraps) {
   QByteArray title;
   for (int i = 1; i <= 120; ++i) title += " w" + QByteArray::number(i);
   const QString path = dir.filePath("wide.fds");
@@ -237,16 +237,12 @@ TEST_F(PrintPdf, LongLineIsCutOrWrappedAsTheViewIs) {
     const QString pdf = dir.filePath(wrap ? "wrapped.pdf" : "cut.pdf");
     ASSERT_TRUE(Print(pdf).Printed());
     const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
-    EXPECT_EQ(wrap, text.contains(QRegularExpression("\\bw120\\b"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("\\bw120\\b"))) << text.toStdString();
     const auto pages = PdfLineNumbers(pdf);
     ASSERT_EQ(1u, pages.size());
     EXPECT_EQ((std::vector<int>{1, 2, 3}), pages[0]);
     const int rows = int(QString(text).remove('\f').split('\n', Qt::SkipEmptyParts).size());
-    if (wrap) {
-      EXPECT_GT(rows, 4) << "continuation rows";
-    } else {
-      EXPECT_LE(rows, 3);
-    }
+    EXPECT_GT(rows, 4) << "continuation rows";
   }
 }
 
