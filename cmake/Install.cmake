@@ -32,11 +32,13 @@ set(CPACK_PACKAGE_NAME scorchpad)
 set(CPACK_PACKAGE_VENDOR "The Scorchpad authors")
 set(CPACK_PACKAGE_CONTACT "Scorchpad maintainers <maintainers@scorchpad.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for FDS 5 fire scenario files")
+# Debian wants the lines of the long description shorter than 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Scorchpad edits the scenario files of FDS 5, the Fire Dynamics Simulator: it colours
-namelist records, completes parameter templates, checks a scenario before a long run,
-prints, and starts the simulator and Smokeview on the file. Files in GBK, UTF-8 and
-UTF-16 are written back in the encoding they came in. The user interface is Chinese.")
+    "Scorchpad edits the scenario files of FDS 5, the Fire Dynamics Simulator:
+it colours namelist records, completes parameter templates, checks a
+scenario before a long run, prints, and starts the simulator and Smokeview
+on the file. Files in GBK, UTF-8 and UTF-16 are written back in the
+encoding they came in. The user interface is Chinese.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

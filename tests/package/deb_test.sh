@@ -13,10 +13,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >cpack.log 2>&1) ||
   { cat "$scratch/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$scratch"/out/scorchpad_*.deb)
+echo "package: $deb"
 
 if [ "$what" = lintian ]; then
   # The profile's errors only; warnings are reported but do not fail.
-  lintian --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 || true
+  lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
   cat "$scratch/lintian.log"
   if grep -q '^E:' "$scratch/lintian.log"; then fail "lintian errors"; fi
   exit 0
@@ -47,7 +48,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.scorchpad.Scorchpad
 # The file type: both spellings of the extension are scenario files.
 mkdir -p "$scratch/mime/packages"
 cp "$root/usr/share/mime/packages/scorchpad.xml" "$scratch/mime/packages/"
-update-mime-database "$scratch/mime" >/dev/null
+update-mime-database "$scratch/mime" >/dev/null 2>&1
 for glob in '\*\.fds' '\*\.FDS'; do
   grep -q "text/x-fds:${glob}" "$scratch/mime/globs" || fail "no glob $glob"
 done

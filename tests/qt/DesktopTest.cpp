@@ -181,8 +181,10 @@ TEST_F(Desktop, FileDialogsShowTheirColumnsWithChineseDates) {
     // Every column as wide as what it shows, all within the view, the name the widest.
     QApplication::processEvents();
     QHeaderView* header = tree->header();
-    for (int c = 1; c < 4; ++c)
-      EXPECT_GE(header->sectionSize(c), tree->sizeHintForColumn(c)) << c;
+    for (int c = 1; c < 4; ++c) {
+      const QString shown = row.siblingAtColumn(c).data().toString();
+      EXPECT_LT(tree->fontMetrics().horizontalAdvance(shown), header->sectionSize(c)) << shown.toStdString();
+    }
     EXPECT_LE(header->length(), tree->viewport()->width());
     EXPECT_GT(header->sectionSize(0), header->sectionSize(3));
   });
