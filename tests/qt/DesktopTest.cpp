@@ -15,11 +15,13 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 
 #include "app/CinderApp.h"
@@ -177,7 +179,9 @@ TEST_F(Desktop, FileDialogsShowTheirColumnsWithChineseDates) {
     const QString date = row.siblingAtColumn(3).data().toString();
     EXPECT_TRUE(date.startsWith(Q("2024/3/5"))) << date.toStdString();
     EXPECT_TRUE(size.startsWith(Q("3")) && size.contains(Q("MiB"))) << size.toStdString();
-    EXPECT_GE(dlg->width(), 800);
+    // Wider than the toolkit's 600 pixels: as wide as 900, or nine tenths of a smaller screen.
+    const QRect avail = dlg->screen()->availableGeometry();
+    EXPECT_GE(dlg->width(), std::min(900, avail.width() * 9 / 10));
     // Every column as wide as what it shows, all within the view, the name the widest.
     QApplication::processEvents();
     QHeaderView* header = tree->header();

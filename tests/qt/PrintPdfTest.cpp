@@ -104,8 +104,10 @@ class PrintPdf : public ::testing::Test {
 };
 
 // Every line once, in order, page after page, every page but the last one full: first a
-// long file, whose first page tells how many lines a page holds, then the examples (the GBK
-// and UTF-8 ones too), whose page counts follow from that.
+// long file of short lines, whose first page tells how many lines a page holds, then the
+// examples (the GBK and UTF-8 ones too), whose page counts follow from that; their lines
+// wider than the page take rows of their own without a number, so a page of theirs
+// numbers fewer lines.
 TEST_F(PrintPdf, EveryLineLandsOnceAndPagesFollowTheLineCount) {
   ASSERT_TRUE(app.InitInstance({LongScenario(200)}));
   int perPage = 0, run = 0;
@@ -126,13 +128,23 @@ TEST_F(PrintPdf, EveryLineLandsOnceAndPagesFollowTheLineCount) {
       ASSERT_GT(r.pages, 2);
     }
     const int lines = app.Document()->m_nLogicalLines;
-    EXPECT_EQ((lines + perPage - 1) / perPage, r.pages);
+    const bool shortLines = file.empty();
+    if (shortLines) {
+      EXPECT_EQ((lines + perPage - 1) / perPage, r.pages);
+    } else {
+      EXPECT_GE(r.pages, (lines + perPage - 1) / perPage);
+    }
     EXPECT_EQ(int(pages.size()), r.pages);
     EXPECT_EQ(r.pages, PdfPages(pdf));
     int expected = 1;
     for (std::size_t p = 0; p < pages.size(); ++p) {
       if (p + 1 < pages.size()) {
-        EXPECT_EQ(perPage, int(pages[p].size())) << "page " << p + 1;
+        if (shortLines) {
+          EXPECT_EQ(perPage, int(pages[p].size())) << "page " << p + 1;
+        } else {
+          EXPECT_LE(int(pages[p].size()), perPage) << "page " << p + 1;
+          EXPECT_GT(int(pages[p].size()), perPage / 2) << "page " << p + 1;
+        }
       }
       for (int n : pages[p]) EXPECT_EQ(expected++, n) << "page " << p + 1;
     }
