@@ -30,7 +30,7 @@ echo "Depends: $depends"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
-for f in usr/bin/scorchpad usr/share/scorchpad/funcs.ini \
+for f in usr/bin/scorchpad usr/share/scorchpad/funcs.ini usr/share/scorchpad/translations/qtbase_zh_CN.qm \
          usr/share/applications/org.scorchpad.Scorchpad.desktop \
          usr/share/icons/hicolor/scalable/apps/scorchpad.svg \
          usr/share/icons/hicolor/48x48/apps/scorchpad.png \
