@@ -31,7 +31,7 @@ xshot_workdir() {
   work="${TMPDIR:-/tmp}/scorchpad-$1"
   rm -rf "$work"
   trap 'rm -rf "$work"' EXIT
-  local dir="$work/config/Local AppWizard-Generated Applications"
+  local dir="$work/config/Scorchpad"
   mkdir -p "$dir"
   conf="$dir/Scorchpad.conf"
   export XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8

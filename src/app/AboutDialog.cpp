@@ -8,6 +8,7 @@
 
 #include "app/Icons.h"
 #include "app/Resources.h"
+#include "app/Version.h"
 
 namespace {
 // 144 × 82 dialog units of a 9-point face: about 6 × 12 pixels per 4 × 8 units.
@@ -28,6 +29,12 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
   auto* name = new QLabel(QStringLiteral("Scorchpad"));
   auto* line1 = new QLabel(QString::fromUtf8("FDS 5 场景文件编辑器"));
   auto* line2 = new QLabel(QString::fromUtf8("语法着色、补全提示与模拟器启动"));
+  // What the menu prompt promises: the version the build was made as, and the copyright.
+  auto* version = new QLabel(QString::fromUtf8("版本 %1").arg(QString::fromUtf8(ScorchpadVersion())));
+  version->setObjectName(QStringLiteral("version"));
+  version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* copyright = new QLabel(QString::fromUtf8("版权所有 © 2026 Scorchpad 的作者"));
+  copyright->setObjectName(QStringLiteral("copyright"));
 
   auto* grid = new QGridLayout;
   grid->addWidget(icon1, 0, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -35,6 +42,8 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(icon2, 1, 0, 2, 1, Qt::AlignTop | Qt::AlignLeft);
   grid->addWidget(line1, 1, 1);
   grid->addWidget(line2, 2, 1);
+  grid->addWidget(version, 3, 1);
+  grid->addWidget(copyright, 4, 1);
   grid->setColumnStretch(1, 1);
 
   auto* ok = new QPushButton(QString::fromUtf8("确定"));

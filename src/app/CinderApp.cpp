@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,7 +21,9 @@
 #include <cstring>
 
 #include "app/AboutDialog.h"
+#include "app/FileDialogs.h"
 #include "app/FileNames.h"
+#include "app/FurtherWindows.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
 #include "app/PrintLoop.h"
@@ -28,7 +31,9 @@
 #include "app/Resources.h"
 #include "app/RunPanel.h"
 #include "app/ScenarioChecking.h"
+#include "app/SettingsPlace.h"
 #include "app/ThreeViewLink.h"
+#include "app/Version.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
 #include "platform/qt/QtViewHost.h"
@@ -41,10 +46,18 @@ QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The questions and messages of the document sequences, as dialogs on the frame; before
-// the frame is on screen there is nobody to ask, so messages go to standard error.
+// the frame is on screen there is nobody to ask, so messages go to standard error and are
+// kept, for the window to show once it is there (a start from a file manager has no
+// standard error anyone reads).
 class QtDocumentHost : public DocumentHost {
  public:
   explicit QtDocumentHost(const CMainFrame*& frame) : m_frame(frame) {}
+
+  struct Message {
+    bool error;
+    QString text;
+  };
+  std::vector<Message> pending;
 
   void ReportError(const std::string& message) override {
     QString text = DisplayText(message);
@@ -52,6 +65,7 @@ class QtDocumentHost : public DocumentHost {
       QMessageBox::warning(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), text);
     } else {
       std::fprintf(stderr, "scorchpad: %s\n", message.c_str());
+      pending.push_back({true, text});
     }
   }
 
@@ -70,6 +84,7 @@ class QtDocumentHost : public DocumentHost {
       QMessageBox::information(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), DisplayText(message));
     } else {
       std::fprintf(stderr, "scorchpad: %s\n", message.c_str());
+      pending.push_back({false, DisplayText(message)});
     }
   }
 
@@ -93,6 +108,7 @@ class QtDocumentHost : public DocumentHost {
 
   bool PromptSavePath(const std::string& suggested, std::string& path) override {
     QFileDialog dlg(Parent(), QString::fromUtf8("另存为"));
+    PrepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(FileDialogFilter());
     dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
@@ -134,6 +150,7 @@ struct CCinderApp::Objects {
 };
 
 CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
+  m_startWindow = [](const std::string& path) { return StartDetached(OwnProgramPath(), path); };
   // Written at every change: a killed process or an ended desktop session loses nothing.
   m_recent.SetChangeHandler([this] { SaveStdProfileSettings(); });
 }
@@ -193,6 +210,9 @@ void CCinderApp::ApplyWordWrap() {
 bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   QCoreApplication::setOrganizationName(kRegistryKey);
   QCoreApplication::setApplicationName(kAppName);
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(ScorchpadVersion()));
+  if (m_settingsFile.isEmpty())
+    MoveOldSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   InstallChineseTranslations();
   qtplatform::InstallDesktopDC();
   m_objects->previousHost = SetDocumentHost(&m_objects->host);
@@ -213,11 +233,37 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
     std::fprintf(stderr, "scorchpad: %s\n", info.m_strError.c_str());
     return false;
   }
-  if (!ProcessShellCommand(info)) return false;
+  // Nobody sees a window on the offscreen platform: a message box there would wait forever.
+  if (!m_showStartMessages) m_showStartMessages = QGuiApplication::platformName() != QStringLiteral("offscreen");
+  const bool window = ShowsWindow(info);
+  if (!ProcessShellCommand(info)) {
+    if (window) ShowStartMessages();
+    return false;
+  }
   m_bStartFailed = false;
   CenterAndShow();
   ApplyWordWrap();
+  ShowStartMessages();
+  for (const std::string& file : info.m_moreFiles) {
+    const std::string path = AbsoluteName(QByteArray::fromStdString(file)).toStdString();
+    if (!m_startWindow(path))
+      m_objects->host.ReportError("无法为“" + path + "”打开新窗口。");
+  }
   return true;
+}
+
+void CCinderApp::ShowStartMessages() {
+  std::vector<QtDocumentHost::Message> messages;
+  messages.swap(m_objects->host.pending);
+  if (!m_showStartMessages.value_or(false)) return;
+  // Over the window once it shows; a start that ends before has only the message itself.
+  QWidget* parent = m_frame && m_frame->isVisible() ? m_frame.get() : nullptr;
+  for (const auto& m : messages) {
+    QMessageBox box(m.error ? QMessageBox::Warning : QMessageBox::Information,
+                    Str(LoadString(AFX_IDS_APP_TITLE)), m.text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QString::fromUtf8("确定"));
+    box.exec();
+  }
 }
 
 bool CCinderApp::CreateTemplateObjects() {
@@ -306,13 +352,21 @@ bool CCinderApp::ProcessShellCommand(const CCommandLineInfo& info) {
     case CCommandLineInfo::FileOpen:
       return OpenDocumentFile(info.m_strFileName);
     case CCommandLineInfo::FilePrint:
-    case CCommandLineInfo::FilePrintTo:
-      if (!OpenDocumentFile(info.m_strFileName)) return false;
-      // The run ends here either way; it failed unless pages came out.
-      m_bStartFailed = !PrintFromCommandLine(info);
+    case CCommandLineInfo::FilePrintTo: {
+      // The run ends here either way; it failed unless every file gave pages. A file that
+      // fails does not stop the ones after it.
+      bool printed = true;
+      std::vector<std::string> files{info.m_strFileName};
+      files.insert(files.end(), info.m_moreFiles.begin(), info.m_moreFiles.end());
+      for (const std::string& file : files)
+        printed = OpenDocumentFile(file) && PrintFromCommandLine(info) && printed;
+      m_bStartFailed = !printed;
       return false;
+    }
     case CCommandLineInfo::FileCheck:
-      return false;  // main runs checks before any window exists
+    case CCommandLineInfo::Help:
+    case CCommandLineInfo::Version:
+      return false;  // main answers these before any window exists
   }
   return false;
 }
@@ -456,6 +510,7 @@ void CCinderApp::OnFileNew() {
 
 void CCinderApp::OnFileOpen() {
   QFileDialog dlg(m_frame.get(), QString::fromUtf8("打开"));
+  PrepareFileDialog(dlg);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setNameFilter(FileDialogFilter());

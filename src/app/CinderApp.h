@@ -3,7 +3,9 @@
 #pragma once
 #include <QSettings>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,8 @@ class QtViewHost;
 
 class CCinderApp {
  public:
-  static constexpr const char* kRegistryKey = "Local AppWizard-Generated Applications";
+  // The settings go to ~/.config/<organisation>/<application>.conf.
+  static constexpr const char* kRegistryKey = "Scorchpad";
   static constexpr const char* kAppName = "Scorchpad";
   static constexpr int kRecentFiles = 9;
 
@@ -35,6 +38,12 @@ class CCinderApp {
 
   // Keeps the settings in this file instead of the user's settings store.
   void SetSettingsFile(const QString& path) { m_settingsFile = path; }
+  // Whether messages given before the window showed are shown in message boxes too (not
+  // only on standard error); by default unless the platform is offscreen.
+  void SetShowStartMessages(bool on) { m_showStartMessages = on; }
+  // How a further file named at start gets its window (by default: this program started
+  // again on it); false when it could not.
+  void SetWindowStarter(std::function<bool(const std::string&)> start) { m_startWindow = std::move(start); }
 
   // Start-up with the arguments after the program name; false ends the program (the
   // reason has been reported).
@@ -94,11 +103,14 @@ class CCinderApp {
   void OnAppAbout();
   void OnOpenRecentFile(UINT id);
   void CenterAndShow();
+  void ShowStartMessages();
   // Brings the view's wrapping in line with the setting: a new, opened or renamed document
   // starts unwrapped, and the window must have its size before it can wrap at it.
   void ApplyWordWrap();
 
   QString m_settingsFile;
+  std::optional<bool> m_showStartMessages;
+  std::function<bool(const std::string&)> m_startWindow;
   bool m_bStartFailed = false;
   bool m_bWordWrap = false;
   CRecentFileList m_recent{kRecentFiles};

@@ -19,6 +19,11 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       params.push_back(a);
       continue;
     }
+    if (a == "--help" || a == "-h" || a == "--version") {
+      CCommandLineInfo ask;
+      ask.m_nShellCommand = a == "--version" ? CCommandLineInfo::Version : CCommandLineInfo::Help;
+      return ask;
+    }
     if (a == "--check") {
       info.m_nShellCommand = CCommandLineInfo::FileCheck;
       continue;
@@ -63,9 +68,40 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       break;
     case CCommandLineInfo::FilePrint:
       if (params.empty()) info.m_strError = "“/p”之后要有要打印的文件名。";
+      [[fallthrough]];
+    case CCommandLineInfo::FileOpen:
+      for (std::size_t i = 1; i < params.size() && info.m_strError.empty(); ++i) {
+        if (params[i].empty()) info.m_strError = "文件名为空。";
+        else info.m_moreFiles.push_back(params[i]);
+      }
       break;
     default:
       break;
   }
   return info;
+}
+
+std::string UsageText() {
+  return "用法：scorchpad [文件...]\n"
+         "      scorchpad /p 文件...\n"
+         "      scorchpad /pt 文件 打印机 驱动程序 端口\n"
+         "      scorchpad --check 文件...\n"
+         "\n"
+         "编辑 FDS 5 场景文件。每个文件在自己的窗口中打开；不给文件名时从空文档开始。\n"
+         "\n"
+         "  /p 文件...        在默认打印机上打印各文件后退出；没有打印机时写成“文件.pdf”\n"
+         "  /pt 文件 打印机 驱动程序 端口\n"
+         "                    在指定的打印机上打印后退出\n"
+         "  --check 文件...   不打开窗口，检查各文件并按编译器的格式列出问题；\n"
+         "                    退出码 0 无错误，1 有错误，2 有文件无法读取\n"
+         "  --                其后的参数都是文件名（用于以“-”开头的文件名）\n"
+         "  -h, --help        显示本说明后退出\n"
+         "  --version         显示版本号后退出\n"
+         "\n"
+         "选项不区分大小写，“/p”也可写成“-p”。\n";
+}
+
+bool ShowsWindow(const CCommandLineInfo& info) {
+  return info.m_strError.empty() && (info.m_nShellCommand == CCommandLineInfo::FileNew ||
+                                     info.m_nShellCommand == CCommandLineInfo::FileOpen);
 }

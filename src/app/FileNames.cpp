@@ -125,7 +125,14 @@ QString AbbreviatePath(const QString& path, int maxColumns) {
   auto fits = [&](const QString& h, const QString& t) {
     return Columns(h + '/' + gap + t + '/' + name) <= maxColumns;
   };
-  if (!fits(head, tail)) return gap + '/' + name;
+  if (!fits(head, tail)) {
+    // A long name still shows where it lives: the top folder and the one holding the file,
+    // the menu growing wider for them rather than dropping every folder.
+    if (head.isEmpty() && lo <= hi) head += '/' + dirs[lo++];
+    if (lo <= hi) tail = '/' + dirs[hi--];
+    if (lo > hi) return path;  // nothing between them to leave out
+    return head + '/' + gap + tail + '/' + name;
+  }
   // Folders near the file tell more, so the tail grows first.
   bool grew = true;
   while (grew && lo <= hi) {

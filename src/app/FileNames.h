@@ -28,5 +28,6 @@ QByteArray ChosenName(const QString& picked, const QByteArray& offered);
 
 // A path shortened in the middle to about `maxColumns` columns (a wide character counts
 // two), keeping the first folder, as many of the last folders as fit and the file name
-// whole: "/home/…/cases/room.fds".
+// whole: "/home/…/cases/room.fds". The first folder and the file's own folder stay even
+// when the name alone is longer than `maxColumns`.
 QString AbbreviatePath(const QString& path, int maxColumns);

@@ -198,6 +198,8 @@ void CMainFrame::UpdateIndicators() {
     if (!m_lockLabels[i]) continue;
     QString text = qtplatform::IsLockOn(vks[i]) ? Str(LoadString(panes[i + 1])) : QString();
     if (m_lockLabels[i]->text() != text) m_lockLabels[i]->setText(text);
+    // An empty pane would only take room from the message, which is often a whole path.
+    m_lockLabels[i]->setVisible(!text.isEmpty());
   }
 }
 

@@ -353,8 +353,28 @@ BOOL CDocument::OnOpenDocument(const char* path) {
 
 namespace {
 
+// Where a save that must write over the file itself keeps the old bytes until the new ones
+// are on the disk: the user's cache folder, never beside the file (that folder may refuse
+// new files, which is why the save writes in place at all).
+std::string RecoveryFolder() {
+  std::string base;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') base = cache;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.cache";
+  else base = "/tmp";
+  std::string dir = base + "/Scorchpad";
+  ::mkdir(base.c_str(), 0700);
+  ::mkdir(dir.c_str(), 0700);
+  dir += "/recovery";
+  ::mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
 // Saving writes a new file beside the target and renames it over the target only once
 // every byte is on the disk, so a full disk or a failing writer leaves the old file whole.
+// When that is impossible (the folder takes no new files) or would split hard links (the
+// other names would keep the old text), the user may let the save write over the file
+// itself: its old bytes go to a recovery copy first, which stays, and is named, when the
+// write fails.
 class SaveTarget {
  public:
   explicit SaveTarget(const char* path) : m_target(ResolveLinks(path)) {}
@@ -362,24 +382,48 @@ class SaveTarget {
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
   }
 
-  void Open(CFile& file) {
+  // Looks at the target and its folder before anything is written, and asks when only a
+  // write in place can save. False: the user said no (nothing was written).
+  bool Prepare(const std::string& title) {
     struct stat st;
     m_hadTarget = ::stat(m_target.c_str(), &st) == 0;
     // Only "no such file" means a new file; a link loop or an unsearchable folder must not
     // end with the link replaced by a plain file.
     if (!m_hadTarget && errno != ENOENT) throw CFileException(errno, m_target, "open failed");
-    if (m_hadTarget) {
-      if (S_ISDIR(st.st_mode)) throw CFileException(EISDIR, m_target, "open failed");
-      // Renaming over a pipe or a device node would replace the node with a plain file.
-      if (!S_ISREG(st.st_mode)) throw CFileException(ENODEV, m_target, "open failed");
-      // Keep the "cannot write it" answer of the file itself, not of its folder.
-      if (::access(m_target.c_str(), W_OK) != 0)
-        throw CFileException(errno, m_target, "open failed");
-      // A file nobody may write is read-only even to the superuser, whom access() lets by.
-      if ((st.st_mode & 0222) == 0) throw CFileException(EACCES, m_target, "read-only");
-      m_mode = st.st_mode & 07777;
-      m_uid = st.st_uid;
-      m_gid = st.st_gid;
+    if (!m_hadTarget) return true;
+    if (S_ISDIR(st.st_mode)) throw CFileException(EISDIR, m_target, "open failed");
+    // Renaming over a pipe or a device node would replace the node with a plain file.
+    if (!S_ISREG(st.st_mode)) throw CFileException(ENODEV, m_target, "open failed");
+    // Keep the "cannot write it" answer of the file itself, not of its folder.
+    if (::access(m_target.c_str(), W_OK) != 0)
+      throw CFileException(errno, m_target, "open failed");
+    // A file nobody may write is read-only even to the superuser, whom access() lets by.
+    if ((st.st_mode & 0222) == 0) throw CFileException(EACCES, m_target, "read-only");
+    m_mode = st.st_mode & 07777;
+    m_uid = st.st_uid;
+    m_gid = st.st_gid;
+
+    std::string why;
+    if (st.st_nlink > 1) {
+      why = "文件“" + title + "”还有其他名字（硬链接）。按通常的方式保存会换成一个新文件，"
+            "其他名字仍指向旧内容。";
+    } else {
+      const std::string folder = Folder();
+      if (::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM))
+        why = "不能在文件“" + title + "”所在的文件夹中建立新文件，无法按通常的方式安全保存。";
+    }
+    if (why.empty()) return true;
+    why += "\n\n要直接写入原文件吗？写入之前，原内容会先复制到 " + RecoveryFolder() +
+           " 中，写完后再删除这份副本。";
+    if (GetDocumentHost().AskYesNo(why) != IDYES) return false;
+    m_inPlace = true;
+    return true;
+  }
+
+  void Open(CFile& file) {
+    if (m_inPlace) {
+      OpenInPlace(file);
+      return;
     }
     std::string tmpl = m_target + ".XXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -404,29 +448,99 @@ class SaveTarget {
     throw CFileException(errno, m_target, "open failed", true);
   }
 
+  // After the last byte, before the flush: a file written in place ends where the new
+  // text does.
+  void Finish(CFile& file) {
+    if (!m_inPlace) return;
+    const off_t end = ::lseek(file.m_hFile, 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(file.m_hFile, end) != 0)
+      throw CFileException(errno, m_target, "write failed");
+  }
+
   void Commit() {
+    if (m_inPlace) {
+      // The new bytes are on the disk: the copy has done its work.
+      if (!m_recovery.empty()) ::unlink(m_recovery.c_str());
+      m_recovery.clear();
+      return;
+    }
     if (m_temp.empty()) return;
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
       throw CFileException(errno, m_target, "rename failed");
     m_temp.clear();
     // The rename itself lives in the folder: put it on the disk too, so that a crash
     // right after the save cannot bring back the old file (or no file at all).
-    std::string::size_type slash = m_target.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       (void)::fsync(dir);
       ::close(dir);
     }
   }
 
+  // The copy of the old bytes left by a write in place that failed; empty when none.
+  const std::string& Recovery() const { return m_recovery; }
+
  private:
   std::string m_target;
   std::string m_temp;
+  std::string m_recovery;
   bool m_hadTarget = false;
+  bool m_inPlace = false;
   mode_t m_mode = 0666;
   uid_t m_uid = 0;
   gid_t m_gid = 0;
+
+  std::string Folder() const {
+    std::string::size_type slash = m_target.find_last_of('/');
+    return slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
+  }
+
+  void OpenInPlace(CFile& file) {
+    int fd = ::open(m_target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw CFileException(errno, m_target, "open failed");
+    try {
+      CopyToRecovery(fd);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    file.Attach(fd, m_target);
+  }
+
+  // The old bytes, whole and on the disk, before the first byte of the file changes.
+  void CopyToRecovery(int from) {
+    std::string::size_type slash = m_target.find_last_of('/');
+    std::string path = RecoveryFolder() + "/" + m_target.substr(slash + 1) + ".XXXXXX";
+    int to = ::mkostemp(path.data(), O_CLOEXEC);  // mode 0600: the text is the user's alone
+    if (to < 0) throw CFileException(errno, path, "open failed", true);
+    m_recovery = path;
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(from, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(to);
+        throw CFileException(err, m_target, "read failed");
+      }
+      if (n == 0) break;
+      for (ssize_t done = 0; done < n;) {
+        ssize_t w = ::write(to, buf + done, std::size_t(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          const int err = w < 0 ? errno : ENOSPC;
+          ::close(to);
+          throw CFileException(err, path, "write failed");
+        }
+        done += w;
+      }
+    }
+    const bool synced = ::fsync(to) == 0;
+    const int err = errno;
+    ::close(to);
+    if (!synced) throw CFileException(err, path, "flush failed");
+    if (::lseek(from, 0, SEEK_SET) != 0) throw CFileException(errno, m_target, "seek failed");
+  }
 
   // The file a save must replace: a symbolic link is followed so that the link itself
   // survives the rename, also when it points at a file that does not exist yet.
@@ -456,26 +570,42 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     ReportSaveLoadException(path, &e, true);
     return 0;
   }
+  std::string recovery;
   try {
-    BusyScope busy(GetDocumentHost());
     SaveTarget target(path);
-    CFile file;
-    target.Open(file);
-    CArchive ar(&file, CArchive::store);
-    Serialize(ar);
-    ar.Close();
-    file.Flush();
-    file.Close();
-    target.Commit();
+    // The question (if any) comes before the busy cursor.
+    if (!target.Prepare(m_strTitle)) return 0;
+    try {
+      BusyScope busy(GetDocumentHost());
+      CFile file;
+      target.Open(file);
+      CArchive ar(&file, CArchive::store);
+      Serialize(ar);
+      ar.Close();
+      target.Finish(file);
+      file.Flush();
+      file.Close();
+      target.Commit();
+    } catch (...) {
+      recovery = target.Recovery();
+      throw;
+    }
   } catch (const std::exception& e) {
     ReportSaveLoadException(path, &e, true);
+    ReportRecoveryCopy(recovery);
     return 0;
   } catch (...) {
     ReportSaveLoadException(path, nullptr, true);
+    ReportRecoveryCopy(recovery);
     return 0;
   }
   SetModifiedFlag(0);
   return 1;
+}
+
+void CDocument::ReportRecoveryCopy(const std::string& copy) {
+  if (copy.empty()) return;
+  GetDocumentHost().ReportError("文件可能只写入了一部分。保存之前的原内容保存在：\n" + copy);
 }
 
 void CDocument::OnCloseDocument() {
@@ -518,6 +648,7 @@ BOOL CDocument::OpenDocumentFile(const char* path) {
   SetPathName(path);
   m_diskState = m_diskStateOpened;
   m_diskStateAsked = DiskState{};
+  m_bToldDeleted = false;
   for (CView* v : std::vector<CView*>(m_views)) v->OnInitialUpdate();
   return 1;
 }
@@ -541,6 +672,7 @@ BOOL CDocument::DoSave(const char* path, bool replacePath) {
     if (replacePath) SetPathName(target.c_str());
     m_diskState = DiskState::Of(target.c_str());
     m_diskStateAsked = DiskState{};
+    m_bToldDeleted = false;
   }
   return 1;
 }
@@ -553,6 +685,15 @@ bool CDocument::HasChangedOnDisk() const {
 }
 
 BOOL CDocument::CheckFileOnDisk() {
+  if (m_diskState.known && !m_strPathName.empty() && !m_bToldDeleted &&
+      ::access(m_strPathName.c_str(), F_OK) != 0 && errno == ENOENT) {
+    // Gone: the text here is now the only copy, so it counts as unsaved.
+    m_bToldDeleted = true;
+    GetDocumentHost().ReportWarning("文件“" + m_strTitle +
+                                    "”已被其他程序删除。\n这里的内容仍在；保存会重新写入该文件。");
+    SetModifiedFlag(1);
+    return 1;
+  }
   if (!HasChangedOnDisk()) return 0;
   if (IsModified()) {
     DiskState now = DiskState::Of(m_strPathName.c_str());

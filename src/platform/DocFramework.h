@@ -276,13 +276,17 @@ class CDocument {
   // The message the sequences show for a failure (overridable for other wording).
   virtual void ReportSaveLoadException(const char* path, const std::exception* e,
                                        bool saving);
+  // After a failed write in place: where the old contents were kept.
+  void ReportRecoveryCopy(const std::string& copy);
 
   // Changes made to the file by other programs. The state is taken when the file is
   // opened and when it is saved under the document's name; DoSave asks before writing over
   // a file that changed since. CheckFileOnDisk is for the moments the user may have been
   // elsewhere (the window becomes active again, the open file is opened again): an
   // unmodified document reads the changed file again, a modified one asks first (once per
-  // change). Returns whether it read the file again.
+  // change). A file another program deleted is told once; the document becomes modified,
+  // so that a save writes it again. Returns whether the document changed (read again, or
+  // modified for a file that is gone).
   bool HasChangedOnDisk() const;
   virtual BOOL CheckFileOnDisk();
 
@@ -298,4 +302,5 @@ class CDocument {
   DiskState m_diskState;       // of m_strPathName when last read or written
   DiskState m_diskStateAsked;  // the change the user was last asked about
   DiskState m_diskStateOpened; // taken by the last successful OnOpenDocument
+  bool m_bToldDeleted = false;  // the user knows the file is gone
 };

@@ -1,5 +1,7 @@
 #include "scenario/CompletionDialog.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -76,7 +78,15 @@ std::vector<CompletionEntry> ReadCompletionFile(const std::string& path, bool* r
   return ParseCompletionEntries(bytes.str());
 }
 
-std::string CompletionFilePath() { return platform::ExecutableFolder() + "/funcs.ini"; }
+std::string CompletionFilePath() {
+  // Beside the program as built; installed, the program is in bin/ and its data in
+  // share/scorchpad/ of the same prefix.
+  const std::string folder = platform::ExecutableFolder();
+  const std::string beside = folder + "/funcs.ini";
+  const std::string installed = folder + "/../share/scorchpad/funcs.ini";
+  if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
+  return beside;
+}
 
 void CCompletionDialog::Create(CCinderView* view, IListPopup* list, const std::string& path) {
   m_pView = view;

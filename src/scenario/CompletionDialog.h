@@ -26,7 +26,7 @@ std::vector<CompletionEntry> ParseCompletionEntries(std::string_view text);
 // The entries of the file at `path`; none when it cannot be read, and `*readable` then
 // says so.
 std::vector<CompletionEntry> ReadCompletionFile(const std::string& path, bool* readable = nullptr);
-// funcs.ini in the program's own folder.
+// funcs.ini in the program's own folder (or, installed, in ../share/scorchpad/).
 std::string CompletionFilePath();
 
 class CCompletionDialog {

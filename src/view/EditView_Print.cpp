@@ -7,6 +7,8 @@
 #include "base/Pools.h"
 #include "engine/EditDoc.h"
 #include "engine/WrapLayout.h"
+#include "platform/CodePage.h"
+#include "platform/DeviceContext.h"
 #include "syntax/Lexer.h"
 #include "view/EditView.h"
 
@@ -22,6 +24,31 @@ int Digits(int n) {
 }
 
 constexpr int kPrintBufferBytes = 32760;
+
+// How wide a laid-out row prints: the font's extent, with each TAB widened from the glyph
+// the font measures to the columns it spans from where it stands.
+int PrintRowWidth(const EditLine& row, const WrapContext& ctx) {
+  if (!row.pText || row.nLength <= 0) return 0;
+  const EditGlobals& g = theEditGlobals;
+  const int tab = std::max(1, ctx.nTabSize);
+  int col = row.nStartCol, correction = 0;
+  for (int p = 0; p < row.nLength;) {
+    const unsigned char b = static_cast<unsigned char>(row.pText[p]);
+    if (g.IsLead(b)) {
+      p += codepage::CharLength(row.pText + p, row.pText + row.nLength);
+      col += 2;
+    } else if (b == '\t') {
+      const int t = tab - col % tab;
+      col += t;
+      correction += t * ctx.nSpaceWidth - ctx.nTabGlyphWidth;
+      ++p;
+    } else {
+      ++col;
+      ++p;
+    }
+  }
+  return correction + ctx.hdc->GetTextExtent(row.pText, row.nLength).cx;
+}
 }  // namespace
 
 void CLumEditView::ReleasePrintContext() {
@@ -168,49 +195,42 @@ void CLumEditView::BuildPrintLines(PrintJobContext& job, IDeviceContext& dc) {
     if (j % step == 0) doc->Notify(3, ++progress);
   };
 
-  if (job.m_nWrapMode == WRAP_NONE) {
-    const int capacity = std::max(logical, doc->m_nLines) + 1;
-    if (!job.m_lines.Resize(capacity * int(sizeof(EditLine)))) throw std::bad_alloc();
+  // Paper has no horizontal scroll: whatever the screen does, a row wider than the page
+  // continues on the next printed row (which gets no number), so no text is lost.
+  WrapContext ctx;
+  ctx.hdc = &dc;
+  ctx.nWideCharWidth = job.m_nWideCharWidth;
+  ctx.nTabGlyphWidth = job.m_nTabGlyphWidth;
+  ctx.nSpaceWidth = job.m_nSpaceWidth;
+  ctx.nTabSize = job.m_nTabWidth;
+  const int pageWidth = job.m_rcText.Width();
+  const bool columns = job.m_nWrapMode == WRAP_COLUMNS;
+  BeginWrapBuffer(job.m_lines, ctx, kPrintBufferBytes);
+  for (int i = 0, j = 0; i < doc->m_nLines; ++i) {
+    const EditLine& head = doc->m_pLines[i];
+    if (head.flags & ELF_CONTINUATION) continue;
+    const int first = ctx.nCount;
+    bool wrapped = false;
+    if (columns) {
+      // The screen's column breaks are kept as long as every row of the line fits.
+      ctx.nWidth = doc->m_nWrapWidth;
+      WrapLineColumns(job.m_lines, &head, ctx);
+      wrapped = true;
+      auto* rows = reinterpret_cast<EditLine*>(job.m_lines.pData);
+      for (int k = first; k < ctx.nCount && wrapped; ++k)
+        wrapped = PrintRowWidth(rows[k], ctx) < pageWidth;
+      if (!wrapped) ctx.nCount = first;
+    }
+    if (!wrapped) {
+      ctx.nWidth = pageWidth;
+      WrapLinePixels(job.m_lines, &head, ctx);
+    }
     auto* out = reinterpret_cast<EditLine*>(job.m_lines.pData);
-    int n = 0;
-    for (int i = 0, j = 0; i < doc->m_nLines; ++i) {
-      const EditLine& head = doc->m_pLines[i];
-      if (head.flags & ELF_CONTINUATION) continue;
-      EditLine& r = out[n++];
-      r = head;
-      r.flags |= ELF_HAS_EOL;
-      r.nLength = r.nSpan = head.nSpan;
-      r.nLogical = j;
-      r.nStartCol = 0;
-      r.nSelStart = r.nSelEnd = -1;
-      advance(j++);
-    }
-    job.m_nPrintLines = n;
-  } else {
-    WrapContext ctx;
-    ctx.hdc = &dc;
-    ctx.nWideCharWidth = job.m_nWideCharWidth;
-    ctx.nTabGlyphWidth = job.m_nTabGlyphWidth;
-    ctx.nSpaceWidth = job.m_nSpaceWidth;
-    ctx.nTabSize = job.m_nTabWidth;
-    const bool pixels = job.m_nWrapMode == WRAP_WINDOW;
-    ctx.nWidth = pixels ? job.m_rcText.Width() : doc->m_nWrapWidth;
-    BeginWrapBuffer(job.m_lines, ctx, kPrintBufferBytes);
-    for (int i = 0, j = 0; i < doc->m_nLines; ++i) {
-      const EditLine& head = doc->m_pLines[i];
-      if (head.flags & ELF_CONTINUATION) continue;
-      const int first = ctx.nCount;
-      if (pixels)
-        WrapLinePixels(job.m_lines, &head, ctx);
-      else
-        WrapLineColumns(job.m_lines, &head, ctx);
-      auto* out = reinterpret_cast<EditLine*>(job.m_lines.pData);
-      out[first].nLogical = j;
-      for (int k = first; k < ctx.nCount; ++k) out[k].nSelStart = out[k].nSelEnd = -1;
-      advance(j++);
-    }
-    job.m_nPrintLines = ctx.nCount;
+    out[first].nLogical = j;
+    for (int k = first; k < ctx.nCount; ++k) out[k].nSelStart = out[k].nSelEnd = -1;
+    advance(j++);
   }
+  job.m_nPrintLines = ctx.nCount;
   if (progress < 100) doc->Notify(3, 100);
 }
 

@@ -733,27 +733,43 @@ TEST_F(FileIo, ChangedFileIsReadAgainWhenTheEditorComesBack) {
   doc.RemoveView(&view);
 }
 
-// A file removed meanwhile has nothing to read or protect: the save just writes it again.
-TEST_F(FileIo, RemovedFileIsWrittenAgainWithoutAQuestion) {
+// A file removed meanwhile has nothing to read or protect: the user is told once, the
+// text becomes unsaved, and the save just writes it again.
+TEST_F(FileIo, RemovedFileIsToldOnceAndWrittenAgainWithoutAQuestion) {
   std::string path = Path("scene.fds");
   Write(path, "a\r\n");
   TestDoc doc;
   ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
-  ASSERT_EQ(::unlink(path.c_str()), 0);
   EXPECT_FALSE(doc.CheckFileOnDisk());
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_TRUE(doc.CheckFileOnDisk());
+  EXPECT_TRUE(doc.IsModified());
+  ASSERT_EQ(m_host.warnings.size(), 1u);
+  EXPECT_NE(m_host.warnings[0].find("删除"), std::string::npos) << m_host.warnings[0];
+  EXPECT_FALSE(doc.CheckFileOnDisk());  // once
+  EXPECT_EQ(m_host.warnings.size(), 1u);
   EXPECT_TRUE(doc.DoFileSave());
   EXPECT_EQ(Read(path), "a\r\n");
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(m_host.questions.empty());
+  // Gone again after the save: told again.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_TRUE(doc.CheckFileOnDisk());
+  EXPECT_EQ(m_host.warnings.size(), 2u);
 }
 
-// A folder that takes no new file refuses the save (it is written beside the target and
-// renamed over it), and the message says so instead of blaming the file, which is writable.
-TEST_F(FileIo, FolderThatRefusesNewFilesIsNamedAsTheCause) {
+// A folder that takes no new file cannot get the usual save (written beside the target and
+// renamed over it). The question names the folder as the cause; "no" leaves the file as it
+// was, "yes" writes the file itself and leaves no recovery copy behind.
+TEST_F(FileIo, FolderThatRefusesNewFilesAsksToWriteInPlace) {
   std::string folder = Path("locked");
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   std::string path = folder + "/scene.fds";
   Write(path, "old\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  std::string cache = Path("cache");
+  ASSERT_EQ(::mkdir(cache.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(cache.c_str(), 0777), 0);
   // The test folder is private to its maker; nobody must be able to reach the file.
   if (::geteuid() == 0) {
     ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
@@ -762,6 +778,7 @@ TEST_F(FileIo, FolderThatRefusesNewFilesIsNamedAsTheCause) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     // The superuser may write anywhere: the save runs as nobody, to whom the folder is shut.
     if (::geteuid() == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
@@ -771,11 +788,16 @@ TEST_F(FileIo, FolderThatRefusesNewFilesIsNamedAsTheCause) {
     TestDoc doc;
     if (!doc.OnOpenDocument(path.c_str())) ::_exit(::geteuid() == 65534 ? 2 : 3);
     doc.SetText(0, "new");
-    bool saved = doc.OnSaveDocument(path.c_str());
-    bool ok = !saved && m_host.errors.size() == 1 &&
-              m_host.errors[0].find("文件夹") != std::string::npos &&
-              Read(path) == "old\r\n";
-    ::_exit(ok ? 0 : 1);
+    m_host.answer = IDNO;
+    bool refused = !doc.OnSaveDocument(path.c_str()) && m_host.errors.empty() &&
+                   m_host.questions.size() == 1 &&
+                   m_host.questions[0].find("文件夹") != std::string::npos &&
+                   Read(path) == "old\r\n";
+    m_host.answer = IDYES;
+    bool saved = doc.OnSaveDocument(path.c_str()) && m_host.errors.empty() &&
+                 Read(path) == "new\r\n" &&
+                 fs::is_empty(cache + "/Scorchpad/recovery");
+    ::_exit(refused && saved ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -783,6 +805,66 @@ TEST_F(FileIo, FolderThatRefusesNewFilesIsNamedAsTheCause) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot shut the folder here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A file with a second name: the usual save would leave the other name on the old text.
+// Written in place when the user agrees, both names see the new text; a write that fails
+// part-way leaves the old bytes in the recovery copy and says where it is.
+TEST_F(FileIo, HardLinkedFileIsWrittenInPlaceWithARecoveryCopy) {
+  std::string path = Path("scene.fds"), other = Path("other.fds");
+  const std::string original = "&HEAD CHID='old' /\r\n";
+  Write(path, original);
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+  std::string cache = Path("cache");
+  ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
+  const char* oldCache = std::getenv("XDG_CACHE_HOME");
+  std::string savedCache = oldCache ? oldCache : "";
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  doc.SetText(0, "&HEAD CHID='new' /");
+  m_host.answer = IDNO;
+  EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+  ASSERT_EQ(m_host.questions.size(), 1u);
+  EXPECT_NE(m_host.questions[0].find("硬链接"), std::string::npos) << m_host.questions[0];
+  EXPECT_TRUE(m_host.errors.empty());
+  EXPECT_EQ(Read(path), original);
+
+  m_host.answer = IDYES;
+  EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(Read(other), "&HEAD CHID='new' /\r\n");
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(fs::is_empty(cache + "/Scorchpad/recovery"));
+
+  // A file-size limit makes the write fail part-way, as a full disk would.
+  doc.SetText(0, std::string(200000, 'x'));
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 65536;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  BOOL saved = doc.OnSaveDocument(path.c_str());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  if (oldCache) ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
+
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(doc.IsModified());
+  std::vector<fs::path> copies;
+  for (const auto& e : fs::directory_iterator(cache + "/Scorchpad/recovery")) copies.push_back(e.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Read(copies[0]), "&HEAD CHID='new' /\r\n");
+  EXPECT_EQ(fs::status(copies[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(m_host.errors.size(), 2u);
+  EXPECT_NE(m_host.errors[0].find("无法保存"), std::string::npos);
+  EXPECT_NE(m_host.errors[1].find(copies[0].string()), std::string::npos) << m_host.errors[1];
 }
 
 // Bytes that are no text (NUL bytes, or many control bytes) in a file read as ANSI: it opens

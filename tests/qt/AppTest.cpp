@@ -127,6 +127,12 @@ TEST(CommandLine, Forms) {
       {{"--check"}, C::FileCheck, "", "", "", "--check"},
       {{"--check", "a.fds", "/p"}, C::FileCheck, "", "", "", "/p"},
       {{"--check", "a.fds", "--", "-b.fds"}, C::FileCheck, "", "", "", ""},
+      // Asking how it is used or which version it is asks for nothing else.
+      {{"--help"}, C::Help, "", "", "", ""},
+      {{"a.fds", "-h", "-bogus"}, C::Help, "", "", "", ""},
+      {{"--version", "a.fds"}, C::Version, "", "", "", ""},
+      {{"--", "--help"}, C::FileOpen, "--help", "", "", ""},
+      {{"a.fds", ""}, C::FileOpen, "a.fds", "", "", "文件名为空"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -140,6 +146,11 @@ TEST(CommandLine, Forms) {
     if (c.error.empty()) EXPECT_EQ("", info.m_strError);
     else EXPECT_NE(std::string::npos, info.m_strError.find(c.error)) << info.m_strError;
   }
+  // Further names: each opened in a window of its own, or printed in turn.
+  EXPECT_EQ(ParseCommandLine({"a.fds", "b.fds", "--", "-c.fds"}).m_moreFiles,
+            (std::vector<std::string>{"b.fds", "-c.fds"}));
+  EXPECT_EQ(ParseCommandLine({"/p", "a.fds", "b.fds"}).m_moreFiles, std::vector<std::string>{"b.fds"});
+  EXPECT_TRUE(ParseCommandLine({"/pt", "a.fds", "P", "d", "p"}).m_moreFiles.empty());
   // Every name after the switch is checked.
   EXPECT_EQ(ParseCommandLine({"--check", "a.fds", "--", "-b.fds"}).m_checkFiles,
             (std::vector<std::string>{"a.fds", "-b.fds"}));

@@ -55,8 +55,12 @@ TEST(FileNames, LongPathsShortenedInTheMiddle) {
       {"/home/u/room.fds", "/home/u/room.fds"},
       {"/home/someone/projects/fire/cases/2024/room.fds",
        Q("/home/someone/…/fire/cases/2024/room.fds")},
-      // The file name stays whole even when it alone is too long.
-      {"/a/b/" + longName, Q("…/") + longName},
+      // The file name stays whole even when it alone is too long, and the first folder and
+      // its own folder still show where it is.
+      {"/a/b/" + longName, "/a/b/" + longName},
+      {"/home/user/projects/fire/" + longName, Q("/home/…/fire/") + longName},
+      {"/data/" + longName, "/data/" + longName},
+      {"rel/x/y/" + longName, Q("rel/…/y/") + longName},
       // Wide characters take two columns each.
       {Q("/数据/火灾模拟/房间组/很长的文件夹名字/再一个文件夹/火灾.fds"),
        Q("/数据/火灾模拟/…/再一个文件夹/火灾.fds")},

@@ -104,8 +104,10 @@ class PrintPdf : public ::testing::Test {
 };
 
 // Every line once, in order, page after page, every page but the last one full: first a
-// long file, whose first page tells how many lines a page holds, then the examples (the GBK
-// and UTF-8 ones too), whose page counts follow from that.
+// long file of short lines, whose first page tells how many lines a page holds, then the
+// examples (the GBK and UTF-8 ones too), whose page counts follow from that; their lines
+// wider than the page take rows of their own without a number, so a page of theirs
+// numbers fewer lines.
 TEST_F(PrintPdf, EveryLineLandsOnceAndPagesFollowTheLineCount) {
   ASSERT_TRUE(app.InitInstance({LongScenario(200)}));
   int perPage = 0, run = 0;
@@ -126,13 +128,23 @@ TEST_F(PrintPdf, EveryLineLandsOnceAndPagesFollowTheLineCount) {
       ASSERT_GT(r.pages, 2);
     }
     const int lines = app.Document()->m_nLogicalLines;
-    EXPECT_EQ((lines + perPage - 1) / perPage, r.pages);
+    const bool shortLines = file.empty();
+    if (shortLines) {
+      EXPECT_EQ((lines + perPage - 1) / perPage, r.pages);
+    } else {
+      EXPECT_GE(r.pages, (lines + perPage - 1) / perPage);
+    }
     EXPECT_EQ(int(pages.size()), r.pages);
     EXPECT_EQ(r.pages, PdfPages(pdf));
     int expected = 1;
     for (std::size_t p = 0; p < pages.size(); ++p) {
       if (p + 1 < pages.size()) {
-        EXPECT_EQ(perPage, int(pages[p].size())) << "page " << p + 1;
+        if (shortLines) {
+          EXPECT_EQ(perPage, int(pages[p].size())) << "page " << p + 1;
+        } else {
+          EXPECT_LE(int(pages[p].size()), perPage) << "page " << p + 1;
+          EXPECT_GT(int(pages[p].size()), perPage / 2) << "page " << p + 1;
+        }
       }
       for (int n : pages[p]) EXPECT_EQ(expected++, n) << "page " << p + 1;
     }
@@ -220,9 +232,9 @@ TEST_F(PrintPdf, FirstPageShowsNumbersAndKeywordColour) {
   }
 }
 
-// A line longer than the page is cut at the page's edge, unless the view wraps: then it goes
-// on in rows without a number, and every line still has its number once.
-TEST_F(PrintPdf, LongLineIsCutOrWrappedAsTheViewIs) {
+// Paper does not scroll: a line longer than the page goes on in rows without a number,
+// whether or not the view wraps, and every line still has its number once.
+TEST_F(PrintPdf, LongLineContinuesWhetherOrNotTheViewWraps) {
   QByteArray title;
   for (int i = 1; i <= 120; ++i) title += " w" + QByteArray::number(i);
   const QString path = dir.filePath("wide.fds");
@@ -237,16 +249,12 @@ TEST_F(PrintPdf, LongLineIsCutOrWrappedAsTheViewIs) {
     const QString pdf = dir.filePath(wrap ? "wrapped.pdf" : "cut.pdf");
     ASSERT_TRUE(Print(pdf).Printed());
     const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
-    EXPECT_EQ(wrap, text.contains(QRegularExpression("\\bw120\\b"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("\\bw120\\b"))) << text.toStdString();
     const auto pages = PdfLineNumbers(pdf);
     ASSERT_EQ(1u, pages.size());
     EXPECT_EQ((std::vector<int>{1, 2, 3}), pages[0]);
     const int rows = int(QString(text).remove('\f').split('\n', Qt::SkipEmptyParts).size());
-    if (wrap) {
-      EXPECT_GT(rows, 4) << "continuation rows";
-    } else {
-      EXPECT_LE(rows, 3);
-    }
+    EXPECT_GT(rows, 4) << "continuation rows";
   }
 }
 

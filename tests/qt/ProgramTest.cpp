@@ -51,12 +51,16 @@ class Program : public ::testing::Test {
   }
   // Runs `scorchpad --check` with no display at all; the exit code, or -1 when it hung.
   int Check(const QStringList& files, QString& out, QString& err) {
+    return Headless(QStringList{"--check"} + files, out, err);
+  }
+  // Runs the program as on a server: no display and no toolkit platform named.
+  int Headless(const QStringList& args, QString& out, QString& err) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     env.insert("XDG_CONFIG_HOME", dir.path());
     p.setProcessEnvironment(env);
-    p.start(exe, QStringList{"--check"} + files);
+    p.start(exe, args);
     if (!p.waitForFinished(20000)) {
       p.kill();
       p.waitForFinished();
@@ -135,7 +139,7 @@ TEST_F(Program, NameAfterDoubleDashOpens) {
   f.close();
   QString err;
   EXPECT_EQ(0, Run({"/p", "--", "-x.fds"}, &err, dir.path())) << err.toStdString();
-  QSettings s(dir.filePath("Local AppWizard-Generated Applications/Scorchpad.conf"),
+  QSettings s(dir.filePath("Scorchpad/Scorchpad.conf"),
               QSettings::IniFormat);
   EXPECT_EQ(dir.filePath("-x.fds"), s.value("Recent File List/File1").toString());
 }
@@ -153,7 +157,7 @@ TEST_F(Program, PrintRunWritesThePagesRemembersAndEndsWithZero) {
   info.start("pdfinfo", {file + ".pdf"});
   ASSERT_TRUE(info.waitForFinished(20000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
-  QSettings s(dir.filePath("Local AppWizard-Generated Applications/Scorchpad.conf"),
+  QSettings s(dir.filePath("Scorchpad/Scorchpad.conf"),
               QSettings::IniFormat);
   EXPECT_EQ(file, s.value("Recent File List/File1").toString());
 }
@@ -186,6 +190,63 @@ TEST_F(Program, PrintRunWithoutPagesFailsAndWritesNothing) {
     }
   }
   EXPECT_TRUE(QFileInfo(dir.filePath("blocked.fds.pdf")).isDir());
+}
+
+// On a server without a display everything that shows no window works, and a start that
+// would show one says why it cannot instead of aborting in the toolkit.
+TEST_F(Program, WithoutADisplayEverythingButTheWindowWorks) {
+  const QString file = Write("print.fds", "&HEAD CHID='p' /\n&TAIL /\n");
+  struct Case {
+    QStringList args;
+    int code;
+    const char* out;  // a part of standard output
+    const char* err;  // a part of standard error
+  } cases[] = {
+      {{"--help"}, 0, "用法：scorchpad", ""},
+      {{"-h"}, 0, "--version", ""},
+      {{"--version"}, 0, "scorchpad ", ""},
+      {{"--frobnicate"}, 1, "", "未知的选项“--frobnicate”"},
+      {{file}, 1, "", "没有图形显示"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString out, err;
+    EXPECT_EQ(c.code, Headless(c.args, out, err)) << err.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.out))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.err))) << err.toStdString();
+  }
+  QString out, err;
+  EXPECT_EQ(Headless({"--version"}, out, err), 0);
+  EXPECT_TRUE(QRegularExpression("^scorchpad [0-9][^\\s]*\n$").match(out).hasMatch()) << out.toStdString();
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // Printing to PDF is what a server does with "/p"; two files give two PDFs.
+    const QString second = Write("second.fds", "&HEAD CHID='q' /\n");
+    EXPECT_EQ(0, Headless({"/p", file, second}, out, err)) << err.toStdString();
+    EXPECT_EQ(file + ".pdf\n" + second + ".pdf\n", out);
+  }
+}
+
+// Settings of an earlier version, kept under another folder name, move to
+// ~/.config/Scorchpad/ at the first start and are used from there.
+TEST_F(Program, SettingsOfTheOldPlaceMoveOnFirstStart) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) {
+    GTEST_SKIP() << "a printer is installed: the run would print on paper";
+  }
+  const QString oldFolder = dir.filePath("Local AppWizard-Generated Applications");
+  ASSERT_TRUE(QDir().mkpath(oldFolder));
+  {
+    QSettings old(oldFolder + "/Scorchpad.conf", QSettings::IniFormat);
+    old.setValue("Recent File List/File1", "/earlier/room.fds");
+    old.setValue("Settings/WordWrap", true);
+  }
+  const QString file = Write("print.fds", "&HEAD CHID='p' /\n");
+  QString out, err;
+  ASSERT_EQ(0, Headless({"/p", file}, out, err)) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(oldFolder));
+  QSettings s(dir.filePath("Scorchpad/Scorchpad.conf"), QSettings::IniFormat);
+  EXPECT_EQ(file, s.value("Recent File List/File1").toString());
+  EXPECT_EQ("/earlier/room.fds", s.value("Recent File List/File2").toString());
+  EXPECT_TRUE(s.value("Settings/WordWrap").toBool());
 }
 
 TEST_F(Program, FileNameThatIsNotUtf8OpensAsGiven) {

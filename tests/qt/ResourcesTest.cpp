@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/AboutDialog.h"
+#include "app/Version.h"
 #include "app/CinderApp.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
@@ -249,7 +250,8 @@ TEST(MainFrame, RecentFilesTakeThePlaceholdersPlace) {
   EXPECT_EQ(int(kMenu[0].items.size()), frame.Popup(0)->actions().size());
 }
 
-// The About box: its caption, the product name beside the first of two pictures, and OK.
+// The About box: its caption, the product name beside the first of two pictures, the
+// version and copyright, and OK.
 TEST(AboutBox, CaptionNameIconsAndOk) {
   CAboutDialog dlg;
   EXPECT_EQ(Q("关于 Scorchpad"), dlg.windowTitle());
@@ -263,6 +265,14 @@ TEST(AboutBox, CaptionNameIconsAndOk) {
   }
   EXPECT_EQ(2, pictures);
   EXPECT_TRUE(name);
+  // The version the build stamped (what "--version" prints too) and a copyright line.
+  auto* version = dlg.findChild<QLabel*>("version");
+  ASSERT_NE(nullptr, version);
+  EXPECT_EQ(Q("版本 ") + QString::fromUtf8(ScorchpadVersion()), version->text());
+  EXPECT_FALSE(QString::fromUtf8(ScorchpadVersion()).isEmpty());
+  auto* copyright = dlg.findChild<QLabel*>("copyright");
+  ASSERT_NE(nullptr, copyright);
+  EXPECT_TRUE(copyright->text().startsWith(Q("版权所有 ©"))) << copyright->text().toStdString();
   QList<QPushButton*> buttons = dlg.findChildren<QPushButton*>();
   ASSERT_EQ(1, buttons.size());
   EXPECT_EQ(Q("确定"), buttons[0]->text());

@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -161,6 +163,9 @@ TEST_F(Shell, LongRecentEntryShortenedWithTheWholePathInThePrompt) {
   EXPECT_LE(entry->text().size(), 3 + CRecentFileList::kMaxDisplayColumns);
   EXPECT_EQ(Q("打开该文档 ") + QString(file), entry->statusTip());
   EXPECT_LT(menu->sizeHint().width(), menu->fontMetrics().horizontalAdvance(QString(file)));
+  // The whole path goes to the status bar, where no empty lock-key pane takes its room.
+  for (QLabel* pane : frame->statusBar()->findChildren<QLabel*>(QRegularExpression("^indicator")))
+    EXPECT_TRUE(pane->text().isEmpty() ? pane->isHidden() : pane->isVisible()) << pane->objectName().toStdString();
 
   // As drawn: the menu fits the window and the shortcut column is painted inside it.
   menu->popup(frame->mapToGlobal(QPoint(0, 0)));

@@ -166,14 +166,39 @@ TEST_F(Print, WrappedDocumentPrintsContinuationsWithoutNumbers) {
   for (const auto* op : Texts())
     if (op->text.size() < 4) numbers.push_back(op->text);
   EXPECT_EQ((std::vector<std::string>{"1", "2", "b"}), numbers);
-  // Mode 0 cuts a long line at the right edge instead.
-  doc.m_nWrapMode = WRAP_NONE;
-  printer.ops.clear();
+}
+
+// Paper does not scroll: in every wrap mode a line wider than the page goes on over the
+// next printed rows, with no number there, and every byte reaches the page inside it.
+TEST_F(Print, LongLinesContinueOnUnnumberedRowsInEveryMode) {
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "w" + std::to_string(i) + "_yield ";
+  longLine += "END";
+  struct Case {
+    int mode, columns;
+  } cases[] = {{WRAP_NONE, 0}, {WRAP_WINDOW, 0}, {WRAP_COLUMNS, 100}, {WRAP_COLUMNS, 30}};
   printer.width = 400;
-  RunLoop(info);
-  int right = 0;
-  for (const auto* op : Texts()) right = std::max(right, int(op->rc.left));
-  EXPECT_LT(right, 400);
+  Load({longLine, "b"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 1000 + c.columns);
+    doc.m_nWrapMode = c.mode;
+    doc.m_nWrapWidth = c.columns;
+    printer.ops.clear();
+    CPrintInfo info;
+    RunLoop(info);
+    std::string text;
+    std::vector<std::string> numbers;
+    for (const auto* op : Texts()) {
+      if (op->fg == 0x000011) {
+        numbers.push_back(op->text);
+        continue;
+      }
+      EXPECT_LE(op->rc.right, printer.width) << op->text;
+      text += op->text;
+    }
+    EXPECT_EQ(longLine + "b", text);
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), numbers);
+  }
 }
 
 TEST_F(Print, SetupHookCanCancel) {
