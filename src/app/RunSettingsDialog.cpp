@@ -1,6 +1,7 @@
 #include "app/RunSettingsDialog.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,6 +1,7 @@
 #include "app/RunSetup.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QInputDialog>
 #include <QSettings>

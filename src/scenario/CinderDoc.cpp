@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 #include "platform/DocFramework.h"
@@ -72,19 +73,18 @@ void CCinderDoc::RunSimulator() {
                               settings.tEnd};
   if (job.folder.empty()) job.folder.push_back('.');  // not = ".": GCC 12's -Wrestrict misfires
   if (!ClearStopFile(job)) return;
-  // The end report of an earlier run would end this one's following at once.
-  for (const std::string& stale : {job.ExitPath(), job.ExitPath() + ".part"})
-    if (::unlink(stale.c_str()) != 0 && errno != ENOENT) {
-      GetDocumentHost().ReportError("无法删除 " + stale + "：" + std::strerror(errno) +
-                                    "\n模拟没有启动。");
-      return;
-    }
+  // Each run's end report carries a token of its own, so an earlier run's report (even
+  // one its wrapper writes late) never ends this run's following.
+  static unsigned runs = 0;
+  const std::string token = std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" +
+              std::to_string(++runs);
   // Set up before the simulator can touch its log, so the log it finds is known to be the
   // previous run's; a start that fails leaves the run followed so far in place.
   scenario::RunWatch next = m_watch;
   next.Start(job);
+  next.SetRunToken(token);
   scenario::SimulatorRequest request{job.chid, m_runOptions,
-                                    scenario::ReadMeshPlanFromFile(path)};
+                                    scenario::ReadMeshPlanFromFile(path), token};
   scenario::LaunchOutcome outcome =
       scenario::StartSimulator(path, platform::GetProcessLauncher(), request);
   if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);

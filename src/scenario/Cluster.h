@@ -7,6 +7,7 @@
 // for "this machine", by /bin/sh. Every value in such a script is quoted for the shell, so
 // folder names with blanks, Chinese or $(...) arrive as themselves.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>

@@ -15,20 +15,20 @@ constexpr const char* kTerminals[] = {"x-terminal-emulator", "gnome-terminal", "
 
 }  // namespace
 
-// Runs the command given after the two file names, reports its end, and then leaves an
+// Runs the command given after the two file names and the run's token, reports its end, and then leaves an
 // interactive shell, so the window stays open with the simulator's last words. Every
 // name arrives as a positional parameter and is never part of the script text, so no
 // character in it is read as shell syntax. Ctrl-C or a closed window ends the simulator;
 // the trap keeps the wrapper alive long enough to report that end (a caught signal is
-// reset on exec, so the simulator still gets it as usual). The status goes through a
-// part file renamed at the end, so the exit file is never seen half written and only
+// reset on exec, so the simulator still gets it as usual). The status, with the token
+// that tells this run's report from an earlier one's, goes through a file of the
+// wrapper's own renamed at the end, so the exit file is never seen half written and only
 // after standard error has been copied in full.
 const char* const kRunWrapperScript =
-    "x=$1 e=$2; shift 2\n"
-    "rm -f \"$x\" \"$x.part\"\n"
+    "x=$1 e=$2 t=$3; shift 3\n"
     "trap : HUP INT TERM\n"
-    "{ \"$@\" 2>&1 1>&3 3>&-; echo $? >\"$x.part\"; } 3>&1 | tee \"$e\" >&2\n"
-    "mv -f \"$x.part\" \"$x\"\n"
+    "{ \"$@\" 2>&1 1>&3 3>&-; echo \"$? $t\" >\"$x.$$\"; } 3>&1 | tee \"$e\" >&2\n"
+    "mv -f \"$x.$$\" \"$x\"\n"
     "exec \"${SHELL:-/bin/sh}\"\n";
 
 namespace {
@@ -123,7 +123,7 @@ LaunchOutcome StartSimulator(const std::string& pathName, platform::IProcessLaun
     return {false, NotFound("模拟程序", program, launcher) + "\n\n模拟没有启动。"};
   std::vector<std::string> command = {kShell, "-c", kRunWrapperScript, "sh",
                                       AsFileArgument(chid + ".exit"),
-                                      AsFileArgument(chid + ".stderr")};
+                                      AsFileArgument(chid + ".stderr"), request.token};
   if (mpi) {
     std::optional<std::string> mpiLauncher = launcher.FindProgram(request.options.launcher);
     if (!mpiLauncher)

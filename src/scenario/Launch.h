@@ -53,6 +53,7 @@ struct SimulatorRequest {
   std::string chid;  // empty: the file name without its extension
   RunOptions options;
   MeshPlan plan;
+  std::string token;  // written with the exit status, to tell this run's end from another's
 };
 // The simulator runs inside a wrapper script in the terminal: the wrapper copies its
 // standard error to CHID.stderr (the terminal still shows it) and writes its exit status
@@ -60,7 +61,7 @@ struct SimulatorRequest {
 LaunchOutcome StartSimulator(const std::string& pathName, platform::IProcessLauncher& launcher,
                              const SimulatorRequest& request);
 // The fixed text of that wrapper. Its arguments: the exit file, the standard error file,
-// then the command; none of them is ever part of the script text.
+// the run's token, then the command; none of them is ever part of the script text.
 extern const char* const kRunWrapperScript;
 LaunchOutcome StartViewer(const std::string& pathName, const std::string& jobName,
                           platform::IProcessLauncher& launcher);

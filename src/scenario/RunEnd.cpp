@@ -32,8 +32,8 @@ std::string ReadTail(const std::string& path, std::size_t max) {
 }  // namespace
 
 std::string RunEnd::Summary() const {
-  if (!errorLine.empty()) return errorLine;
   if (int sig = Signal()) return "模拟程序异常退出（信号 " + std::to_string(sig) + "）";
+  if (!errorLine.empty()) return errorLine;
   if (exitCode != 0) return "模拟程序异常退出（退出码 " + std::to_string(exitCode) + "）";
   return "模拟程序已结束，但没有写出结束行";
 }
@@ -66,10 +66,20 @@ RunEnd ParseRunEnd(const std::string& exitText, const std::string& errTail) {
   return end;
 }
 
-RunEnd ReadRunEnd(const std::string& exitPath, const std::string& errPath) {
+RunEnd ReadRunEnd(const std::string& exitPath, const std::string& errPath,
+                  const std::string& token) {
   struct stat st;
   if (::stat(exitPath.c_str(), &st) != 0) return {};
-  return ParseRunEnd(ReadTail(exitPath, 64), ReadTail(errPath, RunEnd::kErrBytes));
+  std::string exitText = ReadTail(exitPath, 256);
+  if (!token.empty()) {
+    // An earlier run's wrapper may still be finishing in the same folder: its report is
+    // not this run's end.
+    std::size_t blank = exitText.find(' ');
+    std::string theirs = blank == std::string::npos ? std::string() : exitText.substr(blank + 1);
+    while (!theirs.empty() && (theirs.back() == '\n' || theirs.back() == '\r')) theirs.pop_back();
+    if (theirs != token) return {};
+  }
+  return ParseRunEnd(exitText, ReadTail(errPath, RunEnd::kErrBytes));
 }
 
 }  // namespace scenario

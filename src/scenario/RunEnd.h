@@ -24,9 +24,11 @@ struct RunEnd {
   std::string Summary() const;
 };
 
-// Reads an exit file's text ("139\n") and the last bytes of the standard error copy.
+// Reads an exit file's text ("139 TOKEN\n") and the last bytes of the standard error copy.
 RunEnd ParseRunEnd(const std::string& exitText, const std::string& errTail);
-// The same from the two files; `ended` is false while the exit file is missing.
-RunEnd ReadRunEnd(const std::string& exitPath, const std::string& errPath);
+// The same from the two files; `ended` is false while the exit file is missing or, with a
+// token, names another run.
+RunEnd ReadRunEnd(const std::string& exitPath, const std::string& errPath,
+                  const std::string& token = {});
 
 }  // namespace scenario

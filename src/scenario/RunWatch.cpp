@@ -232,6 +232,7 @@ void RunWatch::Start(const SimulationJob& job) {
   m_log.clear();
   m_newLines.clear();
   m_end = RunEnd();
+  m_token.clear();
 }
 
 void RunWatch::Clear() {
@@ -314,7 +315,7 @@ bool RunWatch::Poll() {
     changed = changed || before != State() || timeBefore != SimTime() || !m_newLines.empty();
   }
   if (!m_end.ended && !m_tail.MoreToRead()) {
-    m_end = ReadRunEnd(m_job.ExitPath(), m_job.ErrPath());
+    m_end = ReadRunEnd(m_job.ExitPath(), m_job.ErrPath(), m_token);
     if (m_end.ended) {
       TakeEnd();
       while (m_log.size() > kLogLines) m_log.pop_front();

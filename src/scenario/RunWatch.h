@@ -117,6 +117,9 @@ class RunWatch {
 
   // Follows a new run; whatever was followed before is forgotten.
   void Start(const SimulationJob& job);
+  // The token the run's wrapper writes with its exit status (see RunEnd.h): a report
+  // without it is another run's. Empty: any report counts.
+  void SetRunToken(std::string token) { m_token = std::move(token); }
   void Clear();
   bool Active() const { return m_bActive; }
   const SimulationJob& Job() const { return m_job; }
@@ -162,6 +165,7 @@ class RunWatch {
   std::vector<std::string> m_newLines;
   RunEnd m_end;
   std::string m_endLine;
+  std::string m_token;
   void TakeEnd();
   void AddLine(std::string line);
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -212,8 +213,11 @@ TEST_F(ClusterTest, OverSshAnOddFolderArrivesAsItselfAndTheJobStopsCleanly) {
   EXPECT_TRUE(fs::exists(job.JobFolder() + "/room.stop"));
   ASSERT_TRUE(Follow(job, [&] { return job.Finished(); })) << job.StatusText();
   EXPECT_EQ(job.State(), RunState::Stopped);
-  ASSERT_FALSE(job.StatesSeen().empty());
-  EXPECT_EQ(job.StatesSeen().back(), QueueState::Running);
+  // Seen in the queue: running (perhaps queued first), then done; a clean stop is a
+  // completed job for Slurm.
+  const auto& seen = job.StatesSeen();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), QueueState::Running), seen.end());
+  for (QueueState s : seen) EXPECT_NE(s, QueueState::Failed);
 
   const std::string results = local.path + "/" + job.JobFolderName();
   ASSERT_TRUE(job.Fetch(results, &error)) << error;

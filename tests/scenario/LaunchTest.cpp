@@ -117,7 +117,7 @@ TEST_F(LaunchTest, SimulatorRunsInAKeptOpenTerminalInTheFilesFolder) {
     const auto& s = launcher.starts[0];
     EXPECT_EQ(s.program, "/usr/bin/xterm");
     EXPECT_EQ(s.workingDir, "/data/cases");
-    ASSERT_EQ(s.args.size(), 9u);
+    ASSERT_EQ(s.args.size(), 10u);
     EXPECT_EQ(s.args[0], "-e");
     EXPECT_EQ(s.args[1], "/bin/sh");
     EXPECT_EQ(s.args[2], "-c");
@@ -127,8 +127,9 @@ TEST_F(LaunchTest, SimulatorRunsInAKeptOpenTerminalInTheFilesFolder) {
     const std::string job = scenario::NameWithoutExtension(file);
     EXPECT_EQ(s.args[5], job + ".exit");
     EXPECT_EQ(s.args[6], job + ".stderr");
-    EXPECT_EQ(s.args[7], "/opt/fds/bin/fds5");
-    EXPECT_EQ(s.args[8], file);
+    EXPECT_EQ(s.args[7], "");  // no token asked for
+    EXPECT_EQ(s.args[8], "/opt/fds/bin/fds5");
+    EXPECT_EQ(s.args[9], file);
   }
 }
 
@@ -248,17 +249,17 @@ TEST_F(LaunchTest, MeshesChooseSerialOrMpiAndTheProcessCount) {
   };
   for (const Case& c : cases) {
     launcher.starts.clear();
-    scenario::SimulatorRequest request{"r", {}, scenario::ReadMeshPlan(c.text)};
+    scenario::SimulatorRequest request{"r", {}, scenario::ReadMeshPlan(c.text), ""};
     request.options.useMpi = c.useMpi;
     request.options.processes = c.processes;
     ASSERT_TRUE(StartSimulator("/w/r.fds", launcher, request).started) << c.text;
     const auto& args = launcher.starts[0].args;
-    EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()), c.command) << c.text;
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 8, args.end()), c.command) << c.text;
   }
   EXPECT_EQ(scenario::ReadMeshPlan("&MESH /\n&MESH /\n&MESH /").processes, 3);
 
   launcher.installed.erase("mpiexec");
-  scenario::SimulatorRequest request{"r", {}, scenario::ReadMeshPlan(two)};
+  scenario::SimulatorRequest request{"r", {}, scenario::ReadMeshPlan(two), ""};
   auto outcome = StartSimulator("/w/r.fds", launcher, request);
   EXPECT_FALSE(outcome.started);
   EXPECT_NE(outcome.message.find("mpiexec"), std::string::npos) << outcome.message;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/DocFramework.h"
@@ -249,6 +250,8 @@ TEST(FollowedRun, ProgressStopAndASecondRun) {
   EXPECT_EQ(watch.StatusText(), "完成");
   EXPECT_EQ(watch.Log()[1], " Fire Dynamics Simulator");
   EXPECT_NE(watch.Log().back().find("completed successfully"), std::string::npos);
+  EXPECT_TRUE(WaitUntil(poll, [&] { return watch.ProcessEnded(); }));
+  EXPECT_EQ(watch.State(), RunState::Completed);  // the log's word stands
   SetDocumentHost(previous);
 }
 
@@ -271,6 +274,11 @@ TEST(RunEndReport, StatusAndStandardErrorGiveTheEnd) {
     scenario::RunEnd end = scenario::ParseRunEnd(c.exit, c.err);
     EXPECT_EQ(end.Summary(), c.summary) << c.exit;
   }
+  // Another run's report in the same folder is no end of this one.
+  TempDir dir("exit");
+  std::ofstream(dir.path + "/r.exit") << "0 1-2-3\n";
+  EXPECT_TRUE(scenario::ReadRunEnd(dir.path + "/r.exit", dir.path + "/r.stderr", "1-2-3").ended);
+  EXPECT_FALSE(scenario::ReadRunEnd(dir.path + "/r.exit", dir.path + "/r.stderr", "9-9-9").ended);
   // A long standard error keeps its tail, never a piece of a line.
   std::string err(scenario::RunEnd::kErrBytes - 5, 'x');
   err += "\nlast\n";
@@ -327,7 +335,8 @@ TEST(FollowedRun, SeveralMeshesRunUnderRealMpiexec) {
   // Root may run OpenMPI only when it says so.
   setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
   setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
-  setenv("OMPI_MCA_plm_rsh_agent", "", 1);  // a single machine needs no ssh
+  // Three ranks on a machine that may have two cores.
+  setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", 1);
   TempDir dir("mpi");
   const std::string file = dir.path + "/multi.fds";
   std::ofstream(file) << "&HEAD CHID='multi' /\n&MESH IJK=4,4,4 /\n&MESH IJK=4,4,4 /\n"
@@ -351,9 +360,11 @@ TEST(FollowedRun, SeveralMeshesRunUnderRealMpiexec) {
     EXPECT_EQ(args, "multi.fds\n") << rank;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path + "/rank3.args"));
+  // The wrapper reports the end of mpiexec itself.
+  EXPECT_TRUE(WaitUntil([&] { watch.Poll(); }, [&] { return watch.ProcessEnded(); }));
   unsetenv("OMPI_ALLOW_RUN_AS_ROOT");
   unsetenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM");
-  unsetenv("OMPI_MCA_plm_rsh_agent");
+  unsetenv("OMPI_MCA_rmaps_base_oversubscribe");
   SetDocumentHost(previous);
 }
 
