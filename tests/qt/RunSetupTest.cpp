@@ -132,8 +132,10 @@ TEST_F(RunSetupWindow, AnEndWithoutALogLineIsShownSoon) {
   StandInSimulator simulator({"1.00"});
   ASSERT_TRUE(simulator.Ready());
   qputenv("STANDIN_FAIL", "input");
-  Open("&HEAD CHID='bad' /\n&OBST XB=1,2 /\n&TIME T_END=1. /\n");
-  app.OnCommand(ID_RUN_FDS);
+  Open("&HEAD CHID='bad' /\n&TIME T_END=1. /\n");
+  BoxAnswerer answerer;  // the check's question, should it ask
+  app.Document()->RunSimulator();
+  app.RunPanel()->Sync();
   ASSERT_TRUE(app.Document()->Watch().Active());
   QLabel* pane = app.RunPanel()->PaneLabel();
   EXPECT_TRUE(WaitFor([&] { return pane->text() == Q("ERROR: Problem with OBST line"); }))
