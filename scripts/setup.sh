@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and its tests need (poppler-utils reads the
 # printed PDF pages back; dpkg-dev, lintian, desktop-file-utils, appstream and
-# shared-mime-info make and check the Debian package), only those that are missing.
+# shared-mime-info make and check the Debian package; OpenMPI, Slurm, munge and the OpenSSH
+# server are the real services the run tests start on loopback), only those that are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-noto-cjk qt6-translations-l10n poppler-utils
-          dpkg-dev lintian desktop-file-utils appstream shared-mime-info)
+          dpkg-dev lintian desktop-file-utils appstream shared-mime-info
+          openmpi-bin slurm-wlm munge openssh-server openssh-client)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

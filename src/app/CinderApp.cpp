@@ -30,6 +30,7 @@
 #include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
+#include "app/RunSetup.h"
 #include "app/ScenarioChecking.h"
 #include "app/SettingsPlace.h"
 #include "app/ThreeViewLink.h"
@@ -159,6 +160,7 @@ CCinderApp::~CCinderApp() {
   // Window first (it refers to the view), then the view (it leaves the document).
   m_host = nullptr;
   m_runPanel = nullptr;
+  m_runSetup = nullptr;
   m_checking = nullptr;
   m_frame.reset();
   m_objects->frame = nullptr;
@@ -300,6 +302,8 @@ bool CCinderApp::CreateTemplateObjects() {
   });
   m_frame->setCentralWidget(m_host);
   m_runPanel = new CRunPanel(m_frame.get(), Document()->Watch());
+  m_runSetup = new CRunSetup(m_frame.get(), [this] { return Document(); },
+                             [this] { return OpenSettings(); }, [this] { return SaveModified(); });
   m_checking = new CScenarioChecking(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); });
   m_checking->SetMarksHandler([this](const CScenarioChecking::Marks& marks) {
     std::vector<std::pair<int, COLORREF>> colours;
@@ -425,6 +429,7 @@ void CCinderApp::CenterAndShow() {
 
 bool CCinderApp::IsCommandEnabled(UINT id) const {
   if (m_view && m_view->HasCommandHandler(id)) return true;
+  if (m_runSetup && m_runSetup->Handles(id)) return m_runSetup->IsEnabled(id);
   switch (id) {
     case ID_RUN_STOP:
       return Document() && Document()->CanStopSimulation();
@@ -454,6 +459,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
 
 void CCinderApp::OnCommand(UINT id) {
   if (m_view && m_view->OnCommand(id)) return;
+  if (m_runSetup && m_runSetup->OnCommand(id)) return;
   // The check speaks before the run: a file with errors runs only when the user says so.
   if (id == ID_RUN_FDS && m_checking && !m_checking->ConfirmRun()) return;
   if (m_objects->doc && m_objects->doc->OnCommand(id)) {

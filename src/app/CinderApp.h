@@ -15,6 +15,7 @@
 
 class CMainFrame;
 class CRunPanel;
+class CRunSetup;
 class CThreeViewLink;
 class CScenarioChecking;
 class CCinderView;
@@ -84,6 +85,7 @@ class CCinderApp {
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
   CRunPanel* RunPanel() const { return m_runPanel; }
+  CRunSetup* RunSetup() const { return m_runSetup; }
   CScenarioChecking* Checking() const { return m_checking; }
   CThreeViewLink* ThreeView() const { return m_three; }
 
@@ -120,6 +122,7 @@ class CCinderApp {
   std::unique_ptr<CCinderView> m_view;
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
   CRunPanel* m_runPanel = nullptr;           // owned by the frame
+  CRunSetup* m_runSetup = nullptr;           // owned by the frame
   CScenarioChecking* m_checking = nullptr;   // owned by the frame
   CThreeViewLink* m_three = nullptr;         // owned by the frame
   std::unique_ptr<QPrinter> m_printer;

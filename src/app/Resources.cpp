@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/RunSetup.h"
+
 const std::vector<MenuPopup>& MainMenu() {
   static const std::vector<MenuPopup> menu = {
       {"文件(&F)",
@@ -39,6 +41,12 @@ const std::vector<MenuPopup>& MainMenu() {
         {ID_RUN_SMOKEVIEW, "用 SmokeView 查看结果(&V)"},
         {0, ""},
         {ID_RUN_STOP, "停止模拟(&S)"},
+        {0, ""},
+        {ID_RUN_CLUSTER_SUBMIT, "提交到集群(&C)..."},
+        {ID_RUN_CLUSTER_STOP, "停止集群作业(&J)"},
+        {ID_RUN_CLUSTER_FETCH, "取回集群结果(&G)"},
+        {0, ""},
+        {ID_RUN_SETTINGS, "模拟设置(&T)..."},
         {0, ""},
         {ID_VIEW_RUN_LOG, "模拟日志(&L)"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
@@ -85,6 +93,10 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
     {ID_RUN_STOP, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束\n停止模拟"},
     {ID_VIEW_RUN_LOG, "显示正在跟随的模拟的输出日志\n模拟日志"},
+    {ID_RUN_SETTINGS, "设置模拟程序、MPI 并行运行和集群配置\n模拟设置"},
+    {ID_RUN_CLUSTER_SUBMIT, "把场景文件复制到集群，用 sbatch 提交并跟随作业\n提交到集群"},
+    {ID_RUN_CLUSTER_STOP, "停止集群作业：排队时用 scancel 取消，运行时写入 CHID.stop\n停止集群作业"},
+    {ID_RUN_CLUSTER_FETCH, "把结束的集群作业文件夹取回到场景文件旁边\n取回集群结果"},
     {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 #include "platform/DocFramework.h"
@@ -56,11 +57,15 @@ bool CCinderDoc::EnsureSavedFor(const char* program) {
 void CCinderDoc::RunSimulator() {
   if (GetPathName().empty()) {
     if (!EnsureSavedFor("FDS5")) return;
-  } else {
-    // Whatever the answer (Yes, No or Cancel), the simulator runs on the file as it now
-    // stands on disk.
-    SaveModified();
+  } else if (!SaveModified()) {
+    // Cancel means nothing starts; No runs on the file as it stands on disk.
+    return;
   }
+  if (CanStopSimulation() &&
+      GetDocumentHost().AskYesNo("模拟 " + scenario::DisplayName(m_watch.Job().chid) +
+                                 " 还在运行。再启动一次会让两个模拟程序在同一个文件夹里写同样的输出文件。\n"
+                                 "仍然再启动一次吗？") != IDYES)
+    return;
   const std::string& path = GetPathName();
   scenario::RunSettings settings = scenario::ReadRunSettingsFromFile(path);
   scenario::SimulationJob job{scenario::FolderOf(path),
@@ -68,11 +73,20 @@ void CCinderDoc::RunSimulator() {
                               settings.tEnd};
   if (job.folder.empty()) job.folder.push_back('.');  // not = ".": GCC 12's -Wrestrict misfires
   if (!ClearStopFile(job)) return;
+  // Each run's end report carries a token of its own, so an earlier run's report (even
+  // one its wrapper writes late) never ends this run's following.
+  static unsigned runs = 0;
+  const std::string token = std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" +
+              std::to_string(++runs);
   // Set up before the simulator can touch its log, so the log it finds is known to be the
   // previous run's; a start that fails leaves the run followed so far in place.
   scenario::RunWatch next = m_watch;
   next.Start(job);
-  scenario::LaunchOutcome outcome = scenario::StartSimulator(path, platform::GetProcessLauncher());
+  next.SetRunToken(token);
+  scenario::SimulatorRequest request{job.chid, m_runOptions,
+                                    scenario::ReadMeshPlanFromFile(path), token};
+  scenario::LaunchOutcome outcome =
+      scenario::StartSimulator(path, platform::GetProcessLauncher(), request);
   if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);
   if (outcome.started) m_watch = std::move(next);
 }
@@ -82,7 +96,7 @@ bool CCinderDoc::ClearStopFile(const scenario::SimulationJob& job) {
   struct stat st;
   if (::lstat(stop.c_str(), &st) != 0) return true;
   if (!m_writtenStopFiles.count(stop) &&
-      GetDocumentHost().AskYesNo("输出文件夹中有一个 " + job.chid +
+      GetDocumentHost().AskYesNo("输出文件夹中有一个 " + scenario::DisplayName(job.chid) +
                                  ".stop 文件（上次停止模拟时留下的）。它在那里，FDS5 "
                                  "就会立刻停止。删除它并开始模拟吗？") != IDYES)
     return false;
@@ -100,7 +114,7 @@ bool CCinderDoc::CanStopSimulation() const { return m_watch.Active() && !m_watch
 void CCinderDoc::StopSimulation() {
   if (!CanStopSimulation()) return;
   const scenario::SimulationJob job = m_watch.Job();
-  if (GetDocumentHost().AskYesNo("停止模拟 " + job.chid + "？\nFDS5 会在当前时间步之后写出重启文件并结束。") !=
+  if (GetDocumentHost().AskYesNo("停止模拟 " + scenario::DisplayName(job.chid) + "？\nFDS5 会在当前时间步之后写出重启文件并结束。") !=
       IDYES)
     return;
   const std::string stop = job.StopPath();
@@ -119,6 +133,15 @@ void CCinderDoc::RunViewer() {
   const std::string& path = GetPathName();
   std::string job = scenario::JobName(scenario::FileNameOf(path),
                                       scenario::ReadRunSettingsFromFile(path));
+  std::string folder = scenario::FolderOf(path);
+  const std::string smv = (folder.empty() ? std::string(".") : folder) + "/" +
+                          scenario::ViewerFileName(job);
+  struct stat st;
+  if (::stat(smv.c_str(), &st) != 0) {
+    GetDocumentHost().ReportError("模拟还没有写出结果：找不到 " + scenario::DisplayName(smv) +
+                                  "。\n先运行 FDS5，等它写出结果文件后再用 SmokeView 查看。");
+    return;
+  }
   scenario::LaunchOutcome outcome =
       scenario::StartViewer(path, job, platform::GetProcessLauncher());
   if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/EditDoc.h"
+#include "scenario/RunOptions.h"
 #include "scenario/RunWatch.h"
 
 // Command numbers of the two launch buttons and of stopping the run they started.
@@ -21,8 +22,10 @@ class CCinderDoc : public CLumEditDoc {
   int ResetForFile(const char* path) override;
 
   // Command 32776: a document never saved is offered the Save As dialog first (the run
-  // needs a file); a modified one the save question. Then the simulator starts on the
-  // file as it now stands on disk.
+  // needs a file); a modified one the save question, where Cancel starts nothing. While
+  // the followed run goes on, a second start asks first (it would write over the first's
+  // output). Then the simulator starts on the file as it now stands on disk, through MPI
+  // when the options choose it and the file has several meshes.
   void RunSimulator();
   // Command 32780: starts the viewer on the simulator's output for this file, named after
   // the job (CHID) the simulator gives it.
@@ -38,6 +41,10 @@ class CCinderDoc : public CLumEditDoc {
   scenario::RunWatch& Watch() { return m_watch; }
   const scenario::RunWatch& Watch() const { return m_watch; }
 
+  // How the simulator is started (the settings dialog's values).
+  void SetRunOptions(const scenario::RunOptions& options) { m_runOptions = options; }
+  const scenario::RunOptions& RunOptions() const { return m_runOptions; }
+
   // Routes the three commands; false for any other command number.
   bool OnCommand(UINT id);
 
@@ -50,5 +57,6 @@ class CCinderDoc : public CLumEditDoc {
   bool ClearStopFile(const scenario::SimulationJob& job);
 
   scenario::RunWatch m_watch;
+  scenario::RunOptions m_runOptions;
   std::set<std::string> m_writtenStopFiles;
 };

@@ -1,6 +1,7 @@
 #include "scenario/Launch.h"
 
 #include "platform/Process.h"
+#include "scenario/RunSettings.h"
 
 namespace scenario {
 
@@ -12,11 +13,25 @@ constexpr const char* kShell = "/bin/sh";
 constexpr const char* kTerminals[] = {"x-terminal-emulator", "gnome-terminal", "konsole",
                                       "xfce4-terminal", "mate-terminal", "xterm"};
 
-// Runs "$1" on "$2" and then leaves an interactive shell, so the window stays open with
-// the simulator's last words. The program and the file name arrive as positional
-// parameters and are never part of the script text, so no character in them is read as
-// shell syntax.
-constexpr const char* kKeepOpenScript = "\"$1\" \"$2\"; exec \"${SHELL:-/bin/sh}\"";
+}  // namespace
+
+// Runs the command given after the two file names and the run's token, reports its end, and then leaves an
+// interactive shell, so the window stays open with the simulator's last words. Every
+// name arrives as a positional parameter and is never part of the script text, so no
+// character in it is read as shell syntax. Ctrl-C or a closed window ends the simulator;
+// the trap keeps the wrapper alive long enough to report that end (a caught signal is
+// reset on exec, so the simulator still gets it as usual). The status, with the token
+// that tells this run's report from an earlier one's, goes through a file of the
+// wrapper's own renamed at the end, so the exit file is never seen half written and only
+// after standard error has been copied in full.
+const char* const kRunWrapperScript =
+    "x=$1 e=$2 t=$3; shift 3\n"
+    "trap : HUP INT TERM\n"
+    "{ \"$@\" 2>&1 1>&3 3>&-; echo \"$? $t\" >\"$x.$$\"; } 3>&1 | tee \"$e\" >&2\n"
+    "mv -f \"$x.$$\" \"$x\"\n"
+    "exec \"${SHELL:-/bin/sh}\"\n";
+
+namespace {
 
 // A name that starts with a dash would be read as an option by the program it is given
 // to; a leading "./" keeps it a file name and names the same file.
@@ -89,13 +104,36 @@ std::optional<ProgramCall> TerminalCall(const platform::IProcessLauncher& launch
 }
 
 LaunchOutcome StartSimulator(const std::string& pathName, platform::IProcessLauncher& launcher) {
+  return StartSimulator(pathName, launcher, SimulatorRequest{});
+}
+
+LaunchOutcome StartSimulator(const std::string& pathName, platform::IProcessLauncher& launcher,
+                             const SimulatorRequest& request) {
   if (pathName.empty()) return {};
-  const std::string file = AsFileArgument(SimulatorFileName(FileNameOf(pathName)));
-  std::optional<std::string> simulator = launcher.FindProgram(kSimulator);
+  const std::string fileName = SimulatorFileName(FileNameOf(pathName));
+  const std::string file = AsFileArgument(fileName);
+  const std::string chid = request.chid.empty() ? NameWithoutExtension(fileName) : request.chid;
+  const bool mpi = UsesMpi(request.options, request.plan);
+  const std::string program =
+      mpi ? request.options.mpiCommand
+          : (request.options.serialCommand.empty() ? std::string(kSimulator)
+                                                   : request.options.serialCommand);
+  std::optional<std::string> simulator = launcher.FindProgram(program);
   if (!simulator)
-    return {false, NotFound("模拟程序", kSimulator, launcher) + "\n\n模拟没有启动。"};
-  std::optional<ProgramCall> call =
-      TerminalCall(launcher, {kShell, "-c", kKeepOpenScript, "sh", *simulator, file});
+    return {false, NotFound("模拟程序", program, launcher) + "\n\n模拟没有启动。"};
+  std::vector<std::string> command = {kShell, "-c", kRunWrapperScript, "sh",
+                                      AsFileArgument(chid + ".exit"),
+                                      AsFileArgument(chid + ".stderr"), request.token};
+  if (mpi) {
+    std::optional<std::string> mpiLauncher = launcher.FindProgram(request.options.launcher);
+    if (!mpiLauncher)
+      return {false, NotFound("MPI 启动程序", request.options.launcher, launcher) +
+                         "\n\n模拟没有启动。可在“模拟设置”中改用串行运行。"};
+    command.insert(command.end(), {*mpiLauncher, "-n",
+                                   std::to_string(ProcessCount(request.options, request.plan))});
+  }
+  command.insert(command.end(), {*simulator, file});
+  std::optional<ProgramCall> call = TerminalCall(launcher, command);
   if (!call) {
     std::string names;
     if (auto t = launcher.GetEnv("TERMINAL"); t && !t->empty()) names = *t + "（TERMINAL）、";

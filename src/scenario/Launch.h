@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/RunOptions.h"
+
 namespace platform {
 class IProcessLauncher;
 }
@@ -44,6 +46,23 @@ struct LaunchOutcome {
 // file's folder: they are given the bare file name and write their results beside it.
 LaunchOutcome StartSimulator(const std::string& pathName,
                              platform::IProcessLauncher& launcher);
+
+// What a run is started with: the job name its end files are named after, and the
+// serial or MPI command.
+struct SimulatorRequest {
+  std::string chid;  // empty: the file name without its extension
+  RunOptions options;
+  MeshPlan plan;
+  std::string token;  // written with the exit status, to tell this run's end from another's
+};
+// The simulator runs inside a wrapper script in the terminal: the wrapper copies its
+// standard error to CHID.stderr (the terminal still shows it) and writes its exit status
+// to CHID.exit when it ends, so the editor learns of every end (see RunEnd.h).
+LaunchOutcome StartSimulator(const std::string& pathName, platform::IProcessLauncher& launcher,
+                             const SimulatorRequest& request);
+// The fixed text of that wrapper. Its arguments: the exit file, the standard error file,
+// the run's token, then the command; none of them is ever part of the script text.
+extern const char* const kRunWrapperScript;
 LaunchOutcome StartViewer(const std::string& pathName, const std::string& jobName,
                           platform::IProcessLauncher& launcher);
 

@@ -231,6 +231,8 @@ void RunWatch::Start(const SimulationJob& job) {
   m_problem.clear();
   m_log.clear();
   m_newLines.clear();
+  m_end = RunEnd();
+  m_token.clear();
 }
 
 void RunWatch::Clear() {
@@ -240,6 +242,34 @@ void RunWatch::Clear() {
   m_problem.clear();
   m_log.clear();
   m_newLines.clear();
+  m_end = RunEnd();
+}
+
+RunState RunWatch::State() const {
+  RunState s = m_parser.State();
+  if (s == RunState::Completed || s == RunState::Stopped || s == RunState::Failed) return s;
+  return m_end.ended ? RunState::Failed : s;
+}
+
+const std::string& RunWatch::ErrorLine() const {
+  return m_parser.State() == RunState::Failed || !m_end.ended ? m_parser.ErrorLine() : m_endLine;
+}
+
+void RunWatch::AddLine(std::string line) {
+  m_log.push_back(line);
+  m_newLines.push_back(std::move(line));
+}
+
+// The process has ended: whatever it still wrote to the log comes first, then its
+// standard error joins the log, and its status speaks where the log is silent.
+void RunWatch::TakeEnd() {
+  for (int i = 0; i < 64; ++i) {
+    FileTail::Chunk chunk = m_tail.Read(kReadChunk);
+    if (chunk.bytes.empty()) break;
+    for (std::string& line : m_parser.Feed(chunk.bytes)) AddLine(std::move(line));
+  }
+  for (const std::string& line : m_end.errLines) AddLine(line);
+  m_endLine = m_end.Summary();
 }
 
 bool RunWatch::Finished() const {
@@ -278,14 +308,19 @@ bool RunWatch::Poll() {
   if (!chunk.bytes.empty()) {
     RunState before = State();
     double timeBefore = SimTime();
-    for (std::string& line : m_parser.Feed(chunk.bytes)) {
-      m_log.push_back(line);
-      m_newLines.push_back(std::move(line));
-    }
+    for (std::string& line : m_parser.Feed(chunk.bytes)) AddLine(std::move(line));
     while (m_log.size() > kLogLines) m_log.pop_front();
     if (m_newLines.size() > kLogLines)
       m_newLines.erase(m_newLines.begin(), m_newLines.end() - kLogLines);
     changed = changed || before != State() || timeBefore != SimTime() || !m_newLines.empty();
+  }
+  if (!m_end.ended && !m_tail.MoreToRead()) {
+    m_end = ReadRunEnd(m_job.ExitPath(), m_job.ErrPath(), m_token);
+    if (m_end.ended) {
+      TakeEnd();
+      while (m_log.size() > kLogLines) m_log.pop_front();
+      changed = true;
+    }
   }
   return changed;
 }

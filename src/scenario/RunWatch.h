@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scenario/RunEnd.h"
+
 namespace scenario {
 
 enum class RunState {
@@ -103,6 +105,9 @@ struct SimulationJob {
   double tEnd = 1.0;   // the simulated time it ends at
   std::string OutPath() const { return folder + "/" + chid + ".out"; }
   std::string StopPath() const { return folder + "/" + chid + ".stop"; }
+  // Written by the wrapper the simulator runs in (see RunEnd.h).
+  std::string ExitPath() const { return folder + "/" + chid + ".exit"; }
+  std::string ErrPath() const { return folder + "/" + chid + ".stderr"; }
 };
 
 class RunWatch {
@@ -112,6 +117,9 @@ class RunWatch {
 
   // Follows a new run; whatever was followed before is forgotten.
   void Start(const SimulationJob& job);
+  // The token the run's wrapper writes with its exit status (see RunEnd.h): a report
+  // without it is another run's. Empty: any report counts.
+  void SetRunToken(std::string token) { m_token = std::move(token); }
   void Clear();
   bool Active() const { return m_bActive; }
   const SimulationJob& Job() const { return m_job; }
@@ -125,13 +133,17 @@ class RunWatch {
   // The last Poll left bytes unread.
   bool MoreToRead() const { return m_tail.MoreToRead(); }
 
-  RunState State() const { return m_parser.State(); }
+  // The log's own word on the run; when the simulator ended without one, its exit status
+  // and standard error decide.
+  RunState State() const;
   bool Finished() const;
+  // The simulator process has ended (its wrapper wrote the exit file).
+  bool ProcessEnded() const { return m_end.ended; }
   bool HasTime() const { return m_parser.HasTime(); }
   double SimTime() const { return m_parser.SimTime(); }
   // Simulated time against the end time, 0 to 1.
   double Fraction() const;
-  const std::string& ErrorLine() const { return m_parser.ErrorLine(); }
+  const std::string& ErrorLine() const;
   // Why the log cannot be read (UTF-8, for the user); empty when it can or is not there yet.
   const std::string& Problem() const { return m_problem; }
 
@@ -151,6 +163,11 @@ class RunWatch {
   std::string m_problem;
   std::deque<std::string> m_log;
   std::vector<std::string> m_newLines;
+  RunEnd m_end;
+  std::string m_endLine;
+  std::string m_token;
+  void TakeEnd();
+  void AddLine(std::string line);
 };
 
 }  // namespace scenario

@@ -222,24 +222,76 @@ TEST_F(CinderDocTest, SimulatorGetsTheDocumentsOwnFileName) {
   }
 }
 
-TEST_F(CinderDocTest, CancelStillRunsOnTheFileAsLastSaved) {
+// Cancel in the save question means nothing starts; No runs on the file as last saved.
+TEST_F(CinderDocTest, CancelStartsNothingAndNoRunsOnTheFileAsLastSaved) {
   fs::path file = WriteFile("ROOM.FDS", "&TIME T_END=10. /\n");
   CCinderDoc doc;
   ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
   doc.SetModifiedFlag(1);
   host.answer = IDCANCEL;
   doc.RunSimulator();
-  doc.RunViewer();
   EXPECT_EQ(host.questions, 1);
-  ASSERT_EQ(launcher.starts.size(), 2u);
+  EXPECT_TRUE(launcher.starts.empty());
+  EXPECT_FALSE(doc.Watch().Active());
+  EXPECT_TRUE(doc.IsModified());
+
+  host.answer = IDNO;
+  doc.RunSimulator();
+  ASSERT_EQ(launcher.starts.size(), 1u);
   EXPECT_EQ(launcher.starts[0].args.back(), "ROOM.FDS");
-  EXPECT_EQ(launcher.starts[1].program, "smokeview");
-  EXPECT_EQ(launcher.starts[1].args, std::vector<std::string>{"ROOM.smv"});
-  EXPECT_EQ(launcher.starts[1].workingDir, dir.string());
   std::ifstream in(file);
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_EQ(ss.str(), "&TIME T_END=10. /\n");  // nothing was written
+}
+
+// While the followed run goes on, a second start would write over its output: it asks,
+// and only a Yes starts another.
+TEST_F(CinderDocTest, ASecondStartOfARunningJobAsksFirst) {
+  fs::path file = WriteFile("room.fds", "&HEAD CHID='hall' /\n");
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  doc.RunSimulator();
+  ASSERT_EQ(launcher.starts.size(), 1u);
+  EXPECT_TRUE(host.yesNoQuestions.empty());
+  ASSERT_TRUE(doc.CanStopSimulation());
+  host.yesNo = IDNO;
+  doc.RunSimulator();
+  ASSERT_EQ(host.yesNoQuestions.size(), 1u);
+  EXPECT_NE(host.yesNoQuestions[0].find("hall"), std::string::npos);
+  EXPECT_EQ(launcher.starts.size(), 1u);
+  host.yesNo = IDYES;
+  doc.RunSimulator();
+  EXPECT_EQ(launcher.starts.size(), 2u);
+}
+
+// Questions name a GBK job name by its characters, not its bytes read as UTF-8.
+TEST_F(CinderDocTest, AChineseChidInGbkReadsRightInTheStopQuestion) {
+  fs::path file = WriteFile("office.fds", "&HEAD CHID='\xB0\xEC\xB9\xAB\xCA\xD2' /\n");
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  doc.RunSimulator();
+  ASSERT_TRUE(doc.CanStopSimulation());
+  EXPECT_EQ(doc.Watch().Job().chid, "\xB0\xEC\xB9\xAB\xCA\xD2");  // files keep the bytes
+  host.yesNo = IDNO;
+  doc.StopSimulation();
+  ASSERT_EQ(host.yesNoQuestions.size(), 1u);
+  EXPECT_EQ(host.yesNoQuestions[0].rfind("停止模拟 办公室？", 0), 0u) << host.yesNoQuestions[0];
+}
+
+// Without the simulator's index file there is nothing to view: say so, start nothing.
+TEST_F(CinderDocTest, ViewerWithoutResultsSaysTheRunHasNotWrittenThem) {
+  fs::path file = WriteFile("room.fds", "&HEAD CHID='hall' /\n");
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  doc.RunViewer();
+  EXPECT_TRUE(launcher.starts.empty());
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("还没有写出结果"), std::string::npos) << host.errors[0];
+  EXPECT_NE(host.errors[0].find("hall.smv"), std::string::npos) << host.errors[0];
+  WriteFile("hall.smv", "");
+  doc.RunViewer();
+  EXPECT_EQ(launcher.starts.size(), 1u);
 }
 
 // The simulator names its output after CHID; the viewer is asked for that file.
@@ -258,6 +310,7 @@ TEST_F(CinderDocTest, ViewerOpensTheJobsOutputNamedAfterChid) {
   };
   for (const Case& c : cases) {
     fs::path file = WriteFile(c.file, c.text);
+    WriteFile(c.smv, "");
     CCinderDoc doc;
     ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
     launcher.starts.clear();
@@ -301,6 +354,7 @@ TEST_F(CinderDocTest, AStopFileLeftBehindIsRemovedOnlyWhenTheUserAgrees) {
 // A program that is not installed is named in a message with the folders searched.
 TEST_F(CinderDocTest, MissingProgramsAreNamedWithWhereTheyWereLookedFor) {
   fs::path file = WriteFile("room.fds", "&HEAD CHID='room' /\n");
+  WriteFile("room.smv", "");
   CCinderDoc doc;
   ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
   launcher.environment["PATH"] = "/opt/fds/bin:/usr/bin";

@@ -117,15 +117,19 @@ TEST_F(LaunchTest, SimulatorRunsInAKeptOpenTerminalInTheFilesFolder) {
     const auto& s = launcher.starts[0];
     EXPECT_EQ(s.program, "/usr/bin/xterm");
     EXPECT_EQ(s.workingDir, "/data/cases");
-    ASSERT_EQ(s.args.size(), 7u);
+    ASSERT_EQ(s.args.size(), 10u);
     EXPECT_EQ(s.args[0], "-e");
     EXPECT_EQ(s.args[1], "/bin/sh");
     EXPECT_EQ(s.args[2], "-c");
-    // The script is fixed text: the names come in as $1 and $2 only.
-    EXPECT_EQ(s.args[3], "\"$1\" \"$2\"; exec \"${SHELL:-/bin/sh}\"");
+    // The script is fixed text: the names come in as positional parameters only.
+    EXPECT_EQ(s.args[3], scenario::kRunWrapperScript);
     EXPECT_EQ(s.args[4], "sh");
-    EXPECT_EQ(s.args[5], "/opt/fds/bin/fds5");
-    EXPECT_EQ(s.args[6], file);
+    const std::string job = scenario::NameWithoutExtension(file);
+    EXPECT_EQ(s.args[5], job + ".exit");
+    EXPECT_EQ(s.args[6], job + ".stderr");
+    EXPECT_EQ(s.args[7], "");  // no token asked for
+    EXPECT_EQ(s.args[8], "/opt/fds/bin/fds5");
+    EXPECT_EQ(s.args[9], file);
   }
 }
 
@@ -153,6 +157,7 @@ TEST_F(LaunchTest, ALeadingDashCannotBecomeAnOption) {
   ASSERT_TRUE(StartSimulator("/w/-rf.fds", launcher).started);
   ASSERT_TRUE(StartViewer("/w/-rf.fds", "-rf", launcher).started);
   EXPECT_EQ(launcher.starts[0].args.back(), "./-rf.fds");
+  EXPECT_EQ(launcher.starts[0].args[5], "./-rf.exit");
   EXPECT_EQ(launcher.starts[1].args.back(), "./-rf.smv");
 }
 
@@ -219,6 +224,51 @@ TEST_F(LaunchTest, TerminalChoiceAndItsExecuteFlag) {
     expected.insert(expected.end(), {"/bin/sh", "-c", "x"});
     EXPECT_EQ(call->args, expected) << c.program;
   }
+}
+
+// Several meshes run through the MPI launcher, one process per mesh unless MPI_PROCESS
+// groups them or the settings name a count; one mesh, or MPI switched off, runs serially.
+TEST_F(LaunchTest, MeshesChooseSerialOrMpiAndTheProcessCount) {
+  launcher.installed["fds5_mpi"] = "/opt/fds/bin/fds5_mpi";
+  launcher.installed["mpiexec"] = "/usr/bin/mpiexec";
+  const std::string two = "&MESH IJK=10,10,10 /\n&MESH IJK=10,10,10 /\n";
+  struct Case {
+    std::string text;
+    bool useMpi;
+    int processes;
+    std::vector<std::string> command;  // after the wrapper's own arguments
+  };
+  const Case cases[] = {
+      {"&MESH IJK=1,1,1 /", true, 0, {"/opt/fds/bin/fds5", "r.fds"}},
+      {two, false, 0, {"/opt/fds/bin/fds5", "r.fds"}},
+      {two, true, 0, {"/usr/bin/mpiexec", "-n", "2", "/opt/fds/bin/fds5_mpi", "r.fds"}},
+      {two, true, 6, {"/usr/bin/mpiexec", "-n", "6", "/opt/fds/bin/fds5_mpi", "r.fds"}},
+      {"&MESH ID='a', MPI_PROCESS=0 /\n&mesh MPI_PROCESS=0/\n &MESH MPI_PROCESS = 1 /\n"
+       "! &MESH not a record /\n",
+       true, 0, {"/usr/bin/mpiexec", "-n", "2", "/opt/fds/bin/fds5_mpi", "r.fds"}},
+  };
+  for (const Case& c : cases) {
+    launcher.starts.clear();
+    scenario::SimulatorRequest request{"r", {}, scenario::ReadMeshPlan(c.text), ""};
+    request.options.useMpi = c.useMpi;
+    request.options.processes = c.processes;
+    ASSERT_TRUE(StartSimulator("/w/r.fds", launcher, request).started) << c.text;
+    const auto& args = launcher.starts[0].args;
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 8, args.end()), c.command) << c.text;
+  }
+  EXPECT_EQ(scenario::ReadMeshPlan("&MESH /\n&MESH /\n&MESH /").processes, 3);
+
+  launcher.installed.erase("mpiexec");
+  scenario::SimulatorRequest request{"r", {}, scenario::ReadMeshPlan(two), ""};
+  auto outcome = StartSimulator("/w/r.fds", launcher, request);
+  EXPECT_FALSE(outcome.started);
+  EXPECT_NE(outcome.message.find("mpiexec"), std::string::npos) << outcome.message;
+}
+
+TEST(RunText, GbkNamesAreShownAsTheirCharacters) {
+  EXPECT_EQ(scenario::DisplayName("\xB0\xEC\xB9\xAB\xCA\xD2\xBB\xF0\xD4\xD6"), "办公室火灾");
+  EXPECT_EQ(scenario::DisplayName("办公室火灾"), "办公室火灾");
+  EXPECT_EQ(scenario::DisplayName("room_1"), "room_1");
 }
 
 TEST_F(LaunchTest, AStartThatFailsIsExplained) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/DocFramework.h"
@@ -249,6 +250,121 @@ TEST(FollowedRun, ProgressStopAndASecondRun) {
   EXPECT_EQ(watch.StatusText(), "完成");
   EXPECT_EQ(watch.Log()[1], " Fire Dynamics Simulator");
   EXPECT_NE(watch.Log().back().find("completed successfully"), std::string::npos);
+  EXPECT_TRUE(WaitUntil(poll, [&] { return watch.ProcessEnded(); }));
+  EXPECT_EQ(watch.State(), RunState::Completed);  // the log's word stands
+  SetDocumentHost(previous);
+}
+
+// The wrapper's report of an end the log does not name.
+TEST(RunEndReport, StatusAndStandardErrorGiveTheEnd) {
+  struct Case {
+    const char* exit;
+    const char* err;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"0\n", " ERROR: Problem with OBST line\n", "ERROR: Problem with OBST line"},
+      {"139\n", "forrtl: severe (174): SIGSEGV, segmentation fault occurred\n",
+       "模拟程序异常退出（信号 11）"},
+      {"3\n", "", "模拟程序异常退出（退出码 3）"},
+      {"0\n", "some note\n", "模拟程序已结束，但没有写出结束行"},
+      {"", "", "模拟程序异常退出（退出码 255）"},  // an unreadable status is no success
+  };
+  for (const Case& c : cases) {
+    scenario::RunEnd end = scenario::ParseRunEnd(c.exit, c.err);
+    EXPECT_EQ(end.Summary(), c.summary) << c.exit;
+  }
+  // Another run's report in the same folder is no end of this one.
+  TempDir dir("exit");
+  std::ofstream(dir.path + "/r.exit") << "0 1-2-3\n";
+  EXPECT_TRUE(scenario::ReadRunEnd(dir.path + "/r.exit", dir.path + "/r.stderr", "1-2-3").ended);
+  EXPECT_FALSE(scenario::ReadRunEnd(dir.path + "/r.exit", dir.path + "/r.stderr", "9-9-9").ended);
+  // A long standard error keeps its tail, never a piece of a line.
+  std::string err(scenario::RunEnd::kErrBytes - 5, 'x');
+  err += "\nlast\n";
+  scenario::RunEnd end = scenario::ParseRunEnd("0", err.substr(err.size() - scenario::RunEnd::kErrBytes));
+  ASSERT_EQ(end.errLines.size(), 1u);
+  EXPECT_EQ(end.errLines[0], "last");
+}
+
+// A simulator that ends without a word in its log (an input error goes to standard error;
+// a crash) is noticed through the wrapper with its status and standard error.
+TEST(FollowedRun, EndsTheLogDoesNotNameAreNoticed) {
+  struct Case {
+    const char* fail;
+    int release;
+    const char* status;
+  };
+  const Case cases[] = {{"input", 0, "ERROR: Problem with OBST line"},
+                        {"segv", 1, "模拟程序异常退出（信号 11）"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fail);
+    StandInSimulator simulator({"2.50", "5.00"});
+    ASSERT_TRUE(simulator.Ready());
+    setenv("STANDIN_FAIL", c.fail, 1);
+    TempDir dir("end");
+    const std::string file = dir.path + "/r.fds";
+    std::ofstream(file) << "&HEAD CHID='r' /\n&TIME T_END=5.0 /\n";
+    YesHost host;
+    DocumentHost* previous = SetDocumentHost(&host);
+    CCinderDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+    doc.RunSimulator();
+    ASSERT_TRUE(host.errors.empty()) << host.errors.front();
+    for (int n = 1; n <= c.release; ++n) StandInSimulator::Release(dir.path, n);
+    RunWatch& watch = doc.Watch();
+    ASSERT_TRUE(WaitUntil([&] { watch.Poll(); }, [&] { return watch.Finished(); }));
+    EXPECT_TRUE(watch.ProcessEnded());
+    EXPECT_EQ(watch.State(), RunState::Failed);
+    EXPECT_EQ(watch.StatusText(), c.status);
+    EXPECT_FALSE(doc.CanStopSimulation());
+    // Standard error joins the log, where its error lines are marked.
+    bool seen = false;
+    for (const std::string& line : watch.Log()) seen = seen || OutLogParser::IsErrorLine(line);
+    EXPECT_TRUE(seen);
+    SetDocumentHost(previous);
+  }
+}
+
+// Debian's OpenMPI starts the MPI build, one rank per mesh, and the run is followed and
+// ends as a serial one does.
+TEST(FollowedRun, SeveralMeshesRunUnderRealMpiexec) {
+  if (!std::filesystem::exists("/usr/bin/mpiexec")) GTEST_SKIP() << "openmpi-bin is not installed";
+  StandInSimulator simulator({"1.00", "2.00"});
+  ASSERT_TRUE(simulator.Ready());
+  // Root may run OpenMPI only when it says so.
+  setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+  setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+  // Three ranks on a machine that may have two cores.
+  setenv("OMPI_MCA_rmaps_base_oversubscribe", "1", 1);
+  TempDir dir("mpi");
+  const std::string file = dir.path + "/multi.fds";
+  std::ofstream(file) << "&HEAD CHID='multi' /\n&MESH IJK=4,4,4 /\n&MESH IJK=4,4,4 /\n"
+                         "&MESH IJK=4,4,4, MPI_PROCESS=2 /\n&TIME T_END=2.0 /\n";
+  YesHost host;
+  DocumentHost* previous = SetDocumentHost(&host);
+  CCinderDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(file.c_str()));
+  doc.RunSimulator();
+  ASSERT_TRUE(host.errors.empty()) << host.errors.front();
+  for (int n = 1; n <= 2; ++n) StandInSimulator::Release(dir.path, n);
+  RunWatch& watch = doc.Watch();
+  bool done = false;
+  for (int i = 0; i < 3 && !done; ++i)  // mpiexec takes a moment to start its ranks
+    done = WaitUntil([&] { watch.Poll(); }, [&] { return watch.Finished(); });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(watch.State(), RunState::Completed) << watch.StatusText();
+  for (int rank = 0; rank < 3; ++rank) {
+    std::ifstream in(dir.path + "/rank" + std::to_string(rank) + ".args");
+    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args, "multi.fds\n") << rank;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/rank3.args"));
+  // The wrapper reports the end of mpiexec itself.
+  EXPECT_TRUE(WaitUntil([&] { watch.Poll(); }, [&] { return watch.ProcessEnded(); }));
+  unsetenv("OMPI_ALLOW_RUN_AS_ROOT");
+  unsetenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM");
+  unsetenv("OMPI_MCA_rmaps_base_oversubscribe");
   SetDocumentHost(previous);
 }
 

@@ -3,6 +3,8 @@
 // step, then its STOP line), one time step for each file go1, go2 … the test creates in
 // the output folder, and ends cleanly with "STOP: FDS stopped by user" as soon as it finds
 // CHID.stop there. It gives up on its own after a while, so no test leaves it behind.
+// STANDIN_FAIL (input, segv) makes it fail as the real one does; fds5_mpi beside it is
+// the MPI build, each rank noting its arguments in rank<N>.args.
 #pragma once
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@ class StandInSimulator {
   StandInSimulator& operator=(const StandInSimulator&) = delete;
 
   bool Ready() const { return !m_bin.empty(); }
+  const std::string& BinFolder() const { return m_bin; }
   // Lets the run write step `n` (from 1) in `folder`.
   static void Release(const std::string& folder, int n);
 
