@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 
 class CMainFrame;
+class CCurvesPanel;
 class CRunPanel;
 class CScenarioChecking;
 class CCinderView;
@@ -74,6 +75,7 @@ class CCinderApp {
   CCinderView* View() const { return m_view.get(); }
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
   CRunPanel* RunPanel() const { return m_runPanel; }
+  CCurvesPanel* CurvesPanel() const { return m_curvesPanel; }
   CScenarioChecking* Checking() const { return m_checking; }
 
  private:
@@ -106,6 +108,7 @@ class CCinderApp {
   std::unique_ptr<CCinderView> m_view;
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
   CRunPanel* m_runPanel = nullptr;           // owned by the frame
+  CCurvesPanel* m_curvesPanel = nullptr;     // owned by the frame
   CScenarioChecking* m_checking = nullptr;   // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
   QString m_offeredPdf;  // the PDF name the print dialog was last offered by us

@@ -39,7 +39,8 @@ const std::vector<MenuPopup>& MainMenu() {
         {0, ""},
         {ID_RUN_STOP, "停止模拟(&S)"},
         {0, ""},
-        {ID_VIEW_RUN_LOG, "模拟日志(&L)"}}},
+        {ID_VIEW_RUN_LOG, "模拟日志(&L)"},
+        {ID_VIEW_CURVES, "结果曲线(&C)"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
   };
   return menu;
@@ -84,6 +85,7 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_SMOKEVIEW, "运行SmokeView查看结果\nSmokeView"},
     {ID_RUN_STOP, "在输出文件夹中写入 CHID.stop，让 FDS5 写出重启文件后结束\n停止模拟"},
     {ID_VIEW_RUN_LOG, "显示正在跟随的模拟的输出日志\n模拟日志"},
+    {ID_VIEW_CURVES, "显示热释放速率和装置的结果曲线，以及输入设计的热释放速率\n结果曲线"},
     {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
