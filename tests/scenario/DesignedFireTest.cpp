@@ -3,6 +3,9 @@
 // the run named rather than guessed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "scenario/DesignedFire.h"
 
 using namespace scenario;

@@ -33,10 +33,10 @@ std::string Es15(double v) {
       ++exp;
     }
   }
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.7fE%c%03d", m, exp < 0 ? '-' : '+', std::abs(exp));
-  std::snprintf(buf + 20, 20, "%15s", buf);
-  return buf + 20;
+  char digits[40], field[48];
+  std::snprintf(digits, sizeof digits, "%.7fE%c%03d", m, exp < 0 ? '-' : '+', std::abs(exp));
+  std::snprintf(field, sizeof field, "%15s", digits);
+  return field;
 }
 
 // A row as the simulator writes it: each value followed by a comma but the last.
@@ -61,7 +61,7 @@ TEST(ResultTable, ValuesAsTheSimulatorWritesThem) {
     bool ok;
     double value;
   } cases[] = {
-      {"  1.2345670E+002", true, 123.4567}, {" -3.5000000E-001", true, -0.35},
+      {" 1.2345670E+002", true, 123.4567}, {"-3.5000000E-001", true, -0.35},
       {"0.0000000E+000", true, 0},          {"-3.5D-01", true, -0.35},
       {"+2.5E+000", true, 2.5},             {"42", true, 42},
       {"", false, 0},                       {"abc", false, 0},
@@ -77,8 +77,9 @@ TEST(ResultTable, ValuesAsTheSimulatorWritesThem) {
   double v = 0;
   ASSERT_TRUE(ResultTable::ParseValue("***************", v));
   EXPECT_TRUE(std::isnan(v));
-  EXPECT_EQ(Es15(123.4567), "  1.2345670E+002");
-  EXPECT_EQ(Es15(-0.35), " -3.5000000E-001");
+  // The fixtures' writer gives the simulator's fifteen characters, sign place included.
+  EXPECT_EQ(Es15(123.4567), " 1.2345670E+002");
+  EXPECT_EQ(Es15(-0.35), "-3.5000000E-001");
 }
 
 TEST(ResultTable, LinesWaitForTheirEnd) {
@@ -238,7 +239,9 @@ TEST(CurveThinning, KeepsExtremesPerPixelAndBoundsTheCount) {
   for (std::size_t i = 0; i < pts.size(); ++i) {
     hi = std::max(hi, pts[i].y);
     lo = std::min(lo, pts[i].y);
-    if (i) EXPECT_LT(pts[i - 1].x, pts[i].x);
+    if (i) {
+      EXPECT_LT(pts[i - 1].x, pts[i].x);
+    }
   }
   EXPECT_EQ(hi, 50);
   EXPECT_EQ(lo, -50);
