@@ -1,0 +1,188 @@
+// The input model reads records where and as FDS 5 reads them, and stays the same after
+// an edit as a fresh read of the edited text.
+#include "scenario/InputModel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using scenario::InputModel;
+using scenario::InputRecord;
+using scenario::ValueKind;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+InputModel ReadModel(const std::string& text) {
+  InputModel m;
+  m.ReadText(text);
+  return m;
+}
+
+}  // namespace
+
+TEST(InputModel, FindsRecordsOnlyWhereOnlyBlanksStandBeforeTheAmpersand) {
+  InputModel m = ReadModel(
+      "&HEAD CHID='a' /\n"
+      "\t&OBST XB=0,1,0,1,0,1 /\n"  // FDS 5 never finds this one
+      "   &MESH IJK=10,10,10 /\n"
+      "! &VENT XB=0,0,0,1,0,1 /\n"  // a comment
+      "&TAIL /\n"
+      "&SURF ID='FIRE' /\n");  // read: nothing is special about &TAIL
+  ASSERT_EQ(m.Records().size(), 4u);
+  EXPECT_EQ(m.Records()[0].Group(), "HEAD");
+  EXPECT_EQ(m.Records()[1].Group(), "MESH");
+  EXPECT_EQ(m.Records()[1].column, 3);
+  EXPECT_EQ(m.Records()[1].begin, 17 + 24 + 3);
+  EXPECT_EQ(m.Records()[2].Group(), "TAIL");
+  EXPECT_EQ(m.Records()[3].Id(), "FIRE");
+  ASSERT_EQ(m.Unread().size(), 1u);
+  EXPECT_EQ(m.Unread()[0].line, 1);
+  EXPECT_EQ(m.Unread()[0].group, "OBST");
+  EXPECT_EQ(m.Unread()[0].reason, scenario::UnreadRecord::Reason::TabBefore);
+}
+
+TEST(InputModel, LastHeadGivesTheChidAndOutputWithoutOne) {
+  EXPECT_EQ(ReadModel("&MESH /\n").Chid(), "output");
+  InputModel m = ReadModel("&HEAD CHID='first' /\n&TIME T_END=30. /\n&HEAD CHID='second ' /\n");
+  EXPECT_EQ(m.Chid(), "second");
+  EXPECT_DOUBLE_EQ(m.TEnd(), 30.0);
+  EXPECT_DOUBLE_EQ(ReadModel("&HEAD /").TEnd(), 1.0);
+}
+
+TEST(InputModel, ReadsValuesAsTypedTokensWithPlaces) {
+  InputModel m = ReadModel(
+      "&OBST XB=3*0.0, 1.,2,\n"
+      "      .5E1 SURF_ID='it''s' COLOR=\"RED\", THICKEN=.TRUE. PERMIT_HOLE=F,\n"
+      "      HRRPUA=O.4 MASS_FRACTION(1:3)=0.1,, 2*/ trailing comment\n");
+  ASSERT_EQ(m.Records().size(), 1u);
+  const InputRecord& r = m.Records()[0];
+  EXPECT_TRUE(r.closed);
+  EXPECT_EQ(r.firstLine, 0);
+  EXPECT_EQ(r.lastLine, 2);
+  ASSERT_EQ(r.params.size(), 7u);
+
+  const scenario::InputParam* xb = r.Find("xb");
+  ASSERT_NE(xb, nullptr);
+  ASSERT_EQ(xb->valueCount, 4);
+  const scenario::InputValue* v = r.ValuesOf(*xb);
+  EXPECT_EQ(v[0].repeat, 3);
+  EXPECT_EQ(r.Raw(v[0]), "3*0.0");
+  EXPECT_EQ(r.Text(v[0]), "0.0");
+  EXPECT_EQ(v[3].row, 1);
+  EXPECT_EQ(v[3].column, 6);
+  EXPECT_EQ(r.LineOf(v[3]), 1);
+  std::vector<double> nums;
+  ASSERT_TRUE(r.Numbers("XB", nums));
+  EXPECT_EQ(nums, (std::vector<double>{0, 0, 0, 1, 2, 5}));
+
+  EXPECT_EQ(r.String("SURF_ID"), "it's");
+  const scenario::InputParam* color = r.Find("COLOR");
+  EXPECT_EQ(r.ValuesOf(*color)[0].quote, '"');
+  EXPECT_EQ(r.Logical("THICKEN"), true);
+  EXPECT_EQ(r.Logical("PERMIT_HOLE"), false);
+  EXPECT_EQ(r.ValuesOf(*r.Find("HRRPUA"))[0].kind, ValueKind::Word);
+
+  std::vector<const scenario::InputParam*> mf = r.FindAll("MASS_FRACTION");
+  ASSERT_EQ(mf.size(), 1u);
+  EXPECT_EQ(r.Index(*mf[0]), "(1:3)");
+  EXPECT_EQ(mf[0]->dims, 1);
+  EXPECT_EQ(mf[0]->first[0], 1);
+  EXPECT_EQ(mf[0]->last[0], 3);
+  ASSERT_EQ(mf[0]->valueCount, 3);
+  EXPECT_EQ(r.ValuesOf(*mf[0])[1].kind, ValueKind::Null);
+  EXPECT_EQ(r.ValuesOf(*mf[0])[2].kind, ValueKind::Null);
+  EXPECT_EQ(r.ValuesOf(*mf[0])[2].repeat, 2);
+  EXPECT_EQ(r.text.back(), '/');
+}
+
+TEST(InputModel, ValuesBeforeAnyNameAreStraysAndTheLastOfTwiceGivenHolds) {
+  InputRecord r = scenario::ReadRecordText("&OBST HRRPUA 500. T_END=1 T_END=2 /");
+  ASSERT_EQ(r.strays.size(), 2u);
+  EXPECT_EQ(r.Raw(r.values[std::size_t(r.strays[0])]), "HRRPUA");
+  EXPECT_EQ(r.Number("T_END"), 2.0);
+}
+
+TEST(InputModel, AnUnclosedRecordEndsWhereTheNextRecordStarts) {
+  InputModel m = ReadModel("&OBST XB=0,1,0,1,0,1\n  SURF_ID='A'\n&VENT XB=0,0,0,1,0,1 /\n");
+  ASSERT_EQ(m.Records().size(), 2u);
+  EXPECT_FALSE(m.Records()[0].closed);
+  EXPECT_EQ(m.Records()[0].lastLine, 1);
+  EXPECT_EQ(m.Records()[0].String("SURF_ID"), "A");
+  EXPECT_TRUE(m.Records()[1].closed);
+  EXPECT_EQ(m.RecordAt(1), &m.Records()[0]);
+  EXPECT_EQ(m.RecordAt(2), &m.Records()[1]);
+}
+
+// After any edit the model equals one read afresh from the edited text.
+TEST(InputModel, UpdateAfterEditsEqualsAFreshRead) {
+  std::string text =
+      "&HEAD CHID='x' /\n"
+      "comment line\n"
+      "&MESH IJK=10,10,10,\n"
+      "      XB=0,1,0,1,0,1 /\n"
+      "\t&OBST XB=0,1,0,1,0,1 /\n"
+      "&SURF ID='A', COLOR='RED' /\n"
+      "&OBST XB=0,1,0,1,0,1, SURF_ID='A' /\n"
+      "&TAIL /\n";
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {"&", "/", "'", "\n", "\n&VENT ", " ", "X", "=1,", "\t"};
+  std::vector<std::string> lines = Lines(text);
+  InputModel m;
+  auto reader = [&](int i) { return std::string_view(lines[std::size_t(i)]); };
+  m.Read(int(lines.size()), reader);
+  for (int step = 0; step < 400; ++step) {
+    // One edit: remove a span and insert a piece, at random places.
+    std::string joined;
+    for (std::size_t k = 0; k < lines.size(); ++k) joined += (k ? "\n" : "") + lines[k];
+    std::size_t at = rng() % (joined.size() + 1);
+    std::size_t len = std::min<std::size_t>(rng() % 4, joined.size() - at);
+    std::string piece = pieces[rng() % pieces.size()];
+    int firstLine = int(std::count(joined.begin(), joined.begin() + std::ptrdiff_t(at), '\n'));
+    int removed = int(std::count(joined.begin() + std::ptrdiff_t(at),
+                                 joined.begin() + std::ptrdiff_t(at + len), '\n')) + 1;
+    int added = int(std::count(piece.begin(), piece.end(), '\n')) + 1;
+    joined.replace(at, len, piece);
+    lines = Lines(joined);
+    const std::uint64_t before = m.Revision();
+    m.Update({firstLine, removed, added}, int(lines.size()), reader);
+    EXPECT_GT(m.Revision(), before);
+
+    InputModel fresh;
+    fresh.Read(int(lines.size()), reader);
+    ASSERT_EQ(m.Records().size(), fresh.Records().size()) << "step " << step << "\n" << joined;
+    for (std::size_t k = 0; k < fresh.Records().size(); ++k) {
+      const InputRecord& a = m.Records()[k];
+      const InputRecord& b = fresh.Records()[k];
+      ASSERT_EQ(a.text, b.text) << "step " << step;
+      ASSERT_EQ(a.firstLine, b.firstLine) << "step " << step;
+      ASSERT_EQ(a.lastLine, b.lastLine) << "step " << step;
+      ASSERT_EQ(a.begin, b.begin) << "step " << step;
+      ASSERT_EQ(a.end, b.end) << "step " << step;
+      ASSERT_EQ(a.params.size(), b.params.size()) << "step " << step;
+      ASSERT_EQ(a.values.size(), b.values.size()) << "step " << step;
+      for (std::size_t v = 0; v < a.values.size(); ++v) {
+        ASSERT_EQ(a.values[v].row, b.values[v].row) << "step " << step;
+        ASSERT_EQ(a.values[v].column, b.values[v].column) << "step " << step;
+        ASSERT_EQ(a.values[v].kind, b.values[v].kind) << "step " << step;
+      }
+    }
+    ASSERT_EQ(m.Unread().size(), fresh.Unread().size()) << "step " << step;
+    for (std::size_t k = 0; k < fresh.Unread().size(); ++k)
+      ASSERT_EQ(m.Unread()[k].line, fresh.Unread()[k].line) << "step " << step;
+    ASSERT_EQ(m.Length(), fresh.Length());
+  }
+}
