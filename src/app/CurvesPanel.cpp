@@ -26,6 +26,7 @@
 
 #include "app/CurveChartView.h"
 #include "scenario/CurveThinning.h"
+#include "scenario/DesignedFireModel.h"
 #include "scenario/Launch.h"
 #include "scenario/ResultTable.h"
 
@@ -242,26 +243,32 @@ void CCurvesPanel::ScanFolder() {
 
 void CCurvesPanel::TakeSource() {
   if (!m_source) return;
-  CurvesSource src = m_source();
-  if (src.running) {
-    Follow(src.job.folder, src.job.chid, src.job.tEnd);
-    return;
+  const CurvesSource src = m_source();
+  // The scenario's CHID, T_END and design, read again only when it was saved anew: the
+  // design as saved is what the simulator is given.
+  std::int64_t stamp = -1;
+  if (!src.scenarioPath.empty()) {
+    QFileInfo info(QFile::decodeName(src.scenarioPath.c_str()));
+    stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
   }
-  if (src.scenarioPath.empty()) {
-    Follow({}, {}, 0);
-    return;
-  }
-  // The file's CHID and T_END, read again only when the file was saved anew.
-  QFileInfo info(QFile::decodeName(src.scenarioPath.c_str()));
-  const std::int64_t stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
   if (src.scenarioPath != m_scenarioPath || stamp != m_scenarioStamp) {
     m_scenarioPath = src.scenarioPath;
     m_scenarioStamp = stamp;
-    m_settings = scenario::ReadRunSettingsFromFile(src.scenarioPath);
+    m_settings = src.scenarioPath.empty() ? scenario::RunSettings{}
+                                          : scenario::ReadRunSettingsFromFile(src.scenarioPath);
+    SetDesigned(src.scenarioPath.empty() ? scenario::DesignedFire{}
+                                         : scenario::DesignedFireOfFile(src.scenarioPath));
   }
-  std::string folder = scenario::FolderOf(src.scenarioPath);
-  if (folder.empty()) folder = ".";
-  Follow(folder, scenario::JobName(scenario::FileNameOf(src.scenarioPath), m_settings), m_settings.tEnd);
+  if (src.running) {
+    Follow(src.job.folder, src.job.chid, src.job.tEnd);
+  } else if (src.scenarioPath.empty()) {
+    Follow({}, {}, 0);
+  } else {
+    std::string folder = scenario::FolderOf(src.scenarioPath);
+    if (folder.empty()) folder = ".";
+    Follow(folder, scenario::JobName(scenario::FileNameOf(src.scenarioPath), m_settings),
+           m_settings.tEnd);
+  }
 }
 
 bool CCurvesPanel::Look() {

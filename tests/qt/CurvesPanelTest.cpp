@@ -302,8 +302,11 @@ TEST(CurvesWindow, AFollowedRunBesideItsDesign) {
   app.OnCommand(ID_VIEW_CURVES);
   CCurvesPanel* panel = app.CurvesPanel();
   ASSERT_TRUE(panel->Dock()->isVisible());
-  if (panel->DesignTable()->rowCount() == 0) panel->SetDesigned(Burner());
   ASSERT_TRUE(WaitFor([&] { return panel->ColumnList()->topLevelItemCount() == 2 && panel->PointsDrawn() > 100; }));
+  // The design comes from the scenario itself.
+  ASSERT_EQ(panel->DesignTable()->rowCount(), 1);
+  EXPECT_EQ(panel->DesignTable()->item(0, 0)->text(), "BURNER");
+  EXPECT_TRUE(panel->DesignSummary()->text().contains(Q("峰值 500 kW，100 s 时达到")));
   panel->ShowColumn("devc", "\xB6\xA5\xC5\xEF\xCE\xC2\xB6\xC8", true);
   QApplication::processEvents();
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scenario/DesignedFire.h"
+#include "scenario/DesignedFireModel.h"
 
 using namespace scenario;
 
@@ -163,6 +164,39 @@ TEST(DesignedFire, WhatCannotBeKnownIsNamed) {
   f = ComputeDesignedFire(in);
   EXPECT_EQ(f.uncomputed.size(), 3u);
   EXPECT_NEAR(f.peak, 100 + 800, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The same computation from a scenario's text as the input model reads it: ramps made of
+// several &RAMP lines, SURF_IDS and SURF_ID6 faces, the reaction's heat of combustion.
+TEST(DesignedFire, FromTheScenarioText) {
+  const char* text =
+      "&HEAD CHID='room' /\n"
+      "&TIME T_END=200. /\n"
+      "&MESH IJK=20,20,10, XB=0.0,2.0,0.0,2.0,0.0,1.0 /\n"
+      "&REAC FUEL='PROPANE', HEAT_OF_COMBUSTION=40000. /\n"
+      "&SURF ID='BURNER', HRRPUA=500., RAMP_Q='GROW' /\n"
+      "&RAMP ID='GROW', T=0.0, F=0.0 /\n"
+      "&RAMP ID='GROW', T=100.0, F=1.0 /\n"
+      "&SURF ID='POOL', MLRPUA=0.01, TAU_Q=-50. /\n"
+      "&SURF ID='CRIB', HRRPUA=100. /\n"
+      "&VENT XB=0.5,1.5,0.5,1.5,0.0,0.0, SURF_ID='BURNER' /  1 m2\n"
+      "&OBST XB=1.52,1.98,0.2,0.6,0.0,0.2, SURF_IDS='POOL','INERT','INERT' /  top 0.5 x 0.4\n"
+      "&OBST XB=0.1,0.3,1.0,1.5,0.0,0.5, SURF_ID6='CRIB','INERT','INERT','INERT','INERT','INERT' /\n";
+  DesignedFire f = DesignedFireOfText(text);
+  EXPECT_TRUE(f.uncomputed.empty()) << (f.uncomputed.empty() ? "" : f.uncomputed[0]);
+  ASSERT_EQ(f.surfaces.size(), 3u);
+  EXPECT_NEAR(f.surfaces[0].area, 1.0, 1e-9);         // BURNER on the vent
+  EXPECT_NEAR(f.surfaces[1].area, 0.5 * 0.4, 1e-9);   // POOL on the obstruction's top
+  EXPECT_NEAR(f.surfaces[1].perArea, 400, 1e-9);      // 0.01 kg/(m²·s) × 40000 kJ/kg
+  EXPECT_NEAR(f.surfaces[2].area, 0.5 * 0.5, 1e-9);   // CRIB on its x- face
+  EXPECT_NEAR(At(f, 50), 250 + 80 + 25, 1e-9);
+  EXPECT_NEAR(f.peak, 500 + 80 + 25, 1e-9);
+  EXPECT_NEAR(f.timeToPeak, 100, 1e-9);
+  EXPECT_EQ(f.time.back(), 200);
 }
 
 }  // namespace
