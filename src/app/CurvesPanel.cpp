@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -106,6 +107,8 @@ void CCurvesPanel::BuildWidgets(QMainWindow* frame) {
     m_bAutoRange = false;
     Redraw();
   });
+  // A wider or narrower plot takes more or fewer points.
+  connect(m_chart, &QChart::plotAreaChanged, this, [this] { Redraw(); });
   connect(m_view, &CCurveChartView::resetRequested, this, &CCurvesPanel::ResetZoom);
   connect(m_view, &CCurveChartView::pointerMoved, this, &CCurvesPanel::UpdateReadOut);
 
@@ -265,7 +268,7 @@ void CCurvesPanel::TakeSource() {
     Follow({}, {}, 0);
   } else {
     std::string folder = scenario::FolderOf(src.scenarioPath);
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.push_back('.');  // not = ".": GCC 12's -Wrestrict misfires
     Follow(folder, scenario::JobName(scenario::FileNameOf(src.scenarioPath), m_settings),
            m_settings.tEnd);
   }
@@ -276,16 +279,24 @@ bool CCurvesPanel::Look() {
   if (m_folder.empty()) return false;
   // A table the run starts later (the device table after the first step) shows up here.
   if (m_looks++ % 4 == 0) ScanFolder();
+  // Pieces are read until nothing is left or a few tens of milliseconds are used up; the
+  // chart is drawn once after them, however many there were.
   bool more = false, grew = false;
   QStringList problems;
-  for (std::size_t i = 0; i < m_tables.size(); ++i) {
-    scenario::ResultTable& table = *m_tables[i]->table;
-    scenario::ResultTable::Update u = table.Poll();
-    if (u.restarted || u.headerChanged) TableChanged(i, true);
-    if (u.rowsAdded) grew = true;
-    more = more || table.MoreToRead();
-    if (!table.Problem().empty()) problems << Text(table.Problem());
-  }
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    more = false;
+    problems.clear();
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+      scenario::ResultTable& table = *m_tables[i]->table;
+      scenario::ResultTable::Update u = table.Poll();
+      if (u.restarted || u.headerChanged) TableChanged(i, true);
+      if (u.rowsAdded) grew = true;
+      more = more || table.MoreToRead();
+      if (!table.Problem().empty()) problems << Text(table.Problem());
+    }
+  } while (more && clock.elapsed() < kLookBudgetMs);
   if (grew || !problems.isEmpty() || m_status->text().startsWith(QStringLiteral("<"))) {
     if (!problems.isEmpty()) {
       m_status->setText(QStringLiteral("<span style='color:#b00000'>") + problems.join(QStringLiteral("<br>")) +

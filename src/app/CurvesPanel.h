@@ -48,6 +48,7 @@ class CCurvesPanel : public QObject {
   Q_OBJECT
  public:
   static constexpr int kPollMs = 500;
+  static constexpr int kLookBudgetMs = 40;
 
   explicit CCurvesPanel(QMainWindow* frame);
   ~CCurvesPanel() override;
@@ -61,7 +62,8 @@ class CCurvesPanel : public QObject {
   void SetDesigned(const scenario::DesignedFire& fire);
   void Show();
 
-  // One bounded look at every table; true when another is due at once.
+  // Reads what was appended, a bounded piece per table at a time, for at most
+  // kLookBudgetMs, and draws once; true when more is waiting.
   bool Look();
   // Looks until everything written so far is read.
   void ReadAll();

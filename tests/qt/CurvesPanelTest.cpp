@@ -21,6 +21,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "app/CinderApp.h"
@@ -51,7 +52,10 @@ QByteArray Row(std::initializer_list<double> values) {
     if (!line.isEmpty()) line += ',';
     int exp = v == 0 ? 0 : int(std::floor(std::log10(std::fabs(v))));
     double m = v == 0 ? 0 : v / std::pow(10.0, exp);
-    line += QByteArray::asprintf("%15s", QByteArray::asprintf("%.7fE%c%03d", m, exp < 0 ? '-' : '+', std::abs(exp)).constData());
+    char digits[40], field[48];
+    std::snprintf(digits, sizeof digits, "%.7fE%c%03d", m, exp < 0 ? '-' : '+', std::abs(exp));
+    std::snprintf(field, sizeof field, "%15s", digits);
+    line += field;
   }
   return line + '\n';
 }
@@ -260,7 +264,7 @@ TEST_F(CurvesTest, DesignedCurveItsTableAndWhatCannotBeComputed) {
 
 TEST_F(CurvesTest, ExportsPngAndSvgAndThinsALongRunToThePixels) {
   QByteArray rows = kHrrHead;
-  for (int i = 0; i < 200000; ++i) rows += Row({i * 0.01, 100 + (i % 7), 0, 0, 0, 0});
+  for (int i = 0; i < 200000; ++i) rows += Row({i * 0.01, 100.0 + (i % 7), 0, 0, 0, 0});
   Append(hrr, rows);
   panel->Follow(QFile::encodeName(dir.path()).toStdString(), "job", 10);
   panel->ReadAll();
@@ -316,7 +320,9 @@ TEST(CurvesWindow, AFollowedRunBesideItsDesign) {
   EXPECT_GT(CountNear(chart, first), 100);  // the computed heat release
 
   QByteArray out = qgetenv("SCORCHPAD_SCREENS_DIR");
-  if (!out.isEmpty()) EXPECT_TRUE(frame->grab().save(QDir(QString::fromLocal8Bit(out)).filePath("curves.png")));
+  if (!out.isEmpty()) {
+    EXPECT_TRUE(frame->grab().save(QDir(QString::fromLocal8Bit(out)).filePath("curves.png")));
+  }
 }
 
 }  // namespace
