@@ -153,6 +153,7 @@ void CCurvesPanel::BuildWidgets(QMainWindow* frame) {
   m_status = new QLabel;
   m_status->setObjectName(QStringLiteral("curvesStatus"));
   m_status->setWordWrap(true);
+  m_status->hide();
   m_designSummary = new QLabel;
   m_designSummary->setObjectName(QStringLiteral("designSummary"));
   m_designSummary->setWordWrap(true);
@@ -180,7 +181,7 @@ void CCurvesPanel::BuildWidgets(QMainWindow* frame) {
   split->addWidget(m_list);
   split->addWidget(right);
   split->setStretchFactor(1, 1);
-  split->setSizes({200, 600});
+  split->setSizes({240, 660});
   m_dock->setWidget(split);
   frame->addDockWidget(Qt::RightDockWidgetArea, m_dock);
   m_dock->hide();
@@ -295,16 +296,19 @@ bool CCurvesPanel::Look() {
       if (u.rowsAdded) grew = true;
       more = more || table.MoreToRead();
       if (!table.Problem().empty()) problems << Text(table.Problem());
+      if (table.BadRows())
+        problems << QString::fromUtf8("%1 中有 %2 行不是数字，已略过")
+                        .arg(QFileInfo(QFile::decodeName(table.Path().c_str())).fileName())
+                        .arg(table.BadRows());
     }
   } while (more && clock.elapsed() < kLookBudgetMs);
-  if (grew || !problems.isEmpty() || m_status->text().startsWith(QStringLiteral("<"))) {
-    if (!problems.isEmpty()) {
-      m_status->setText(QStringLiteral("<span style='color:#b00000'>") + problems.join(QStringLiteral("<br>")) +
-                        QStringLiteral("</span>"));
-    } else {
-      m_status->clear();
-    }
+  if (!problems.isEmpty()) {
+    m_status->setText(QStringLiteral("<span style='color:#b00000'>") + problems.join(QStringLiteral("<br>")) +
+                      QStringLiteral("</span>"));
+  } else {
+    m_status->clear();
   }
+  m_status->setVisible(!problems.isEmpty());
   if (grew) {
     if (m_bAutoRange) UpdateRanges();
     Redraw();
@@ -517,6 +521,7 @@ void CCurvesPanel::UpdateRanges() {
       if (lo < 0 || unit == "C" || unit == "K") lo -= pad;
     }
     axis->setRange(lo, hi);
+    axis->applyNiceNumbers();  // round ticks: 0, 100, 200 rather than 0, 135.186
   }
 }
 

@@ -187,11 +187,17 @@ TEST_F(CurvesTest, FollowsGrowingTablesAndAddsColumnsOnAxesOfTheirUnit) {
   panel->ShowColumn("devc", "\xC3\xC5\xBF\xDA\xCE\xC2\xB6\xC8", false);
   EXPECT_EQ(panel->ChartView()->chart()->axes(Qt::Vertical).size(), 1);
 
+  // A row that is not numbers is said, not drawn.
+  Append(hrr, Row({62, 1, 2, 3, 4, 5}).mid(30) + "not,a,row\n");
+  ASSERT_TRUE(WaitFor([&] { return panel->Status()->isVisible(); }));
+  EXPECT_EQ(panel->Status()->text().contains(Q("job_hrr.csv 中有 1 行不是数字")), true) << panel->Status()->text().toStdString();
+
   // A new run rewrites the table: the curve starts again with it.
   QFile::remove(hrr);
   Append(hrr, kHrrHead);
   Append(hrr, HrrRows(0, 4));
   ASSERT_TRUE(WaitFor([&] { return Series().size() == 1 && Series()[0]->count() == 3; }));
+  EXPECT_FALSE(panel->Status()->isVisible());
 }
 
 TEST_F(CurvesTest, WheelZoomsDragPansAndTheCrossHairReadsOff) {
@@ -302,8 +308,9 @@ TEST(CurvesWindow, AFollowedRunBesideItsDesign) {
   Append(dir.filePath("room_devc.csv"), QByteArray(kDevcHead) + DevcRows(0, 180));
   ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
   CMainFrame* frame = app.Frame();
-  frame->resize(1100, 720);
+  frame->resize(1200, 720);
   app.OnCommand(ID_VIEW_CURVES);
+  frame->resizeDocks({app.CurvesPanel()->Dock()}, {760}, Qt::Horizontal);
   CCurvesPanel* panel = app.CurvesPanel();
   ASSERT_TRUE(panel->Dock()->isVisible());
   ASSERT_TRUE(WaitFor([&] { return panel->ColumnList()->topLevelItemCount() == 2 && panel->PointsDrawn() > 100; }));
@@ -316,8 +323,11 @@ TEST(CurvesWindow, AFollowedRunBesideItsDesign) {
 
   QImage chart = panel->ChartView()->grab().toImage();
   EXPECT_GT(CountNear(chart, QColor(200, 40, 20)), 100);  // the dashed design
-  QColor first = static_cast<QLineSeries*>(panel->ChartView()->chart()->series().first())->color();
-  EXPECT_GT(CountNear(chart, first), 100);  // the computed heat release
+  QColor computed;
+  for (QAbstractSeries* s : panel->ChartView()->chart()->series())
+    if (s->name() == "HRR") computed = static_cast<QLineSeries*>(s)->color();
+  ASSERT_TRUE(computed.isValid());
+  EXPECT_GT(CountNear(chart, computed), 100);  // the computed heat release
 
   QByteArray out = qgetenv("SCORCHPAD_SCREENS_DIR");
   if (!out.isEmpty()) {
