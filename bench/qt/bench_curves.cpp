@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/CurveChartView.h"
@@ -61,6 +62,14 @@ struct Window {
   void Paint() { panel->ChartView()->viewport()->repaint(); }
 };
 
+// The process's own processor time: the machine the figures come from is shared, and the
+// wall clock counts the other programs' turns too.
+double CpuMs() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -82,36 +91,40 @@ int main(int argc, char** argv) {
     w.panel->Follow(folder, "grow", 6000);
     w.panel->ReadAll();
     w.Paint();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int next = 100000;
     for (int round = 0; round < 15; ++round) {
       Append(path, Rows(next, 1000));
       next += 1000;
       QElapsedTimer clock;
       clock.start();
+      const double c0 = CpuMs();
       w.panel->ReadAll();
       w.Paint();
+      cpu.push_back(CpuMs() - c0);
       ms.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("append 1,000 rows to a 100,000-row table, chart updated: %.2f ms (median of %zu; goal <= 20 ms); %d points drawn\n",
-                Median(ms), ms.size(), w.panel->PointsDrawn());
+    std::printf("append 1,000 rows to a 100,000-row table, chart updated: %.2f ms processor, %.2f ms wall (median of %zu; goal <= 20 ms); %d points drawn\n",
+                Median(cpu), Median(ms), ms.size(), w.panel->PointsDrawn());
   }
   {
     // Opening a 1,000,000-row run.
     const QString path = dir.filePath("big_hrr.csv");
     Append(path, kHead + Rows(0, 1000000));
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int round = 0; round < 3; ++round) {
       Window w;
       QElapsedTimer clock;
       clock.start();
+      const double c0 = CpuMs();
       w.panel->Follow(folder, "big", 50000);
       w.panel->ReadAll();
       w.Paint();
+      cpu.push_back(CpuMs() - c0);
       ms.push_back(clock.nsecsElapsed() / 1e6);
       if (round == 2)
-        std::printf("open a 1,000,000-row table (%.0f MB), chart shown: %.0f ms (median of 3; goal <= 1000 ms); %d points drawn\n",
-                    QFileInfo(path).size() / 1e6, Median(ms), w.panel->PointsDrawn());
+        std::printf("open a 1,000,000-row table (%.0f MB), chart shown: %.0f ms processor, %.0f ms wall (median of 3; goal <= 1000 ms); %d points drawn\n",
+                    QFileInfo(path).size() / 1e6, Median(cpu), Median(ms), w.panel->PointsDrawn());
     }
   }
   return 0;

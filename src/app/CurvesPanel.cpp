@@ -275,7 +275,9 @@ void CCurvesPanel::TakeSource() {
   }
 }
 
-bool CCurvesPanel::Look() {
+bool CCurvesPanel::Look() { return Look(true); }
+
+bool CCurvesPanel::Look(bool draw) {
   TakeSource();
   if (m_folder.empty()) return false;
   // A table the run starts later (the device table after the first step) shows up here.
@@ -309,7 +311,9 @@ bool CCurvesPanel::Look() {
     m_status->clear();
   }
   m_status->setVisible(!problems.isEmpty());
-  if (grew) {
+  if (grew) m_bDirty = true;
+  if (draw && m_bDirty) {
+    m_bDirty = false;
     if (m_bAutoRange) UpdateRanges();
     Redraw();
   }
@@ -318,8 +322,9 @@ bool CCurvesPanel::Look() {
 
 void CCurvesPanel::ReadAll() {
   ScanFolder();
-  while (Look()) {
+  while (Look(false)) {
   }
+  Look(true);
 }
 
 void CCurvesPanel::TableChanged(std::size_t index, bool) {

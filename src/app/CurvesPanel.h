@@ -95,6 +95,7 @@ class CCurvesPanel : public QObject {
   };
 
   void BuildWidgets(QMainWindow* frame);
+  bool Look(bool draw);
   void TakeSource();
   void ScanFolder();
   void TableChanged(std::size_t index, bool header);
@@ -134,6 +135,7 @@ class CCurvesPanel : public QObject {
   std::set<std::pair<std::string, std::string>> m_wanted;
   bool m_bAutoRange = true;
   bool m_bFilling = false;
+  bool m_bDirty = false;  // rows read but not drawn yet
   int m_looks = 0;
   QFileSystemWatcher m_fsWatcher;
   QTimer m_timer;

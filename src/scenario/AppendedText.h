@@ -66,8 +66,7 @@ class LineSplitter {
   template <class Take>
   void Feed(std::string_view bytes, Take&& take) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] != '\n') continue;
+    for (std::size_t i; (i = bytes.find('\n', start)) != std::string_view::npos;) {
       std::string_view line = bytes.substr(start, i - start);
       if (!m_partial.empty()) {
         m_partial.append(line);
