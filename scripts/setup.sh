@@ -5,7 +5,8 @@
 # server are the real services the run tests start on loopback), only those that are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-noto-cjk qt6-translations-l10n poppler-utils
+          fonts-noto-cjk qt6-translations-l10n poppler-utils qt6-charts-dev
+          libqt6opengl6-dev qt6-svg-dev
           dpkg-dev lintian desktop-file-utils appstream shared-mime-info
           openmpi-bin slurm-wlm munge openssh-server openssh-client)
 missing=()

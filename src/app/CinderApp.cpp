@@ -27,6 +27,7 @@
 #include "app/Language.h"
 #include "app/MainFrame.h"
 #include "app/PrintLoop.h"
+#include "app/CurvesPanel.h"
 #include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
@@ -161,6 +162,7 @@ CCinderApp::~CCinderApp() {
   m_host = nullptr;
   m_runPanel = nullptr;
   m_runSetup = nullptr;
+  m_curvesPanel = nullptr;
   m_checking = nullptr;
   m_frame.reset();
   m_objects->frame = nullptr;
@@ -304,6 +306,16 @@ bool CCinderApp::CreateTemplateObjects() {
   m_runPanel = new CRunPanel(m_frame.get(), Document()->Watch());
   m_runSetup = new CRunSetup(m_frame.get(), [this] { return Document(); },
                              [this] { return OpenSettings(); }, [this] { return SaveModified(); });
+  m_curvesPanel = new CCurvesPanel(m_frame.get());
+  m_curvesPanel->SetSource([this] {
+    CurvesSource src;
+    if (CCinderDoc* doc = Document()) {
+      src.scenarioPath = doc->GetPathName();
+      src.running = doc->Watch().Active();
+      src.job = doc->Watch().Job();
+    }
+    return src;
+  });
   m_checking = new CScenarioChecking(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); });
   m_checking->SetMarksHandler([this](const CScenarioChecking::Marks& marks) {
     std::vector<std::pair<int, COLORREF>> colours;
@@ -436,6 +448,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_RUN_FDS:
     case ID_RUN_SMOKEVIEW:
     case ID_VIEW_RUN_LOG:
+    case ID_VIEW_CURVES:
     case ID_SCENARIO_CHECK:
     case ID_VIEW_THREE_D:
     case ID_FILE_SAVE:
@@ -486,6 +499,9 @@ void CCinderApp::OnCommand(UINT id) {
       break;
     case ID_VIEW_THREE_D:
       if (m_three) m_three->Show();
+      break;
+    case ID_VIEW_CURVES:
+      if (m_curvesPanel) m_curvesPanel->Show();
       break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();

@@ -14,6 +14,7 @@
 #include "platform/Types.h"
 
 class CMainFrame;
+class CCurvesPanel;
 class CRunPanel;
 class CRunSetup;
 class CThreeViewLink;
@@ -86,6 +87,7 @@ class CCinderApp {
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
   CRunPanel* RunPanel() const { return m_runPanel; }
   CRunSetup* RunSetup() const { return m_runSetup; }
+  CCurvesPanel* CurvesPanel() const { return m_curvesPanel; }
   CScenarioChecking* Checking() const { return m_checking; }
   CThreeViewLink* ThreeView() const { return m_three; }
 
@@ -123,6 +125,7 @@ class CCinderApp {
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
   CRunPanel* m_runPanel = nullptr;           // owned by the frame
   CRunSetup* m_runSetup = nullptr;           // owned by the frame
+  CCurvesPanel* m_curvesPanel = nullptr;     // owned by the frame
   CScenarioChecking* m_checking = nullptr;   // owned by the frame
   CThreeViewLink* m_three = nullptr;         // owned by the frame
   std::unique_ptr<QPrinter> m_printer;

@@ -48,7 +48,8 @@ const std::vector<MenuPopup>& MainMenu() {
         {0, ""},
         {ID_RUN_SETTINGS, "模拟设置(&T)..."},
         {0, ""},
-        {ID_VIEW_RUN_LOG, "模拟日志(&L)"}}},
+        {ID_VIEW_RUN_LOG, "模拟日志(&L)"},
+        {ID_VIEW_CURVES, "结果曲线(&U)"}}},
       {"帮助(&H)", {{ID_APP_ABOUT, "关于 Scorchpad(&A)..."}}},
   };
   return menu;
@@ -97,6 +98,7 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_CLUSTER_SUBMIT, "把场景文件复制到集群，用 sbatch 提交并跟随作业\n提交到集群"},
     {ID_RUN_CLUSTER_STOP, "停止集群作业：排队时用 scancel 取消，运行时写入 CHID.stop\n停止集群作业"},
     {ID_RUN_CLUSTER_FETCH, "把结束的集群作业文件夹取回到场景文件旁边\n取回集群结果"},
+    {ID_VIEW_CURVES, "显示热释放速率和装置的结果曲线，以及输入设计的热释放速率\n结果曲线"},
     {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},

@@ -23,6 +23,8 @@ enum : int {
 
 // Shows the log panel of the followed run.
 enum : UINT { ID_VIEW_RUN_LOG = 32782 };
+// Shows the result curves panel (结果曲线).
+enum : UINT { ID_VIEW_CURVES = 32840 };
 // The scenario check (F7), in the 模拟 menu before the run commands it guards.
 enum : UINT { ID_SCENARIO_CHECK = 32784 };
 // The 三维视图 panel, in the 查看 menu.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scenario/RunEnd.h"
+#include "scenario/AppendedText.h"
 
 namespace scenario {
 
@@ -53,50 +54,6 @@ class OutLogParser {
   bool m_bHasTime = false;
   double m_simTime = 0;
   std::string m_errorLine;
-};
-
-// Reads what was appended to a file that another program writes, from where the last read
-// ended. A file that got shorter or was replaced (a new run writes it from the start) is
-// read again from its beginning.
-class FileTail {
- public:
-  explicit FileTail(std::string path = {}) : m_path(std::move(path)) {}
-
-  struct Chunk {
-    std::string bytes;
-    bool exists = false;     // the file is there
-    bool restarted = false;  // the reading started over; earlier bytes are void
-    int error = 0;           // errno of a failure other than "not there yet"
-  };
-  static constexpr std::size_t kHeadBytes = 4096;
-  // At most `maxBytes` of new bytes; call again for more.
-  Chunk Read(std::size_t maxBytes);
-  bool MoreToRead() const { return m_bMore; }
-  // The file as it is now belongs to an earlier run: it counts as not there until it is
-  // replaced or changes.
-  void SkipCurrent();
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-  std::uint64_t m_offset = 0;
-  dev_t m_dev = 0;
-  ino_t m_ino = 0;
-  bool m_bKnown = false;
-  bool m_bMore = false;
-  // The first bytes read: a file rewritten in place under the same inode shows itself by
-  // a different beginning even when it has already grown past the old end.
-  std::string m_head;
-  struct Stamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    std::int64_t mtimeNs = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  static Stamp StampOf(const struct stat& st);
-  bool m_bSkip = false;
-  Stamp m_skip;
 };
 
 struct SimulationJob {
