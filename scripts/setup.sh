@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and its tests need (poppler-utils reads the
-# printed PDF pages back), only those that are missing.
+# printed PDF pages back; xvfb, xauth and xdotool drive the real window in the crash test),
+# only those that are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-noto-cjk qt6-translations-l10n poppler-utils)
+          fonts-noto-cjk qt6-translations-l10n poppler-utils xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -25,6 +25,7 @@
 #include "app/MainFrame.h"
 #include "app/PrintLoop.h"
 #include "app/ProblemsPanel.h"
+#include "app/RecoveryKeeper.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
 #include "app/ScenarioChecking.h"
@@ -130,6 +131,7 @@ struct CCinderApp::Objects {
   const CMainFrame* frame = nullptr;
   QtDocumentHost host{frame};
   DocumentHost* previousHost = nullptr;
+  std::unique_ptr<CRecoveryKeeper> recovery;  // unsaved edits journaled, offered after a crash
 };
 
 CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
@@ -142,6 +144,7 @@ CCinderApp::~CCinderApp() {
   m_host = nullptr;
   m_runPanel = nullptr;
   m_checking = nullptr;
+  m_objects->recovery.reset();
   m_frame.reset();
   m_objects->frame = nullptr;
   m_view.reset();
@@ -216,6 +219,16 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   m_bStartFailed = false;
   CenterAndShow();
   ApplyWordWrap();
+  m_objects->recovery->OfferRestore(
+      [this](const std::string& path) {
+        if (!path.empty()) return OpenDocumentFile(path);
+        if (!SaveModified() || !Document()->NewDocumentFile()) return false;
+        return true;
+      },
+      [this] {
+        Document()->RefreshViews(TRUE);
+        UpdateFrameTitle();
+      });
   return true;
 }
 
@@ -277,6 +290,7 @@ bool CCinderApp::CreateTemplateObjects() {
   });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
+  m_objects->recovery = std::make_unique<CRecoveryKeeper>(Document(), m_frame.get());
   return true;
 }
 
@@ -348,6 +362,8 @@ void CCinderApp::CenterAndShow() {
 
 [[noreturn]] void CCinderApp::ExitInstance(int code) {
   SaveStdProfileSettings();
+  // Ended as the user chose (the save question answered): no edit is left to recover.
+  if (code == 0 && m_objects->recovery) m_objects->recovery->EndCleanly();
   std::fflush(nullptr);
   std::_Exit(code);
 }
