@@ -226,7 +226,7 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
         return true;
       },
       [this] {
-        Document()->RefreshViews(TRUE);
+        Document()->RefreshViews(1);
         UpdateFrameTitle();
       });
   return true;

@@ -14,10 +14,10 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8
 file="$work/room.fds"
 printf '&HEAD CHID='"'"'room'"'"' /\r\n&TAIL /\r\n' > "$file"
-# What the keys below make of it: typed at the start of the file, Escape closing the
-# completion list whenever typing opened it, a line break, a character typed and taken
-# back again.
-printf 'abc 123\r\nx9 ok&HEAD CHID='"'"'room'"'"' /\r\n&TAIL /\r\n' > "$work/expected.fds"
+# What the keys below make of it: typed on the empty last line (a click below the text
+# puts the caret there), Escape closing the completion list whenever typing opened it, a
+# line break, a character typed and taken back again.
+printf '&HEAD CHID='"'"'room'"'"' /\r\n&TAIL /\r\nabc 123\r\nx9 ok' > "$work/expected.fds"
 journals="$XDG_DATA_HOME/Scorchpad/recovery"
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
@@ -38,7 +38,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # Without a window manager keys reach the window only after a click into it.
   xdotool mousemove --window "$win" 300 300 click 1
   sleep 0.3
-  xdotool key ctrl+Home
   xdotool type --delay 40 "abc 123"
   xdotool key Escape Return
   xdotool type --delay 40 "x9 oz"
