@@ -1,6 +1,7 @@
 // What the recovery journal costs while typing into a 100 MB document: per keystroke
-// (goal: median at most 5 µs), and per second of typing (15 keys, then the one write and
-// sync the program makes about once a second). Each figure is the median of several runs.
+// (goal: median at most 5 µs), and per second of typing (15 keys, then the one write the
+// program makes about once a second; the sync to the disk that follows runs on a thread of
+// the journal's own and is timed apart). Each figure is a median of several runs.
 //   bench_journal [MEGABYTES] [FOLDER]   (default 100 MB, journal in $TMPDIR or /tmp)
 #include <algorithm>
 #include <chrono>
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   // One second of typing: 15 keys, then the write and sync of what they made.
   journal::EditJournal j(folder, "second");
   j.Attach(&doc);
-  std::vector<double> seconds, writes;
+  std::vector<double> seconds, writes, syncs;
   for (int s = 0; s < 30; ++s) {
     const auto start = Clock::now();
     Type(doc, caret, 15);
@@ -103,12 +104,18 @@ int main(int argc, char** argv) {
       std::printf("journal write failed: %s\n", j.LastError().c_str());
       return 1;
     }
-    writes.push_back(Us(Clock::now() - w));
-    seconds.push_back(Us(Clock::now() - start));
+    const auto done = Clock::now();
+    writes.push_back(Us(done - w));
+    seconds.push_back(Us(done - start));
+    // The sync runs on the journal's thread; waited for here only to time it.
+    j.WaitForSync();
+    syncs.push_back(Us(Clock::now() - done));
   }
-  std::printf("one second of typing (15 keys + one write and sync): median %.1f us, p90 %.1f us "
-              "(%.3f%% of a core); the write alone: median %.1f us\n",
+  std::printf("one second of typing on the typing thread (15 keys + one write): median %.1f us, "
+              "p90 %.1f us (%.4f%% of a second); the write alone: median %.1f us\n",
               Median(seconds), Percentile(seconds, 0.9), Median(seconds) / 1e4, Median(writes));
+  std::printf("the sync to the disk, on the journal's own thread: median %.1f us, p90 %.1f us\n",
+              Median(syncs), Percentile(syncs, 0.9));
   std::printf("journal after 30 s of typing: %lld bytes (a save would write %d)\n",
               static_cast<long long>(j.LogBytes()), doc.m_nDocLength);
   j.Remove();

@@ -213,7 +213,54 @@ EditJournal::EditJournal(std::string folder, std::string prefix)
 
 EditJournal::~EditJournal() {
   Detach();
+  if (m_syncer.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(m_syncMutex);
+      m_syncStop = true;
+    }
+    m_syncWake.notify_all();
+    m_syncer.join();
+  }
+  if (m_syncFd >= 0) ::close(m_syncFd);
   if (m_fd >= 0) ::close(m_fd);
+}
+
+void EditJournal::RequestSync() {
+  const int fd = ::dup(m_fd);
+  if (fd < 0) {
+    ::fdatasync(m_fd);  // no descriptor to spare: synced here instead
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_syncMutex);
+    if (m_syncFd >= 0) ::close(m_syncFd);  // not taken yet: this newer one covers it
+    m_syncFd = fd;
+    ++m_syncAsked;
+  }
+  if (!m_syncer.joinable()) m_syncer = std::thread([this] { SyncLoop(); });
+  m_syncWake.notify_one();
+}
+
+void EditJournal::SyncLoop() {
+  std::unique_lock<std::mutex> lock(m_syncMutex);
+  for (;;) {
+    m_syncWake.wait(lock, [this] { return m_syncStop || m_syncFd >= 0; });
+    if (m_syncFd < 0) return;  // stopped, nothing left to sync
+    const int fd = std::exchange(m_syncFd, -1);
+    const std::uint64_t asked = m_syncAsked;
+    lock.unlock();
+    ::fdatasync(fd);
+    ::close(fd);
+    lock.lock();
+    m_syncFinished = asked;
+    m_syncDone.notify_all();
+  }
+}
+
+void EditJournal::WaitForSync() {
+  std::unique_lock<std::mutex> lock(m_syncMutex);
+  const std::uint64_t asked = m_syncAsked;
+  m_syncDone.wait(lock, [&] { return m_syncFinished >= asked || !m_syncer.joinable(); });
 }
 
 void EditJournal::Attach(CLumEditDoc* doc) {
@@ -305,7 +352,7 @@ bool EditJournal::Flush() {
     }
     return false;
   }
-  ::fdatasync(m_fd);
+  RequestSync();
   m_logBytes += std::int64_t(m_pending.size());
   m_pending.clear();
   if (m_doc && m_logBytes > m_compactFloor &&

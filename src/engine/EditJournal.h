@@ -16,9 +16,12 @@
 // keeping every edit before it. The journal's process holds an exclusive lock on it, so a
 // journal nobody holds is one whose program ended without saving.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/EditObserver.h"
@@ -79,9 +82,13 @@ class EditJournal : public IEditObserver {
   void OnSavePoint() override;
 
   bool HasPending() const { return !m_pending.empty(); }
-  // Writes what gathered and syncs it; compacts when due. False (with the reason in
-  // LastError) when the disk refused: the edits stay in memory for the next try.
+  // Writes what gathered, which a killed program no longer loses, and has a thread of the
+  // journal's own sync it to the disk against a power cut (a sync can take tens of
+  // milliseconds, which typing should never wait for); compacts when due. False (with the
+  // reason in LastError) when the disk refused: the edits stay in memory for the next try.
   bool Flush();
+  // Waits until everything written so far is on the disk.
+  void WaitForSync();
   // The journal removed: the edits are saved or were given up by the user.
   void Remove();
 
@@ -111,6 +118,17 @@ class EditJournal : public IEditObserver {
   int m_compactions = 0;
   std::string m_error;
   std::function<void()> m_onPending;
+
+  // The syncing thread: it syncs `m_syncFd` (a duplicate of the journal's descriptor, so
+  // a journal removed or compacted meanwhile never pulls it away) whenever asked.
+  void RequestSync();
+  void SyncLoop();
+  std::thread m_syncer;
+  std::mutex m_syncMutex;
+  std::condition_variable m_syncWake, m_syncDone;
+  int m_syncFd = -1;
+  std::uint64_t m_syncAsked = 0, m_syncFinished = 0;
+  bool m_syncStop = false;
 };
 
 // Reads a journal; false with a message when it is not one at all.

@@ -170,7 +170,9 @@ class Fuzzer {
       Check();
       if (HasFailed()) return;
       // Written about as often as typing makes the program write it.
-      if (m_op % 40 == 0) ASSERT_TRUE(m_journal.Flush()) << m_journal.LastError();
+      if (m_op % 40 == 0) {
+        ASSERT_TRUE(m_journal.Flush()) << m_journal.LastError();
+      }
       if (m_op % 200 == 199) CheckJournal();
     }
     if (!HasFailed()) CheckJournal();
