@@ -76,6 +76,7 @@ void CLumEditDoc::SetModifiedFlag(BOOL modified) {
 }
 
 void CLumEditDoc::DeleteContents() {
+  if (m_pEditObserver) m_pEditObserver->OnTextCleared();
   FreeAllLines();
   ClearUndo();
   m_bNoCompact = 0;

@@ -294,6 +294,13 @@ void EditJournal::Append(char kind, const std::string& payload) {
     m_started = true;
     m_header = CurrentHeader();
     if (m_fd < 0) PutRecord(m_pending, kHeader, HeaderPayload(m_header));
+    if (m_fromEmpty) {
+      // The edits began on an empty text, whatever file the document still names.
+      std::string empty;
+      PutU32(empty, 1);
+      PutBytes(empty, "", 0);
+      PutRecord(m_pending, kSnapshot, empty);
+    }
   }
   PutRecord(m_pending, kind, payload);
   if (first && m_onPending) m_onPending();
@@ -322,6 +329,14 @@ void EditJournal::OnTextDeleted(TextPos from, TextPos to) {
 void EditJournal::OnSavePoint() {
   // The text equals its file again: nothing is left to recover.
   Remove();
+  m_fromEmpty = false;
+}
+
+void EditJournal::OnTextCleared() {
+  // What was journaled applied to text that is gone; a load that follows ends in a save
+  // point, one that fails leaves the text empty.
+  Remove();
+  m_fromEmpty = true;
 }
 
 bool EditJournal::Create() {

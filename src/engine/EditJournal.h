@@ -80,6 +80,7 @@ class EditJournal : public IEditObserver {
   void OnTextInserted(TextPos at, const char* text, int len) override;
   void OnTextDeleted(TextPos from, TextPos to) override;
   void OnSavePoint() override;
+  void OnTextCleared() override;
 
   bool HasPending() const { return !m_pending.empty(); }
   // Writes what gathered, which a killed program no longer loses, and has a thread of the
@@ -110,6 +111,7 @@ class EditJournal : public IEditObserver {
   CLumEditDoc* m_doc = nullptr;
   int m_fd = -1;
   bool m_started = false;  // the header of the current run of edits is in m_pending or written
+  bool m_fromEmpty = false;  // the text was cleared since the last save point: no file under it
   Header m_header;
   std::string m_pending;
   std::int64_t m_logBytes = 0;

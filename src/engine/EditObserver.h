@@ -13,4 +13,6 @@ class IEditObserver {
   virtual void OnTextDeleted(TextPos from, TextPos to) = 0;
   // The document was opened, saved, made new, or undone back to where it was saved.
   virtual void OnSavePoint() = 0;
+  // All text went (before a load, or after one that failed, which leaves it empty).
+  virtual void OnTextCleared() = 0;
 };

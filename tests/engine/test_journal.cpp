@@ -123,6 +123,21 @@ TEST_F(Journal, SavePointEndsItAndTheNextEditStartsAnother) {
   EXPECT_EQ(Text(again), Text(doc));
 }
 
+// A load that failed after the old text went leaves an empty, modified document: what is
+// typed then is restored on an empty text, not on the file the document still names.
+TEST_F(Journal, EditsAfterTheTextWasClearedReplayOnEmptyText) {
+  TextPos caret{0, 0};
+  Type(doc, caret, "lost");
+  doc.DeleteContents();
+  doc.ResetForFile(nullptr);
+  TextPos at{0, 0};
+  Type(doc, at, "new\r\ntext");
+  ASSERT_TRUE(j.Flush());
+  journal::Contents c = ReadBack();
+  EXPECT_TRUE(c.hasSnapshot);
+  EXPECT_EQ(Replayed(c), "new\r\ntext");
+}
+
 TEST_F(Journal, OfferedOnlyWhenNoProgramHoldsIt) {
   const std::string folder = dir.path + "/recovery";
   TextPos caret{0, 0};
