@@ -158,13 +158,24 @@ void CheckSteps(const CMyEditTypeInfo* scheme, const char* text, int len,
       FUZZ_CHECK(!IsBlankByte(*q) && !IsDelimiterAt(scheme, q, end), at);
   }
   // The prefix of whole characters reads nothing past the cut, so it may leave out the last
-  // character before it (a lead byte whose trail lies past the cut, or the first half of
-  // what may be a four-byte character), but never more, and it ends on a boundary.
+  // character before it (a lead byte whose trail lies past the cut, or the first part of
+  // what may be a four-byte character), but never more, and it ends on a boundary. At the
+  // line's end it cannot know that nothing follows: there it is held to the boundaries of
+  // the line continued by a digit, the byte that completes the most four-byte characters
+  // (lead, digit, lead at the end is one of them then, not two).
+  std::string continued(text ? text : "", std::size_t(len));
+  continued += '0';
+  const std::vector<int> cb = Boundaries(continued.data(), len + 1);
   for (int n = 0, k = 0; n <= len; ++n) {
     while (k + 1 < int(b.size()) && b[std::size_t(k) + 1] <= n) ++k;
     if (!Sampled(std::size_t(n), std::size_t(len) + 1)) continue;
     const int whole = CountWholeCharBytes(text, n);
-    const int floor = b[std::size_t(k > 0 ? k - 1 : 0)];
+    int floor = b[std::size_t(k > 0 ? k - 1 : 0)];
+    if (n == len) {
+      std::size_t c = 0;
+      while (c + 1 < cb.size() && cb[c + 1] <= n) ++c;
+      floor = std::min(floor, cb[c > 0 ? c - 1 : 0]);
+    }
     FUZZ_CHECK(onBoundary(text + whole) && whole <= n && whole >= floor,
                "prefix " + std::to_string(n));
   }

@@ -29,6 +29,7 @@
 #include "app/PrintLoop.h"
 #include "app/CurvesPanel.h"
 #include "app/ProblemsPanel.h"
+#include "app/RecoveryKeeper.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
 #include "app/RunSetup.h"
@@ -149,6 +150,7 @@ struct CCinderApp::Objects {
   const CMainFrame* frame = nullptr;
   QtDocumentHost host{frame};
   DocumentHost* previousHost = nullptr;
+  std::unique_ptr<CRecoveryKeeper> recovery;  // unsaved edits journaled, offered after a crash
 };
 
 CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
@@ -164,6 +166,7 @@ CCinderApp::~CCinderApp() {
   m_runSetup = nullptr;
   m_curvesPanel = nullptr;
   m_checking = nullptr;
+  m_objects->recovery.reset();
   m_frame.reset();
   m_objects->frame = nullptr;
   m_view.reset();
@@ -253,6 +256,16 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
     if (!m_startWindow(path))
       m_objects->host.ReportError("无法为“" + path + "”打开新窗口。");
   }
+  m_objects->recovery->OfferRestore(
+      [this](const std::string& path) {
+        if (!path.empty()) return OpenDocumentFile(path);
+        if (!SaveModified() || !Document()->NewDocumentFile()) return false;
+        return true;
+      },
+      [this] {
+        Document()->RefreshViews(1);
+        UpdateFrameTitle();
+      });
   return true;
 }
 
@@ -356,6 +369,7 @@ bool CCinderApp::CreateTemplateObjects() {
   });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
+  m_objects->recovery = std::make_unique<CRecoveryKeeper>(Document(), m_frame.get());
   return true;
 }
 
@@ -435,6 +449,8 @@ void CCinderApp::CenterAndShow() {
 
 [[noreturn]] void CCinderApp::ExitInstance(int code) {
   SaveStdProfileSettings();
+  // Ended as the user chose (the save question answered): no edit is left to recover.
+  if (code == 0 && m_objects->recovery) m_objects->recovery->EndCleanly();
   std::fflush(nullptr);
   std::_Exit(code);
 }

@@ -72,9 +72,11 @@ int CLumEditDoc::ResetForFile(const char*) {
 void CLumEditDoc::SetModifiedFlag(BOOL modified) {
   if (!modified) m_nSavePos = m_nUndoPos;
   CDocument::SetModifiedFlag(modified);
+  if (!modified && m_pEditObserver) m_pEditObserver->OnSavePoint();
 }
 
 void CLumEditDoc::DeleteContents() {
+  if (m_pEditObserver) m_pEditObserver->OnTextCleared();
   FreeAllLines();
   ClearUndo();
   m_bNoCompact = 0;
@@ -84,6 +86,7 @@ void CLumEditDoc::DeleteContents() {
   m_nLogicalLines = 1;
   m_nDocLength = 0;
   m_nSignature = -1;  // loading sets it again
+  m_nStrayByte = -1;
 }
 
 void CLumEditDoc::OnChangedViewList() {

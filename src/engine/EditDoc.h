@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "engine/EditLine.h"
+#include "engine/EditObserver.h"
 #include "engine/FileCodec.h"  // ENC_* (m_nEncoding, m_nForcedEncoding)
 #include "engine/IEditView.h"
 #include "engine/UndoRecord.h"
@@ -61,6 +62,9 @@ class CLumEditDoc : public CDocument {
   // -1 not loaded from one. Saving writes it back only when the file had it; a text not
   // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
   int m_nSignature;
+  // The last byte of a UTF-16 file of odd length (0-255), which belongs to no unit; -1 none.
+  // Written back after the text, so a plain save keeps such a file byte for byte.
+  int m_nStrayByte = -1;
   BOOL m_bLooksBinary;  // the last file read as ANSI held NUL bytes or many control bytes
   int m_nLogicalLines;
   int m_nDocLength;       // bytes, each line break counted as m_nEolSize
@@ -86,6 +90,14 @@ class CLumEditDoc : public CDocument {
   BOOL m_bGroupStart;
   UndoRecord* m_pUndo;
   TextBlock* m_pUndoBlocks;
+
+  // Told of every edit and save point (see EditObserver.h); null when nobody follows.
+  IEditObserver* m_pEditObserver = nullptr;
+  // The logical form of a display position, worked out only while someone follows.
+  TextPos LogicalForObserver(TextPos pos) const {
+    if (m_pEditObserver) ToLogicalPos(pos);
+    return pos;
+  }
 
   // ---- Hooks added to the framework's ---------------------------------------------------
   virtual int OnEngineNotify(int code, int value);

@@ -38,6 +38,7 @@ class NoCompactScope {
 }  // namespace
 
 void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView* view) {
+  const TextPos journaled = LogicalForObserver(pos);
   const TextPos passed = pos;
   int breaks = 0;
   for (int i = FindBreak(text, len, 0); i < len; i = FindBreak(text, len, i + 2)) ++breaks;
@@ -139,9 +140,11 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
   }
   AddLength(delta);
   pos = np;
+  if (m_pEditObserver) m_pEditObserver->OnTextInserted(journaled, text, len);
 }
 
 void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
+  const TextPos journaledFrom = LogicalForObserver(from), journaledTo = LogicalForObserver(to);
   TextPos q = from;
   TextPos s = to;
   ToHeadLine(q);
@@ -216,4 +219,5 @@ void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
   }
   AddLength(-removed);
   from = q;
+  if (m_pEditObserver) m_pEditObserver->OnTextDeleted(journaledFrom, journaledTo);
 }

@@ -105,6 +105,8 @@ void CLumEditDoc::Serialize(CArchive& ar) {
     default: m_nSignature = -1; break;
   }
   if (encoding == ENC_ANSI) m_bLooksBinary = LooksBinary(map.Bytes(), int(map.nSize));
+  const bool utf16 = encoding == ENC_UTF16LE || encoding == ENC_UTF16BE;
+  m_nStrayByte = utf16 && size % 2 != 0 ? int(head[size - 1]) : -1;
   switch (encoding) {
     case ENC_UTF8: LoadUtf8(map); break;
     case ENC_UTF16LE: LoadUtf16Le(map); break;
@@ -161,8 +163,12 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   const std::size_t size = std::size_t(map.nSize);
 
   // A file read as ANSI that begins like a UTF-16 one keeps its bytes exactly: its lines
-  // end only at breaks of the style it will be written with (see StartsLikeUtf16).
-  const bool keepBreaks = m_nEncoding == ENC_ANSI && StartsLikeUtf16(data, size);
+  // end only at breaks of the style it will be written with (see StartsLikeUtf16). So
+  // does one with NUL bytes (m_bLooksBinary, worked out just before): UTF-16 without a
+  // signature is told by its NUL bytes and its even length, and breaks written in one
+  // style could make the length even and the file reopen as UTF-16.
+  const bool keepBreaks =
+      m_nEncoding == ENC_ANSI && (StartsLikeUtf16(data, size) || m_bLooksBinary);
   int keptStyle = EOL_CRLF;
   if (keepBreaks) {
     EolCounts c = ScanLines(data, size, [](const char*, int, int) {});
@@ -338,6 +344,10 @@ void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
     }
     if (breakFollows) ar.Write(eol, UINT(eolUnits) * 2);
   });
+  if (doc.m_nStrayByte >= 0) {
+    const BYTE stray = BYTE(doc.m_nStrayByte);
+    ar.Write(&stray, 1);
+  }
 }
 
 }  // namespace

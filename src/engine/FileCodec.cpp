@@ -96,7 +96,10 @@ inline int NarrowAscii8(const char16_t* src, int n, char* dst, int dstRoom) {
 }
 
 bool Utf16SignatureScan(const BYTE* data, int len, char16_t signature) {
-  if (!data || len < 2 || len % 2 != 0) return false;
+  if (!data || len < 2) return false;
+  // One byte too many (a file cut or appended to by a tool that counted bytes) does not
+  // make the units before it any less UTF-16; the loader keeps that byte for the save.
+  len &= ~1;
   auto unit = [data](int i) { return char16_t(data[i] | (data[i + 1] << 8)); };
   if (unit(0) != signature) return false;
   int i = 2;

@@ -23,8 +23,8 @@ bool IsValidUtf8(const BYTE* data, int len);
 // NUL is not UTF-8. The first such line must be well formed, and then all the rest too.
 bool IsUtf8Text(const BYTE* data, int len);
 
-// FF FE (or FE FF) followed by an even number of bytes in which no unit is a second
-// signature or a NUL.
+// FF FE (or FE FF) followed by units of which none is a second signature or a NUL; a last
+// odd byte after them is left out of the test (see CLumEditDoc::m_nStrayByte).
 bool HasUtf16LeSignature(const BYTE* data, int len);
 bool HasUtf16BeSignature(const BYTE* data, int len);
 

@@ -617,6 +617,11 @@ void CLumEditView::RemoveRange(TextPos from, TextPos to, bool notify) {
   if (to.nLine < from.nLine) std::swap(from, to);
   m_pEditDoc->RecordDeletion(from, to);
   m_pEditDoc->DeleteText(from, to, notify ? this : nullptr);
+  // The bytes that meet at the gap can pair differently than before (lead and digit on
+  // each side make one character of four): the caret then goes after that character.
+  if (!notify) return;
+  const TextPos edge = syntax::SnapToCharBoundary(m_pEditDoc->m_pLines, m_pEditDoc->m_nLines, m_caret);
+  if (!(edge == m_caret)) MoveCaretTo(edge.nOffset, edge.nLine);
 }
 
 void CLumEditView::ReplaceRange(TextPos& from, TextPos to, const char* data, int len, bool notify) {

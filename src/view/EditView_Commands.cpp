@@ -229,6 +229,8 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
   }
   if (!done) return 0;
   ClampCaret();
+  // Text taken out or put back can make its neighbours pair into another character.
+  m_caret = syntax::SnapToCharBoundary(doc->m_pLines, doc->m_nLines, m_caret);
   const bool same = doc->m_nLines == linesBefore;
   UpdateViews(same ? UV_SAME_LINES : UV_LINES_CHANGED, 0, same ? doc->m_nLines - 1 : -1);
   MoveCaretTo(m_caret.nOffset, m_caret.nLine);

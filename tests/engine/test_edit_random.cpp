@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -12,10 +13,12 @@
 
 #include "EditTestUtil.h"
 #include "engine/EditDoc.h"
+#include "engine/EditJournal.h"
 #include "base/EditGlobals.h"
 #include "platform/CodePage.h"
 #include "engine/TextBlocks.h"
 #include "engine/Undo.h"
+#include "support/TempDir.h"
 #include "support/UndoModel.h"
 
 using namespace edittest;
@@ -62,6 +65,45 @@ struct Config {
   int undoLimit, undoGrow;
 };
 
+// The document's logical lines; a line may hold a CR byte right before an LF byte.
+std::vector<std::string> LogicalLines(const CLumEditDoc& doc) { return Lines(doc); }
+
+// A document holding exactly `lines`: their CR LF pairs are inserted in two pieces so that
+// none is taken for a break.
+void FillLines(CLumEditDoc& doc, const std::vector<std::string>& lines) {
+  doc.ResetForFile(nullptr);
+  TextPos at{0, 0};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) doc.InsertText(at, "\r\n", 2, nullptr);
+    const std::string& l = lines[i];
+    for (std::size_t from = 0; from < l.size();) {
+      std::size_t pair = l.find("\r\n", from);
+      std::size_t end = pair == std::string::npos ? l.size() : pair + 1;
+      doc.InsertText(at, l.data() + from, int(end - from), nullptr);
+      from = end;
+    }
+  }
+  doc.ClearUndo();
+  doc.SetModifiedFlag(0);
+}
+
+// The recovery journal following the document, and the text of its last save point, which
+// replaying the journal starts from.
+class BaseJournal : public journal::EditJournal {
+ public:
+  BaseJournal(const std::string& folder, CLumEditDoc& doc) : EditJournal(folder, "random"), m_doc(doc) {}
+  void OnSavePoint() override {
+    EditJournal::OnSavePoint();
+    base = LogicalLines(m_doc);
+    ++savePoints;
+  }
+  std::vector<std::string> base{""};
+  int savePoints = 0;
+
+ private:
+  CLumEditDoc& m_doc;
+};
+
 class Fuzzer {
  public:
   Fuzzer(const Config& cfg, unsigned long seed) : m_cfg(cfg), m_rng(std::uint32_t(seed)) {
@@ -70,6 +112,35 @@ class Fuzzer {
     m_doc.m_nEolType = cfg.eolSize == 1 ? 1 : 0;
     m_doc.m_nUndoLimit = cfg.undoLimit;
     m_doc.m_nUndoGrow = cfg.undoGrow;
+    // Small enough that the runs compact the journal now and then.
+    m_journal.SetCompaction(1024, 1);
+    m_journal.Attach(&m_doc);
+  }
+  ~Fuzzer() { m_journal.Detach(); }
+
+  // Replays what the journal holds on the text of the last save point, as a start after a
+  // crash does, and compares with the document.
+  void CheckJournal() {
+    ASSERT_TRUE(m_journal.Flush()) << m_journal.LastError();
+    ++journalChecks;
+    if (!m_doc.IsModified()) {
+      // Undone back to the save point, or just saved: nothing to keep.
+      ASSERT_FALSE(m_journal.FileExists()) << "op " << m_op;
+      return;
+    }
+    ASSERT_TRUE(m_journal.FileExists()) << "op " << m_op;
+    journal::Contents c;
+    std::string error;
+    ASSERT_TRUE(journal::Read(m_journal.FilePath(), c, &error)) << error;
+    ASSERT_FALSE(c.cutShort) << "op " << m_op;
+    CLumEditDoc again;
+    FillLines(again, m_journal.base);
+    again.m_nEolSize = m_doc.m_nEolSize;
+    again.m_nEolType = m_doc.m_nEolType;
+    ASSERT_TRUE(journal::Replay(c, again, &error)) << "op " << m_op << ": " << error;
+    ASSERT_EQ(LogicalLines(again), LogicalLines(m_doc)) << "op " << m_op;
+    ASSERT_TRUE(again.IsModified());
+    replayedEdits += long(c.edits.size());
   }
 
   void Run(long count) {
@@ -98,10 +169,20 @@ class Fuzzer {
       }
       Check();
       if (HasFailed()) return;
+      // Written about as often as typing makes the program write it.
+      if (m_op % 40 == 0) {
+        ASSERT_TRUE(m_journal.Flush()) << m_journal.LastError();
+      }
+      if (m_op % 200 == 199) CheckJournal();
     }
+    if (!HasFailed()) CheckJournal();
   }
 
   int undos = 0, redos = 0, wholeDeletes = 0, viewEdits = 0;
+  int journalChecks = 0;
+  long replayedEdits = 0;
+  int Compactions() const { return m_journal.Compactions(); }
+  int SavePoints() const { return m_journal.savePoints; }
   int Merges() const { return m_history.merges; }
   int Halvings() const { return m_history.halvings; }
   int rawPairStates = 0;  // checks made while a line held a CR byte right before an LF byte
@@ -456,6 +537,8 @@ class Fuzzer {
   Config m_cfg;
   std::mt19937 m_rng;
   CountingDoc m_doc;
+  TempDir m_journalDir{"journal"};
+  BaseJournal m_journal{m_journalDir.path, m_doc};
   CaretView m_view;
   std::string m_text;
   UndoModel<std::string> m_history{m_text};
@@ -490,6 +573,14 @@ TEST_P(RandomEdits, MatchTheModel) {
   if (GetParam().undoLimit < 1000) {
     EXPECT_GT(f.Halvings(), 0);
   }
+  RecordProperty("journalChecks", f.journalChecks);
+  RecordProperty("replayedEdits", int(f.replayedEdits));
+  RecordProperty("compactions", f.Compactions());
+  std::printf("journal: %d checks, %ld edits replayed, %d compactions\n", f.journalChecks,
+              f.replayedEdits, f.Compactions());
+  EXPECT_GT(f.Compactions(), 0);
+  EXPECT_GT(f.SavePoints(), 0);
+  EXPECT_GT(f.replayedEdits, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edit, RandomEdits,

@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"Utf16Le", std::string("\xFF\xFE" "A\0", 4), ENC_UTF16LE},
         DetectCase{"Utf16LeSignatureOnly", "\xFF\xFE", ENC_UTF16LE},
         DetectCase{"Utf16LeNulUnit", std::string("\xFF\xFE" "A\0\0\0", 6), ENC_ANSI},
-        DetectCase{"Utf16LeOddLength", std::string("\xFF\xFE" "A\0B", 5), ENC_ANSI},
+        // One byte past the last unit does not undo the signature; the loader keeps it.
+        DetectCase{"Utf16LeOddLength", std::string("\xFF\xFE" "A\0B", 5), ENC_UTF16LE},
+        DetectCase{"Utf16LeOddLengthNulUnit", std::string("\xFF\xFE" "\0\0B", 5), ENC_ANSI},
         DetectCase{"Utf16LeSecondSignature", std::string("\xFF\xFE\xFF\xFE", 4), ENC_ANSI},
         DetectCase{"Utf16Be", std::string("\xFE\xFF\0A", 4), ENC_UTF16BE},
         DetectCase{"Utf16BeNulUnit", std::string("\xFE\xFF\0A\0\0", 6), ENC_ANSI},

@@ -172,19 +172,33 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"Utf16LeSignatureOnly", "\xFF\xFE", ENC_UTF16LE, {""}, 0, ""},
         RoundTrip{"Utf16LeNulUnitIsAnsi", std::string("\xFF\xFE" "A\0\0\0", 6), ENC_ANSI,
                   {std::string("\xFF\xFE" "A\0\0\0", 6)}, 0, ""},
-        RoundTrip{"Utf16LeOddLengthIsAnsi", std::string("\xFF\xFE" "A\0B", 5), ENC_ANSI,
-                  {std::string("\xFF\xFE" "A\0B", 5)}, 0, ""},
+        // One byte past the last unit: still UTF-16, and the byte is written back after
+        // the text, the line break and a character of four bytes in front of it.
+        RoundTrip{"Utf16LeOddLengthKeepsItsStrayByte",
+                  std::string("\xFF\xFE" "H\0E\0\r\0\n\0" "A\0B", 13), ENC_UTF16LE,
+                  {"HE", "A"}, 0, ""},
+        RoundTrip{"Utf16BeOddLengthKeepsItsStrayByte",
+                  std::string("\xFE\xFF\xD8\x3D\xDE\x00\0\n\0", 9), ENC_UTF16BE,
+                  {"\x94\x39\xFC\x36", ""}, 1, ""},
         RoundTrip{"Utf16Be", std::string("\xFE\xFF\0A\0\r\0\n\x4E\x2D\x65\x87", 12),
                   ENC_UTF16BE, {"A", kGbk}, 0, ""},
-        // ANSI only for its odd length: breaks of one style would make it read as UTF-16
+        // ANSI only for its NUL unit: breaks of one style could make it read as UTF-16
         // (FF FE 0D 0A 0D 0A), so it ends lines only at its winning style's breaks and is
         // written back as it was. Found by fuzzing.
-        RoundTrip{"AnsiLikeUtf16LeKeepsItsBreaks", "\xFF\xFE\r\n\n", ENC_ANSI,
-                  {"\xFF\xFE", "\n"}, 0, ""},
-        RoundTrip{"AnsiLikeUtf16BeKeepsItsBreaks", "\xFE\xFF" "a\rb\n\n", ENC_ANSI,
-                  {"\xFE\xFF" "a\rb", "", ""}, 1, ""},
-        RoundTrip{"AnsiLikeUtf16BeKeepsItsCrLf", "\xFE\xFF\r\n\n", ENC_ANSI,
-                  {"\xFE\xFF", "\n"}, 0, ""}),
+        RoundTrip{"AnsiLikeUtf16LeKeepsItsBreaks", std::string("\xFF\xFE\r\n\0\0\n", 7),
+                  ENC_ANSI, {"\xFF\xFE", std::string("\0\0\n", 3)}, 0, ""},
+        RoundTrip{"AnsiLikeUtf16BeKeepsItsBreaks", std::string("\xFE\xFF" "a\rb\n\0\0\n", 9),
+                  ENC_ANSI, {"\xFE\xFF" "a\rb", std::string("\0\0", 2), ""}, 1, ""},
+        RoundTrip{"AnsiLikeUtf16BeKeepsItsCrLf", std::string("\xFE\xFF\r\n\0\0\n", 7),
+                  ENC_ANSI, {"\xFE\xFF", std::string("\0\0\n", 3)}, 0, ""},
+        // ANSI with NUL bytes and an odd length: its lone LF written as CR LF would make
+        // it the even-length, half-ASCII units of unsigned UTF-16, and a later save would
+        // rewrite it as such. Found by fuzzing.
+        RoundTrip{"AnsiWithNulBytesKeepsItsBreaks",
+                  std::string("\xE7HA\0B\0\r\nC\0\r\nD\0\nE\0", 17), ENC_ANSI,
+                  {std::string("\xE7HA\0B\0", 6), std::string("C\0", 2),
+                   std::string("D\0\nE\0", 5)},
+                  0, ""}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
 
 // Files nobody on the project wrote: opened and saved without an edit, every byte comes

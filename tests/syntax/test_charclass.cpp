@@ -93,6 +93,13 @@ TEST(CharStep, FourByteCharactersAreOneCharacter) {
   EXPECT_EQ(CountWholeCharBytes(t.data(), 5), 2);
   EXPECT_EQ(CountWholeCharBytes(t.data(), 6), 6);
   EXPECT_EQ(CountWholeCharBytes("\x81\x30\x41", 3), 3);  // no lead after the digit: a pair
+  // Lead, digit, lead at the cut (the fuzzed line "... 31 E8 30 81"): stepping forward over
+  // just these bytes makes a pair and a lone lead, but a digit after them would make one
+  // character of four, so both stay out; the line continued shows why.
+  const std::string cut = "\xA1\x47" "1\xE8\x30\x81";
+  EXPECT_EQ(CountWholeCharBytes(cut.data(), 6), 3);
+  const std::string more = cut + "0";
+  EXPECT_EQ(GetNextCharPos(more.data() + 3, more.data() + 7), more.data() + 7);
   LineArray lines;
   lines.Add(t);
   for (int off = 3; off <= 6; ++off)
