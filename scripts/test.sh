@@ -16,7 +16,9 @@ ctest --test-dir "$root/build-asan" --output-on-failure
 
 # The Qt tests under the same checkers, in a folder of their own so that the core's
 # sanitizer build above stays toolkit-free; only the Qt test program and the program it
-# starts are built there. The toolkit's own leaks are named in lsan-qt.supp.
+# starts are built there. The toolkit's own leaks are named in lsan-qt.supp. Opt-in
+# (SCORCHPAD_QT_SANITIZE=1) until a full run has shown which of its leaks need naming.
+[ "${SCORCHPAD_QT_SANITIZE:-0}" = 1 ] || exit 0
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$root/build-asan-qt" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
