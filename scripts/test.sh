@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then the core tests again under ASan and UBSan.
+# Builds and runs every test, then the core tests and the Qt tests again under ASan and UBSan.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -13,3 +13,16 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build-asan" --output-on-failure
+
+# The Qt tests under the same checkers, in a folder of their own so that the core's
+# sanitizer build above stays toolkit-free; only the Qt test program and the program it
+# starts are built there. The toolkit's own leaks are named in lsan-qt.supp. Opt-in
+# (SCORCHPAD_QT_SANITIZE=1) until a full run has shown which of its leaks need naming.
+[ "${SCORCHPAD_QT_SANITIZE:-0}" = 1 ] || exit 0
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$root/build-asan-qt" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DSCORCHPAD_WITH_QT=ON -DSCORCHPAD_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan-qt" --target test_qt -j "$(nproc)"
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan-qt.supp:print_suppressions=0
+ctest --test-dir "$root/build-asan-qt" -R '^qt\.' --output-on-failure

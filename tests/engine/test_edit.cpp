@@ -40,6 +40,9 @@ TEST_P(InsertTable, SplitsOnlyAtCrLf) {
   EXPECT_FALSE(doc.m_pLines[doc.m_nLines - 1].flags & ELF_HAS_EOL);
 }
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Edit, InsertTable,
     ::testing::Values(

@@ -583,6 +583,12 @@ TEST_P(RandomEdits, MatchTheModel) {
   EXPECT_GT(f.replayedEdits, 0);
 }
 
+// Failure messages name the configuration rather than dumping its bytes.
+void PrintTo(const Config& c, std::ostream* os) {
+  *os << "eol " << c.eolSize << " lone byte " << int(c.loneByte) << " undo limit " << c.undoLimit
+      << " grow " << c.undoGrow;
+}
+
 INSTANTIATE_TEST_SUITE_P(Edit, RandomEdits,
                          ::testing::Values(Config{2, '\r', 16384, 2048},
                                            Config{1, '\n', 64, 16},

@@ -34,6 +34,9 @@ TEST_P(Detect, Encoding) {
   EXPECT_EQ(DetectEncoding(B(c.bytes), L(c.bytes)), c.encoding);
 }
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, Detect,
     testing::Values(

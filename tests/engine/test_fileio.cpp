@@ -140,6 +140,9 @@ TEST_P(LoadSave, Bytes) {
   EXPECT_EQ(m_host.busyShown, 2);  // the read and the write
 }
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadSave,
     testing::Values(
@@ -239,6 +242,9 @@ TEST_P(PlainSave, KeepsEveryByte) {
 }
 
 const std::u16string kWideLines = std::u16string(u"&HEAD CHID='") + kWideText + u"' /\r\n! 墙\r\n";
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const Untouched& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlainSave,

@@ -77,6 +77,9 @@ TEST_P(WrapLineTest, CutsTheLineIntoTheseSegments) {
   EXPECT_EQ(s.startCol, c.startCol);
 }
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Columns, WrapLineTest,
     ::testing::Values(

@@ -49,6 +49,9 @@ TEST_P(Faults, EachFixtureReportsItsOneFaultWhereItIs) {
   EXPECT_FALSE(d.message.empty());
 }
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Check, Faults,
     ::testing::Values(
