@@ -12,10 +12,6 @@ namespace scenario {
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool EndsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -225,15 +221,14 @@ CompletionContext CompletionContextAt(const InputModel& model, int line, std::st
   column = std::clamp(column, 0, int(text.size()));
   // The record the caret stands in: the model's, or one that starts on this very line (just
   // typed, the model not yet read again).
+  // The record the caret stands in. On the line that opens it, the line itself says which
+  // (the model may not have read what was just typed).
   const InputRecord* rec = model.RecordAt(line);
   int from = 0;
   std::string group;
-  if (rec) {
+  if (rec && rec->firstLine != line) {
     group = Upper(rec->Group());
-    if (rec->firstLine == line) from = rec->column;
-    if (rec->firstLine == line && column <= rec->column + rec->groupLength + 1) return ctx;
-  }
-  if (!rec) {
+  } else {
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos || text[i] != '&') return ctx;
     std::size_t j = i + 1;
