@@ -24,6 +24,7 @@
 #include "app/Language.h"
 #include "app/MainFrame.h"
 #include "app/PrintLoop.h"
+#include "app/Navigator.h"
 #include "app/ProblemsPanel.h"
 #include "app/Resources.h"
 #include "app/RunPanel.h"
@@ -275,6 +276,7 @@ bool CCinderApp::CreateTemplateObjects() {
     m_view->SelectRange(from.nLine, from.nOffset, to.nLine, to.nOffset);
     if (m_host) m_host->setFocus();
   });
+  m_navigator = new CNavigator(m_frame.get(), m_view.get(), m_host, m_checking);
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   return true;
@@ -371,6 +373,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
     case ID_VIEW_WORD_WRAP:
+    case ID_VIEW_OUTLINE:
       return true;
     default:
       break;
@@ -405,6 +408,9 @@ void CCinderApp::OnCommand(UINT id) {
       break;
     case ID_SCENARIO_CHECK:
       if (m_checking) m_checking->CheckNow();
+      break;
+    case ID_VIEW_OUTLINE:
+      if (m_navigator) m_navigator->ShowOutline();
       break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();

@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 
 class CMainFrame;
+class CNavigator;
 class CRunPanel;
 class CScenarioChecking;
 class CCinderView;
@@ -75,6 +76,7 @@ class CCinderApp {
   qtplatform::QtViewHost* ViewHost() const { return m_host; }
   CRunPanel* RunPanel() const { return m_runPanel; }
   CScenarioChecking* Checking() const { return m_checking; }
+  CNavigator* Navigator() const { return m_navigator; }
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -107,6 +109,7 @@ class CCinderApp {
   qtplatform::QtViewHost* m_host = nullptr;  // owned by the frame
   CRunPanel* m_runPanel = nullptr;           // owned by the frame
   CScenarioChecking* m_checking = nullptr;   // owned by the frame
+  CNavigator* m_navigator = nullptr;        // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
   QString m_offeredPdf;  // the PDF name the print dialog was last offered by us
 };

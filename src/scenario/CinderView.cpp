@@ -287,7 +287,10 @@ void CCinderView::BeforeTyping(char c) {
   const std::string prefix =
       word.empty() || prev == ' ' || prev == '\t' ? std::string(1, c) : word + c;
   if (c == ' ') {
-    const std::string hint = m_completion.GetHintFor(word);
+    std::string hint = m_completion.GetHintFor(word);
+    // A template's title typed whole, now inside the record it opens: its hint still comes
+    // from the templates.
+    if (hint.empty() && !m_sourceKey.empty()) hint = CCompletionDialog::HintIn(m_fileEntries, word);
     if (!hint.empty()) ShowHint(hint);
     else m_hint.Hide();
   } else if (m_hint.IsVisible()) {
@@ -469,18 +472,16 @@ void CCinderView::OnRButtonUp(UINT flags, POINT pt) {
 
 // ---- Navigation by ID ------------------------------------------------------------------
 
-namespace {
-
-// Changes whenever the text changes: an edit, an undo or redo, a load.
-std::uint64_t TextStamp(const CLumEditDoc& doc) {
+std::uint64_t CCinderView::TextStamp() const {
+  const CLumEditDoc* d = GetEditDoc();
+  if (!d) return 0;
+  const CLumEditDoc& doc = *d;
   std::uint64_t h = std::uint64_t(doc.m_nDocLength);
   for (std::uint64_t v : {std::uint64_t(doc.m_nLines), std::uint64_t(doc.m_nUndoPos),
                           std::uint64_t(doc.m_nUndoCount), std::uint64_t(uintptr_t(doc.m_pLines))})
     h = h * 1000003u ^ v;
   return h;
 }
-
-}  // namespace
 
 const scenario::InputModel& CCinderView::Model() {
   const CLumEditDoc* doc = GetEditDoc();
@@ -489,12 +490,27 @@ const scenario::InputModel& CCinderView::Model() {
     m_modelStamp = ~std::uint64_t(0);
     return m_model;
   }
-  const std::uint64_t stamp = TextStamp(*doc);
+  const std::uint64_t stamp = TextStamp();
   if (stamp != m_modelStamp) {
     m_model = scenario::ReadDocumentModel(*doc);
     m_modelStamp = stamp;
+    ++m_modelGeneration;
   }
   return m_model;
+}
+
+std::string CCinderView::HoverTextAt(POINT pt, int* marginLine) {
+  *marginLine = -1;
+  CLumEditDoc* doc = GetEditDoc();
+  if (!doc || !doc->m_pLines || doc->m_nLines <= 0) return {};
+  int x = 0, y = 0;
+  TextPos pos = PointToPos(pt, x, y);
+  doc->ToLogicalPos(pos);
+  if (pt.x < doc->m_nGutterWidth) {
+    *marginLine = pos.nLine;
+    return {};
+  }
+  return scenario::HoverText(Model(), pos.nLine, pos.nOffset);
 }
 
 std::optional<scenario::IdAt> CCinderView::IdAt(int logicalLine, int offset) {

@@ -80,6 +80,13 @@ class CCinderView : public CLumEditView {
   // ---- Navigation by ID --------------------------------------------------------------
   // The document as the simulator reads it, read again when the text changed since.
   const scenario::InputModel& Model();
+  // Changes whenever the text changes (an edit, undo, redo, a load); cheap.
+  std::uint64_t TextStamp() const;
+  // Raised each time Model() read the text again.
+  std::uint64_t ModelGeneration() const { return m_modelGeneration; }
+  // What resting the mouse at `pt` shows (code-page text, see scenario::HoverText). In the
+  // line-number margin it is the window's to say: `*marginLine` gets the logical line there.
+  std::string HoverTextAt(POINT pt, int* marginLine);
   // The ID at the caret (or at a logical position), if one stands there.
   std::optional<scenario::IdAt> IdAtCaret();
   std::optional<scenario::IdAt> IdAt(int logicalLine, int offset);
@@ -138,6 +145,7 @@ class CCinderView : public CLumEditView {
   int m_ctxLine = -1, m_ctxWordStart = 0;      // where that list's word starts
   scenario::InputModel m_model;
   std::uint64_t m_modelStamp = ~std::uint64_t(0);
+  std::uint64_t m_modelGeneration = 0;
   std::function<void()> m_onReferences, m_onRename;
   HFONT m_displayFont = nullptr;
 };
