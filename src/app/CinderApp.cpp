@@ -28,6 +28,7 @@
 #include "app/MainFrame.h"
 #include "app/PrintLoop.h"
 #include "app/CurvesPanel.h"
+#include "app/Navigator.h"
 #include "app/ProblemsPanel.h"
 #include "app/RecoveryKeeper.h"
 #include "app/Resources.h"
@@ -367,6 +368,7 @@ bool CCinderApp::CreateTemplateObjects() {
     doc->LogicalToDisplay(at);
     m_view->SelectRange(at.nLine, at.nOffset, at.nLine, at.nOffset);
   });
+  m_navigator = new CNavigator(m_frame.get(), m_view.get(), m_host, m_checking);
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   m_objects->recovery = std::make_unique<CRecoveryKeeper>(Document(), m_frame.get());
@@ -477,6 +479,7 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
     case ID_VIEW_WORD_WRAP:
+    case ID_VIEW_OUTLINE:
       return true;
     default:
       break;
@@ -518,6 +521,9 @@ void CCinderApp::OnCommand(UINT id) {
       break;
     case ID_VIEW_CURVES:
       if (m_curvesPanel) m_curvesPanel->Show();
+      break;
+    case ID_VIEW_OUTLINE:
+      if (m_navigator) m_navigator->ShowOutline();
       break;
     case ID_APP_EXIT:
       if (m_frame) m_frame->close();

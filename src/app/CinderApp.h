@@ -15,6 +15,7 @@
 
 class CMainFrame;
 class CCurvesPanel;
+class CNavigator;
 class CRunPanel;
 class CRunSetup;
 class CThreeViewLink;
@@ -90,6 +91,7 @@ class CCinderApp {
   CCurvesPanel* CurvesPanel() const { return m_curvesPanel; }
   CScenarioChecking* Checking() const { return m_checking; }
   CThreeViewLink* ThreeView() const { return m_three; }
+  CNavigator* Navigator() const { return m_navigator; }
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -128,6 +130,7 @@ class CCinderApp {
   CCurvesPanel* m_curvesPanel = nullptr;     // owned by the frame
   CScenarioChecking* m_checking = nullptr;   // owned by the frame
   CThreeViewLink* m_three = nullptr;         // owned by the frame
+  CNavigator* m_navigator = nullptr;        // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
   QString m_offeredPdf;  // the PDF name the print dialog was last offered by us
 };

@@ -1,5 +1,7 @@
 #include "app/Resources.h"
 
+#include "scenario/CinderView.h"  // the navigation commands
+
 #include <utility>
 
 #include "app/RunSetup.h"
@@ -28,12 +30,17 @@ const std::vector<MenuPopup>& MainMenu() {
         {ID_EDIT_SELECT_ALL, "全选(&A)\tCtrl+A"},
         {0, ""},
         {ID_EDIT_FIND, "查找(&F)\tCtrl+F"},
-        {ID_EDIT_REPLACE, "替换(&R)\tCtrl+H"}}},
+        {ID_EDIT_REPLACE, "替换(&R)\tCtrl+H"},
+        {0, ""},
+        {ID_NAV_DEFINITION, "转到定义(&D)\tF12"},
+        {ID_NAV_REFERENCES, "查找引用(&G)\tShift+F12"},
+        {ID_NAV_RENAME, "重命名(&M)...\tCtrl+Shift+R"}}},
       {"查看(&V)",
        {{ID_VIEW_TOOLBAR, "工具栏(&T)"},
         {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
         {ID_VIEW_WORD_WRAP, "自动换行"},
-        {ID_VIEW_THREE_D, "三维视图(&3)"}}},
+        {ID_VIEW_THREE_D, "三维视图(&3)"},
+        {ID_VIEW_OUTLINE, "大纲(&O)"}}},
       {"模拟(&R)",
        {{ID_SCENARIO_CHECK, "检查场景(&K)\tF7"},
         {0, ""},
@@ -76,6 +83,9 @@ const std::vector<Accelerator>& MainAccelerators() {
       {0, VK_F6, ID_NEXT_PANE},
       {FSHIFT, VK_F6, ID_PREV_PANE},
       {0, VK_F7, ID_SCENARIO_CHECK},
+      {0, VK_F12, ID_NAV_DEFINITION},
+      {FSHIFT, VK_F12, ID_NAV_REFERENCES},
+      {FCONTROL | FSHIFT, 'R', ID_NAV_RENAME},
   };
   return table;
 }
@@ -100,6 +110,10 @@ const std::pair<UINT, std::string_view> kStrings[] = {
     {ID_RUN_CLUSTER_FETCH, "把结束的集群作业文件夹取回到场景文件旁边\n取回集群结果"},
     {ID_VIEW_CURVES, "显示热释放速率和装置的结果曲线，以及输入设计的热释放速率\n结果曲线"},
     {ID_SCENARIO_CHECK, "检查场景文件中的错误、未定义的 ID 和网格问题\n检查场景"},
+    {ID_NAV_DEFINITION, "转到光标处 ID 的定义记录\n转到定义"},
+    {ID_NAV_REFERENCES, "列出光标处 ID 的定义和所有引用\n查找引用"},
+    {ID_NAV_RENAME, "给光标处的 ID 及其所有引用改名\n重命名"},
+    {ID_VIEW_OUTLINE, "显示按组列出所有记录的大纲\n大纲"},
     {ID_FILE_NEW, "建立新文档\n新建"},
     {ID_FILE_OPEN, "打开一个现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},

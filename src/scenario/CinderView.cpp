@@ -5,10 +5,13 @@
 
 #include "base/EditGlobals.h"
 #include "engine/EditDoc.h"
+#include "engine/Undo.h"
 #include "platform/ViewHost.h"
+#include "scenario/DocumentInput.h"
 #include "search/TextSearch.h"
 #include "syntax/CharClass.h"
 #include "view/CommandIds.h"
+#include "view/EditScopes.h"
 
 namespace {
 // "宋体" in the code page; fontconfig falls back to an installed CJK face.
@@ -37,6 +40,9 @@ std::span<const CCinderView::Route> CCinderView::Routes() {
       {ID_EDIT_REDO, &CCinderView::OnEditRedo},
       {ID_EDIT_FIND, &CCinderView::OnEditFind},
       {ID_EDIT_REPLACE, &CCinderView::OnEditReplace},
+      {ID_NAV_DEFINITION, &CCinderView::OnNavDefinition},
+      {ID_NAV_REFERENCES, &CCinderView::OnNavReferences},
+      {ID_NAV_RENAME, &CCinderView::OnNavRename},
       {ID_FILE_PRINT, nullptr},       // print through the edit view's printing
   };
   return routes;
@@ -149,6 +155,7 @@ void CCinderView::AttachHost(IViewHost* host) {
 
 int CCinderView::OnCreate() {
   m_completion.Create(this, m_pHost ? m_pHost->GetListPopup() : nullptr, CompletionFilePath());
+  m_sourceKey.clear();
   m_hint.Create(m_pHost ? m_pHost->GetHintPopup() : nullptr);
   return CLumEditView::OnCreate() == -1 ? -1 : 0;
 }
@@ -182,6 +189,13 @@ bool CCinderView::CaretLine(std::string_view* line, TextPos* caret) {
 int CCinderView::WordStart(std::string_view line, int end) const {
   const char* ls = line.data();
   if (!ls) return end;
+  // Inside a value or a record the word is what the model's reading says it is: after a
+  // quote an ID may hold any character.
+  if (!m_sourceKey.empty() && m_ctxLine >= 0 && m_ctxWordStart <= end) {
+    TextPos caret;
+    const_cast<CCinderView*>(this)->GetCaretLogicalPos(&caret, false);
+    if (caret.nLine == m_ctxLine) return m_ctxWordStart;
+  }
   const char* w = syntax::GetWordRunStart(m_pTypeInfo, ls + end, ls);
   // "&MESH" is completed as a whole: the mark joins the word when it opens it, i.e. when
   // no word character stands right before it. ('&' is below every trail byte, so it is
@@ -267,12 +281,16 @@ void CCinderView::HidePopups() {
 }
 
 void CCinderView::BeforeTyping(char c) {
+  ChooseCompletionSource(c);
   const std::string word = GetWordBeforeCaret();
   const int prev = GetCharBeforeCaret();
   const std::string prefix =
       word.empty() || prev == ' ' || prev == '\t' ? std::string(1, c) : word + c;
   if (c == ' ') {
-    const std::string hint = m_completion.GetHintFor(word);
+    std::string hint = m_completion.GetHintFor(word);
+    // A template's title typed whole, now inside the record it opens: its hint still comes
+    // from the templates.
+    if (hint.empty() && !m_sourceKey.empty()) hint = CCompletionDialog::HintIn(m_fileEntries, word);
     if (!hint.empty()) ShowHint(hint);
     else m_hint.Hide();
   } else if (m_hint.IsVisible()) {
@@ -291,6 +309,55 @@ void CCinderView::BeforeTyping(char c) {
 void CCinderView::OnChar(UINT ch, UINT repeat, UINT flags) {
   if (ch >= 0x20 && ch <= 0xFF) BeforeTyping(char(ch));
   CLumEditView::OnChar(ch, repeat, flags);
+  if (ch == '\'' || ch == '"') OfferValuesAfterQuote();
+}
+
+void CCinderView::ChooseCompletionSource(char typed) {
+  std::string_view line;
+  TextPos caret;
+  scenario::CompletionContext ctx;
+  if (CaretLine(&line, &caret)) {
+    std::string text(line.substr(0, std::size_t(caret.nOffset)));
+    text += typed;
+    ctx = scenario::CompletionContextAt(Model(), caret.nLine, text, int(text.size()));
+    m_ctxLine = caret.nLine;
+  }
+  UseCompletionSource(ctx);
+}
+
+void CCinderView::UseCompletionSource(const scenario::CompletionContext& ctx) {
+  m_ctxWordStart = ctx.wordStart;
+  std::string key;
+  if (ctx.kind != scenario::CompletionContext::Kind::None)
+    key = std::to_string(int(ctx.kind)) + ":" + ctx.group;
+  if (key == m_sourceKey) return;
+  // The templates step aside while another list shows, and come back unchanged.
+  if (m_sourceKey.empty()) m_fileEntries = m_completion.Entries();
+  m_sourceKey = key;
+  if (key.empty()) {
+    m_completion.SetEntries(std::move(m_fileEntries));
+    m_fileEntries.clear();
+    return;
+  }
+  std::vector<CompletionEntry> entries;
+  for (scenario::CompletionItem& item : scenario::CompletionItems(Model(), ctx))
+    entries.push_back({std::move(item.title), std::move(item.comment), std::move(item.parameters)});
+  m_completion.SetEntries(std::move(entries));
+}
+
+void CCinderView::OfferValuesAfterQuote() {
+  std::string_view line;
+  TextPos caret;
+  if (!CaretLine(&line, &caret)) return;
+  const auto ctx = scenario::CompletionContextAt(
+      Model(), caret.nLine, line.substr(0, std::size_t(caret.nOffset)), caret.nOffset);
+  using Kind = scenario::CompletionContext::Kind;
+  if (ctx.kind != Kind::Id && ctx.kind != Kind::Quantity) return;
+  m_ctxLine = caret.nLine;
+  UseCompletionSource(ctx);
+  if (m_completion.GetCount() == 0) return;
+  m_completion.SelectRow(0);
+  ShowCompletionList();
 }
 
 void CCinderView::OnImeCommit(const char* text, int len) {
@@ -343,6 +410,19 @@ void CCinderView::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 
 void CCinderView::OnLButtonDown(UINT flags, POINT pt) {
   HidePopups();
+  // Ctrl+click on an ID goes to its definition; elsewhere it is an ordinary click.
+  if ((flags & MK_CONTROL) && !(flags & MK_SHIFT) && GetEditDoc()) {
+    int x = 0, y = 0;
+    TextPos pos = PointToPos(pt, x, y);
+    GetEditDoc()->ToLogicalPos(pos);
+    if (IdAt(pos.nLine, pos.nOffset)) {
+      TextPos display = pos;
+      GetEditDoc()->LogicalToDisplay(display);
+      MoveCaretTo(display.nOffset, display.nLine);
+      GoToDefinition();
+      return;
+    }
+  }
   CLumEditView::OnLButtonDown(flags, pt);
 }
 
@@ -388,4 +468,128 @@ void CCinderView::ApplyDisplayFont() {
 void CCinderView::OnRButtonUp(UINT flags, POINT pt) {
   if (m_pHost) m_pHost->TrackPopupMenu(kMainMenu, kEditPopup, m_pHost->GetCursorPos());
   CLumEditView::OnRButtonUp(flags, pt);
+}
+
+// ---- Navigation by ID ------------------------------------------------------------------
+
+std::uint64_t CCinderView::TextStamp() const {
+  const CLumEditDoc* d = GetEditDoc();
+  if (!d) return 0;
+  const CLumEditDoc& doc = *d;
+  std::uint64_t h = std::uint64_t(doc.m_nDocLength);
+  for (std::uint64_t v : {std::uint64_t(doc.m_nLines), std::uint64_t(doc.m_nUndoPos),
+                          std::uint64_t(doc.m_nUndoCount), std::uint64_t(uintptr_t(doc.m_pLines))})
+    h = h * 1000003u ^ v;
+  return h;
+}
+
+const scenario::InputModel& CCinderView::Model() {
+  const CLumEditDoc* doc = GetEditDoc();
+  if (!doc) {
+    m_model = scenario::InputModel();
+    m_modelStamp = ~std::uint64_t(0);
+    return m_model;
+  }
+  const std::uint64_t stamp = TextStamp();
+  if (stamp != m_modelStamp) {
+    m_model = scenario::ReadDocumentModel(*doc);
+    m_modelStamp = stamp;
+    ++m_modelGeneration;
+  }
+  return m_model;
+}
+
+std::string CCinderView::HoverTextAt(POINT pt, int* marginLine) {
+  *marginLine = -1;
+  CLumEditDoc* doc = GetEditDoc();
+  if (!doc || !doc->m_pLines || doc->m_nLines <= 0) return {};
+  int x = 0, y = 0;
+  TextPos pos = PointToPos(pt, x, y);
+  doc->ToLogicalPos(pos);
+  if (pt.x < doc->m_nGutterWidth) {
+    *marginLine = pos.nLine;
+    return {};
+  }
+  return scenario::HoverText(Model(), pos.nLine, pos.nOffset);
+}
+
+std::optional<scenario::IdAt> CCinderView::IdAt(int logicalLine, int offset) {
+  return scenario::IdAtPosition(Model(), logicalLine, offset);
+}
+
+std::optional<scenario::IdAt> CCinderView::IdAtCaret() {
+  TextPos caret;
+  GetCaretLogicalPos(&caret, false);
+  return IdAt(caret.nLine, caret.nOffset);
+}
+
+void CCinderView::ShowLogicalRange(int line, int offset, int length) {
+  CLumEditDoc* doc = GetEditDoc();
+  if (!doc || doc->m_nLines <= 0) return;
+  TextPos from{offset, doc->ClampLogicalLine(line)};
+  from.nOffset = doc->ClampLogicalOffset(from.nLine, from.nOffset);
+  TextPos to{doc->ClampLogicalOffset(from.nLine, offset + length), from.nLine};
+  doc->LogicalToDisplay(from);
+  doc->LogicalToDisplay(to);
+  SelectRange(from.nLine, from.nOffset, to.nLine, to.nOffset);
+}
+
+bool CCinderView::GoToDefinition() {
+  const auto at = IdAtCaret();
+  if (!at) return false;
+  IViewHost* host = Host();
+  const scenario::InputModel& model = Model();
+  const scenario::InputRecord* def = scenario::Definition(model, at->group, at->id);
+  if (!def) {
+    if (host) {
+      const std::string text = scenario::HoverText(model, at->place.line, at->place.column);
+      host->MessageBox(text.c_str(), "Scorchpad", MB_OK | MB_ICONINFORMATION);
+    }
+    return false;
+  }
+  // The definition's own ID value, selected.
+  for (const scenario::IdPlace& p : scenario::References(model, at->group, at->id)) {
+    if (!p.definition) continue;
+    ShowLogicalRange(p.line, p.column, p.length);
+    return true;
+  }
+  ShowLogicalRange(def->firstLine, def->column, 1 + def->groupLength);
+  return true;
+}
+
+std::string CCinderView::RenameId(const scenario::IdAt& at, const std::string& newId) {
+  CLumEditDoc* doc = GetEditDoc();
+  if (!doc) return {};
+  if (doc->m_bReadOnly) {
+    doc->Notify(EN_READONLY, 0);
+    return "\xCE\xC4\xBC\xFE\xCA\xC7\xD6\xBB\xB6\xC1\xB5\xC4\xA1\xA3";  // 文件是只读的。
+  }
+  const scenario::InputModel& model = Model();
+  std::string refusal = scenario::RenameRefusal(model, at.group, at.id, newId);
+  if (!refusal.empty()) return refusal;
+  std::vector<scenario::IdPlace> places = scenario::References(model, at.group, at.id);
+  if (places.empty()) return {};
+  // From the last place to the first, so that no replacement moves a place still to come.
+  std::sort(places.begin(), places.end(), [](const scenario::IdPlace& a, const scenario::IdPlace& b) {
+    return a.line != b.line ? a.line > b.line : a.column > b.column;
+  });
+  TextPos caret;
+  GetCaretLogicalPos(&caret, false);
+  {
+    UndoGroupScope group(*doc, UA_REPLACE_ALL);
+    ClearSelection();
+    for (const scenario::IdPlace& p : places) {
+      TextPos from{p.column, p.line}, to{p.column + p.length, p.line};
+      doc->LogicalToDisplay(from);
+      doc->LogicalToDisplay(to);
+      ReplaceRange(from, to, newId.data(), int(newId.size()), true);
+    }
+  }
+  // The caret stays on its line, inside the renamed value when it was in one.
+  if (caret.nLine == at.place.line && caret.nOffset > at.place.column)
+    caret.nOffset = std::min(caret.nOffset, at.place.column + int(newId.size()));
+  TextPos display{doc->ClampLogicalOffset(caret.nLine, caret.nOffset), doc->ClampLogicalLine(caret.nLine)};
+  doc->LogicalToDisplay(display);
+  MoveCaretTo(display.nOffset, display.nLine);
+  return {};
 }

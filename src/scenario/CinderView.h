@@ -2,6 +2,8 @@
 // routing of the Edit commands to the editing operations, and the completion list and
 // hint that follow the caret while the user types.
 #pragma once
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,7 +11,17 @@
 #include "platform/Font.h"
 #include "scenario/CompletionDialog.h"
 #include "scenario/HintDialog.h"
+#include "scenario/InputModel.h"
+#include "scenario/Navigation.h"
 #include "view/EditView.h"
+
+// Moving through the scenario by its IDs, in the 编辑 menu and the context menu.
+enum : UINT {
+  ID_NAV_DEFINITION = 32860,  // F12, Ctrl+click
+  ID_NAV_REFERENCES = 32861,  // Shift+F12
+  ID_NAV_RENAME = 32862,      // Ctrl+Shift+R
+  ID_VIEW_OUTLINE = 32863,
+};
 
 class CCinderView : public CLumEditView {
  public:
@@ -65,6 +77,31 @@ class CCinderView : public CLumEditView {
   };
   static std::span<const Route> Routes();
 
+  // ---- Navigation by ID --------------------------------------------------------------
+  // The document as the simulator reads it, read again when the text changed since.
+  const scenario::InputModel& Model();
+  // Changes whenever the text changes (an edit, undo, redo, a load); cheap.
+  std::uint64_t TextStamp() const;
+  // Raised each time Model() read the text again.
+  std::uint64_t ModelGeneration() const { return m_modelGeneration; }
+  // What resting the mouse at `pt` shows (code-page text, see scenario::HoverText). In the
+  // line-number margin it is the window's to say: `*marginLine` gets the logical line there.
+  std::string HoverTextAt(POINT pt, int* marginLine);
+  // The ID at the caret (or at a logical position), if one stands there.
+  std::optional<scenario::IdAt> IdAtCaret();
+  std::optional<scenario::IdAt> IdAt(int logicalLine, int offset);
+  // Shows the record defining the ID at the caret with its ID selected; says so when the ID
+  // is built in or defined nowhere. False when there was nothing to go to.
+  bool GoToDefinition();
+  // Renames the ID and every reference to it as one undo step, each value keeping its
+  // quotes. Empty when done; otherwise why not (code-page text), and nothing changed.
+  std::string RenameId(const scenario::IdAt& at, const std::string& newId);
+  // Selects `length` bytes at a logical position and scrolls them into view.
+  void ShowLogicalRange(int line, int offset, int length);
+  // Asked for the references (Shift+F12) and the new name (rename); the window answers.
+  void SetReferencesHandler(std::function<void()> f) { m_onReferences = std::move(f); }
+  void SetRenameHandler(std::function<void()> f) { m_onRename = std::move(f); }
+
   HFONT DisplayFont() const { return m_displayFont; }
   // Makes the display font the edit font, as showing the window does. A print run from the
   // command line never shows the window, yet its pages must look like the print command's.
@@ -82,6 +119,16 @@ class CCinderView : public CLumEditView {
   void OnEditRedo();
   void OnEditFind();
   void OnEditReplace();
+  void OnNavDefinition() { GoToDefinition(); }
+  void OnNavReferences() { if (m_onReferences) m_onReferences(); }
+  void OnNavRename() { if (m_onRename) m_onRename(); }
+  // Offers the group's parameters, the IDs a parameter may name or the output quantities
+  // inside a record, the templates of funcs.ini elsewhere; `typed` is about to be inserted
+  // at the caret.
+  void ChooseCompletionSource(char typed);
+  void UseCompletionSource(const scenario::CompletionContext& ctx);
+  // Right after a quote opened a value naming an ID or a quantity: the whole list.
+  void OfferValuesAfterQuote();
   void FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down);
   void ShowNotFound(const std::string& text);
   // What typing `c` does to the list and the hint, before the character is inserted.
@@ -93,5 +140,12 @@ class CCinderView : public CLumEditView {
 
   CHintDialog m_hint;
   CCompletionDialog m_completion;
+  std::vector<CompletionEntry> m_fileEntries;  // funcs.ini, kept while the list shows others
+  std::string m_sourceKey;                     // what the list shows now; empty: funcs.ini
+  int m_ctxLine = -1, m_ctxWordStart = 0;      // where that list's word starts
+  scenario::InputModel m_model;
+  std::uint64_t m_modelStamp = ~std::uint64_t(0);
+  std::uint64_t m_modelGeneration = 0;
+  std::function<void()> m_onReferences, m_onRename;
   HFONT m_displayFont = nullptr;
 };

@@ -144,7 +144,12 @@ bool CCompletionDialog::SelectFirstMatch(int first, std::string_view prefix) {
 }
 
 std::string CCompletionDialog::GetHintFor(std::string_view word) const {
-  for (const CompletionEntry& e : m_entries)
+  return HintIn(m_entries, word);
+}
+
+std::string CCompletionDialog::HintIn(const std::vector<CompletionEntry>& entries,
+                                      std::string_view word) {
+  for (const CompletionEntry& e : entries)
     if (EqualsFolded(e.title, word)) return e.parameters;
   return {};
 }

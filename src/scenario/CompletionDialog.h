@@ -60,6 +60,7 @@ class CCompletionDialog {
   // The parameters of the first row whose title is `word`, letter case ignored; empty
   // when none.
   std::string GetHintFor(std::string_view word) const;
+  static std::string HintIn(const std::vector<CompletionEntry>& entries, std::string_view word);
 
   // The selected row (the selection mark), -1 when none; it survives hiding and showing.
   int GetSelectionMark() const { return m_nSelMark; }

@@ -36,9 +36,13 @@ const std::vector<ExpectedPopup> kMenu = {
     {"编辑(&E)",
      {{57643, "撤消(&U)\tCtrl+Z"}, {57644, "重做(&R)\tCtrl+Y"}, {0, ""}, {57635, "剪切(&T)\tCtrl+X"},
       {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
-      {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
+      {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"},
+      // Not in the original menu: moving through the scenario by its IDs.
+      {0, ""}, {32860, "转到定义(&D)\tF12"}, {32861, "查找引用(&G)\tShift+F12"},
+      {32862, "重命名(&M)...\tCtrl+Shift+R"}}},
     {"查看(&V)",
-     {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}, {32850, "三维视图(&3)"}}},
+     {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}, {32850, "三维视图(&3)"},
+      {32863, "大纲(&O)"}}},
     // Not in the original menu: the scenario check, the run commands with stopping and the
     // run's log
     // and the result curves.
@@ -79,6 +83,9 @@ TEST(Resources, AcceleratorTable) {
       {"F6", 57680},
       {"Shift+F6", 57681},
       {"F7", 32784},
+      {"F12", 32860},
+      {"Shift+F12", 32861},
+      {"Ctrl+Shift+R", 32862},
   };
   const auto& table = MainAccelerators();
   ASSERT_EQ(std::size(expected), table.size());

@@ -17,6 +17,7 @@
 #include "support/RecordingDC.h"
 #include "support/RecordingViewHost.h"
 #include "support/ViewFixture.h"
+#include "view/CommandIds.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ TEST_F(Completion, TypingSelectsTheFirstMatchAndEnterAcceptsIt) {
       {"", "I", "ID", "ID"},
       {"", "&", "&HEAD", "&HEAD"},
       {"", "&ME", "&MESH", "&MESH"},  // the group mark belongs to the word
-      {"&MESH ", "I", "ID", "&MESH ID"},
-      {"&MESH ", "X", "XB", "&MESH XB"},
+      // Inside a record: that group's parameters, accepted with their '='.
+      {"&MESH ", "I", "ID=", "&MESH ID="},
+      {"&MESH ", "X", "XB=", "&MESH XB="},
       // A delimiter starts the prefix again.
       {"", "XB=I", "ID", "XB=ID"},
       {"IJK=10,", "X", "XB", "IJK=10,XB"},
@@ -336,3 +338,80 @@ TEST_F(Completion, AReadOnlyDocumentRefusesTheTitle) {
 }
 
 }  // namespace
+
+// ---- The group-aware list and navigation by ID ------------------------------------------
+
+namespace {
+const char kIds[] =
+    "&SURF ID='FIRE', HRRPUA=500. /\r\n"
+    "&SURF ID='WALL' /\r\n"
+    "&OBST XB=0,1,0,1,0,1, SURF_ID='FIRE' /\r\n"
+    "&OBST XB=0,1,0,1,0,1,\r\n"
+    "      SURF_IDS=\"FIRE\",'WALL','FIRE' /\r\n";
+}  // namespace
+
+TEST_F(Completion, AfterAReferringQuoteTheListOffersThatGroupsIds) {
+  Load(std::string(kIds) + "&VENT XB=0,0,0,1,0,1, SURF_ID=");
+  view.SelectRange(5, 30, 5, 30);
+  Type("'");
+  ASSERT_TRUE(host.list.visible);
+  std::vector<std::string> titles;
+  for (const auto& row : host.list.rows) titles.push_back(row[0]);
+  EXPECT_EQ(titles, (std::vector<std::string>{"FIRE", "INERT", "INTERPOLATED", "MIRROR", "OPEN", "WALL"}));
+  Type("W");
+  EXPECT_EQ(Shown(), "WALL");
+  Key(VK_RETURN);
+  EXPECT_EQ(Text().substr(Text().rfind("&VENT")), "&VENT XB=0,0,0,1,0,1, SURF_ID='WALL");
+  // Out of the record again: the templates are back.
+  Load("");
+  Type("&ME");
+  EXPECT_EQ(Shown(), "&MESH");
+}
+
+TEST_F(Completion, RenameChangesEveryPlaceInOneUndoStep) {
+  Load(kIds);
+  view.SelectRange(4, 22, 4, 22);  // inside 'WALL' of SURF_IDS
+  auto at = view.IdAtCaret();
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->id, "WALL");
+  view.SelectRange(2, 32, 2, 32);  // inside 'FIRE' of SURF_ID
+  at = view.IdAtCaret();
+  ASSERT_TRUE(at);
+  EXPECT_FALSE(view.RenameId(*at, "WALL").empty());  // another SURF has it
+  EXPECT_EQ(Text(), kIds);
+  EXPECT_EQ(view.RenameId(*at, "BURNER"), "");
+  EXPECT_EQ(Text(),
+            "&SURF ID='BURNER', HRRPUA=500. /\r\n"
+            "&SURF ID='WALL' /\r\n"
+            "&OBST XB=0,1,0,1,0,1, SURF_ID='BURNER' /\r\n"
+            "&OBST XB=0,1,0,1,0,1,\r\n"
+            "      SURF_IDS=\"BURNER\",'WALL','BURNER' /\r\n");
+  EXPECT_EQ(Caret().nLine, 2);
+  view.OnCommand(ID_EDIT_UNDO);
+  EXPECT_EQ(Text(), kIds);
+  view.OnCommand(ID_EDIT_REDO);
+  EXPECT_NE(Text().find("SURF_IDS=\"BURNER\""), std::string::npos);
+}
+
+TEST_F(Completion, DefinitionSelectsTheDefiningId) {
+  Load(kIds);
+  view.SelectRange(4, 17, 4, 17);  // inside "FIRE" on the record's second line
+  EXPECT_TRUE(view.OnCommand(ID_NAV_DEFINITION));
+  TextPos a, b;
+  ASSERT_TRUE(view.GetSelectionBounds(&a, &b));
+  EXPECT_EQ(a.nLine, 0);
+  EXPECT_EQ(a.nOffset, 10);
+  EXPECT_EQ(b.nOffset, 14);
+  // Ctrl+click on WALL of SURF_IDS.
+  const POINT pt = view.LogicalPosToClientPoint(23, 4);
+  view.OnLButtonDown(MK_LBUTTON | MK_CONTROL, pt);
+  ASSERT_TRUE(view.GetSelectionBounds(&a, &b));
+  EXPECT_EQ(a.nLine, 1);
+  // A built-in ID: said so, nothing moves.
+  Load("&OBST XB=0,1,0,1,0,1, SURF_ID='INERT' /");
+  view.SelectRange(0, 33, 0, 33);
+  host.ClearRecords();
+  view.OnCommand(ID_NAV_DEFINITION);
+  ASSERT_EQ(host.messageBoxes.size(), 1u);
+  EXPECT_NE(host.messageBoxes[0].text.find("INERT"), std::string::npos);
+}
