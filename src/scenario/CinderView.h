@@ -2,6 +2,7 @@
 // routing of the Edit commands to the editing operations, and the completion list and
 // hint that follow the caret while the user types.
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,8 +71,18 @@ class CCinderView : public CLumEditView {
   // command line never shows the window, yet its pages must look like the print command's.
   void ApplyDisplayFont();
 
-  // The display font's description: height 28, bold, face "宋体" (code-page bytes).
+  // The display font's description: height 28, bold, face "宋体" (code-page bytes),
+  // unless the user chose another size or face.
   static LOGFONT DisplayFontDescription();
+  // The user's choice of face (code-page bytes; empty: the default) and cell height (0:
+  // the default), clamped to heights that can be read and fit a window.
+  static void ChooseDisplayFont(const std::string& face, int height);
+  static int DisplayFontHeight() { return DisplayFontDescription().lfHeight; }
+  static constexpr int kDefaultFontHeight = 28;
+  static constexpr int kMinFontHeight = 10;
+  static constexpr int kMaxFontHeight = 96;
+  // Ctrl with the wheel asks for a larger (+1) or smaller (-1) font through this.
+  void SetZoomHandler(std::function<void(int)> handler) { m_zoom = std::move(handler); }
 
  private:
   void OnEditCopy();
@@ -94,4 +105,5 @@ class CCinderView : public CLumEditView {
   CHintDialog m_hint;
   CCompletionDialog m_completion;
   HFONT m_displayFont = nullptr;
+  std::function<void(int)> m_zoom;
 };

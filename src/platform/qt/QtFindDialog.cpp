@@ -102,10 +102,25 @@ QtFindDialog::QtFindDialog(bool findOnly, Handler handler, QWidget* owner)
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
+  // What was searched for last, until the opener says otherwise.
+  SetFindText(LastFindText());
+}
+
+namespace {
+QString& LastFindText() {
+  static QString text;
+  return text;
+}
+}  // namespace
+
+void QtFindDialog::SetFindText(const QString& text) {
+  m_find->setText(text);
+  m_find->selectAll();
 }
 
 void QtFindDialog::Send(DWORD what) {
   FindReplaceRequest request;
+  if (what != FR_DIALOGTERM && !m_find->text().isEmpty()) LastFindText() = m_find->text();
   request.findText = ToCodePage(m_find->text());
   if (m_replace) request.replaceText = ToCodePage(m_replace->text());
   request.flags = what;
