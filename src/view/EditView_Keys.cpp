@@ -21,6 +21,14 @@ struct PendingLead {
   const void* view = nullptr;
 } g_pendingLead;
 
+// The view and document of the last overwriting key, and the undo records there were
+// after it: the next key joins its undo step only when nothing came between.
+struct OverwriteRun {
+  const void* view = nullptr;
+  const void* doc = nullptr;
+  int records = -1;
+} g_overwriteRun;
+
 // GBK's trail bytes: 0x40-0xFE without 0x7F.
 bool IsTrailByte(BYTE b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
@@ -114,6 +122,11 @@ void CLumEditView::TypeText(const char* data, int len) {
   // Overwrite as many characters as are typed, never the line break. A key right after
   // the last one overwrote joins its undo step: a run undoes at once, as typed text does.
   if (ContinuesOverwriteRun()) m_pEditDoc->m_bGroupStart = 0;
+  struct RunEnd {
+    const CLumEditView* view;
+    const CLumEditDoc* doc;
+    ~RunEnd() { g_overwriteRun = OverwriteRun{view, doc, doc->m_nUndoCount}; }
+  } runEnd{this, m_pEditDoc};
   int n = 0;
   for (const char* p = data; p < data + len; p = syntax::GetNextCharPos(p, data + len)) ++n;
   TextPos head = m_caret;
@@ -132,7 +145,11 @@ void CLumEditView::TypeText(const char* data, int len) {
 bool CLumEditView::ContinuesOverwriteRun() const {
   const CLumEditDoc& doc = *m_pEditDoc;
   // A save point between the keys keeps them apart: undo must be able to stop there.
-  if (doc.m_nUndoPos < 1 || doc.m_nSavePos == doc.m_nUndoPos) return false;
+  // Only right after this view's last overwriting key, nothing done or undone since.
+  if (doc.m_nUndoPos < 1 || doc.m_nSavePos == doc.m_nUndoPos ||
+      doc.m_nUndoPos != doc.m_nUndoCount || g_overwriteRun.view != this ||
+      g_overwriteRun.doc != &doc || g_overwriteRun.records != doc.m_nUndoCount)
+    return false;
   const UndoRecord& last = doc.m_pUndo[doc.m_nUndoPos - 1];
   if (last.nAction != UA_TYPING || !(last.nFlags & UR_INSERT) || !(last.nFlags & UR_IN_GROUP))
     return false;

@@ -172,18 +172,26 @@ int CLumEditView::ScrollToShow(int line, int x) {
 
   const int w = m_rcText.Width();
   const int a = theEditGlobals.nAveCharWidth;
+  bool sideways = false;
   if (a > 0) {
     int col = m_nScrollCol;
     if (x < a * m_nScrollCol) col = std::max(0, (x - w / 4) / a);
     else if (x >= a * m_nScrollCol + w) col = std::max(0, (x - w + w / 4) / a);
     if (col != m_nScrollCol) {
+      if (!changed && m_pHost) {
+        // Only sideways: the window's pixels move with the ruler, what they uncover is
+        // painted, as the scroll bar does it.
+        const RECT area{m_rcText.left, m_rcRuler.top, m_rcText.right, m_rcText.bottom};
+        m_pHost->ScrollWindow((m_nScrollCol - col) * a, 0, &area);
+        sideways = true;
+      }
       m_nScrollCol = col;
       SetScrollRanges(SB_HORZ);
       SetScrollPosition(SB_HORZ, col);
       changed = true;
     }
   }
-  if (changed && m_pHost) m_pHost->InvalidateRect(nullptr);
+  if (changed && !sideways && m_pHost) m_pHost->InvalidateRect(nullptr);
   return changed ? 1 : 0;
 }
 

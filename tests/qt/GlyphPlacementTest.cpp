@@ -33,7 +33,7 @@ const std::vector<std::string> kLines = {
     "&VENT XB=0.0,0.0,0.5,1.5,1.0,2.0, SURF_ID='OPEN' / \xB4\xB0\xBB\xA7",
     "&MATL ID = 'CONCRETE' DENSITY=2280.,CONDUCTIVITY=1.6,1,2,3,4,5,6,7,8,9 / x",
     "\t&OBST XB=1,2,\t3,4,5,6 /\t\xBB\xEC\xC4\xFD\xCD\xC1 '\x95\x32\x82\x36' \"q\" 1.5E-3,",
-    "\xB4\xB0a\xB4\xB0" "1,\xBB\xA7.2,\x95\x32\x82\x36,3 'x' 0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0!",
+    "\xB4\xB0" "a\xB4\xB0" "1,\xBB\xA7.2,\x95\x32\x82\x36,3 'x' 0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0!",
 };
 
 std::unique_ptr<CMyEditTypeInfo> Scheme() {
@@ -72,11 +72,17 @@ std::vector<Face> Faces() {
 }
 
 int FirstInkColumn(const QImage& img) {
-  const QRgb paper = QColor(255, 255, 255).rgb();
-  for (int x = 0; x < img.width(); ++x)
-    for (int y = 0; y < img.height(); ++y)
-      if (img.pixel(x, y) != paper) return x;
-  return -1;
+  int first = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    const int end = first < 0 ? img.width() : first;
+    for (int x = 0; x < end; ++x)
+      if ((line[x] & 0xFFFFFFu) != 0xFFFFFFu) {
+        first = x;
+        break;
+      }
+  }
+  return first;
 }
 
 class GlyphPlacement : public ::testing::Test {
@@ -98,8 +104,8 @@ class GlyphPlacement : public ::testing::Test {
     ps.nTabWidth = 8;
     ps.rcTextPart = RECT{kLeft, 0, kWidth, kHeight};
     ps.nMarkSize = 8;
-    const COLORREF text = selectedFrom ? kPaper : kInk, sel = selectedFrom ? kInk : kPaper;
-    for (COLORREF& c : ps.colors) c = text;
+    const COLORREF plain = selectedFrom ? kPaper : kInk, sel = selectedFrom ? kInk : kPaper;
+    for (COLORREF& c : ps.colors) c = plain;
     ps.colors[CLR_BACKGROUND] = ps.colors[CLR_CARETLINE] = ps.colors[CLR_SELBACK] = kPaper;
     ps.colors[CLR_SELTEXT] = sel;
     dc.FillSolidRect(RECT{0, 0, kWidth, kHeight}, kPaper);

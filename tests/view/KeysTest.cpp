@@ -313,6 +313,7 @@ TEST_F(Keys, TabShiftsSelectedLinesInOneUndoStep) {
   EXPECT_EQ((std::vector<std::string>{"\ta", "", "\t  b", "\t\tc", "d"}), Text());
 
   // A selection ending at a line's start leaves that line; no selection: the caret's line.
+  doc.DeleteContents();
   Load({"x", "y"});
   view.SelectRange(0, 0, 1, 0);
   Key(VK_TAB);

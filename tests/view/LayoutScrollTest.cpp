@@ -88,6 +88,7 @@ TEST_F(Scrolling, HorizontalRangeFollowsTheWidestLine) {
 
   // Without the long line: 110 columns; dragging the bar right stops at the last page.
   lines[20] = std::string(110, 'a');
+  doc.DeleteContents();
   Load(lines);
   view.SetScrollRanges(SB_HORZ);
   EXPECT_EQ(111, host.scroll[SB_HORZ].nMax);

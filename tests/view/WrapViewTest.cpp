@@ -110,6 +110,7 @@ TEST_F(Wrapping, BreaksKeepNumbersAndUnitsWholeAndBlanksBehind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     view.SetWrapMode(WRAP_NONE, 0);
+    doc.DeleteContents();
     Load({c.line, "x"});
     ASSERT_EQ(1, view.SetWrapMode(WRAP_COLUMNS, c.width));
     std::vector<std::string> rows;
@@ -121,6 +122,7 @@ TEST_F(Wrapping, BreaksKeepNumbersAndUnitsWholeAndBlanksBehind) {
   view.SetWrapMode(WRAP_NONE, 0);
   std::string numbers;
   for (int i = 0; i < 40; ++i) numbers += "50.0,51.5, ";
+  doc.DeleteContents();
   Load({numbers + "kW/m\x81\x30\x85\x35"});
   ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
   ExpectSoundLayout(doc, view.m_rcText.Width());

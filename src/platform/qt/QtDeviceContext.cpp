@@ -369,6 +369,68 @@ class DrawnTextCache {
   std::size_t m_bytes = 0;  // held by m_now
 };
 
+// Printable ASCII as the toolkit draws each character alone at the left edge of its box,
+// whole rows of the bitmap high, by font, colours and baseline. Glyphs stand on whole
+// pixels one box apart, so where no glyph's ink leaves its box a run is the boxes side by
+// side, pixel for pixel: a run seen for the first time (a new number, paging to rows never
+// shown) is copied too, instead of blended glyph by glyph.
+struct CellSet {
+  static constexpr int kChars = 0x7F - 0x20;
+  enum State : signed char { kUnknown = -1, kInkOutside = 0, kUsable = 1 };
+  int cell = 0;
+  int height = 0;
+  State state[kChars];
+  std::vector<QRgb> pixels;  // kChars boxes of cell x height, each row by row
+};
+
+class CellCache {
+ public:
+  static CellCache& Instance() {
+    static CellCache cache;
+    return cache;
+  }
+  CellSet& Get(const std::string& key, int cell, int height) {
+    auto it = m_sets.find(key);
+    if (it != m_sets.end()) return *it->second;
+    if (m_sets.size() >= 256) m_sets.clear();  // a handful of fonts and colours in use
+    auto set = std::make_unique<CellSet>();
+    set->cell = cell;
+    set->height = height;
+    std::fill(std::begin(set->state), std::end(set->state), CellSet::kUnknown);
+    set->pixels.assign(std::size_t(CellSet::kChars) * std::size_t(cell) * std::size_t(height), 0);
+    return *m_sets.emplace(key, std::move(set)).first->second;
+  }
+
+  // Draws character `c` alone to learn whether its ink keeps inside its box.
+  static void Learn(CellSet& set, int c, const QFont& font, QRgb fg, QRgb bg, int y, int ascent) {
+    const int i = c - 0x20;
+    const int margin = set.height, w = set.cell;
+    QImage scratch(w + 2 * margin, set.height, QImage::Format_RGB32);
+    scratch.fill(bg);
+    {
+      QPainter p(&scratch);
+      p.setFont(font);
+      p.setPen(QColor::fromRgb(fg));
+      p.drawText(QPoint(margin, y + ascent), QString(QChar(char16_t(c))));
+    }
+    const QRgb plain = bg | 0xFF000000u;
+    set.state[i] = CellSet::kInkOutside;
+    for (int r = 0; r < set.height; ++r) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(r));
+      for (int x = 0; x < scratch.width(); ++x)
+        if ((x < margin || x >= margin + w) && (line[x] | 0xFF000000u) != plain) return;
+    }
+    for (int r = 0; r < set.height; ++r)
+      std::memcpy(&set.pixels[(std::size_t(i) * std::size_t(set.height) + std::size_t(r)) * std::size_t(w)],
+                  reinterpret_cast<const QRgb*>(scratch.constScanLine(r)) + margin,
+                  std::size_t(w) * sizeof(QRgb));
+    set.state[i] = CellSet::kUsable;
+  }
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<CellSet>> m_sets;
+};
+
 bool g_copyDrawnText = true;
 }  // namespace
 
@@ -395,6 +457,30 @@ bool QtDeviceContext::CopyDrawnText(int x, int y, const char* text, int len, int
       if ((p[c] | 0xFF000000u) != bg) return false;
   }
   const QRgb fg = ToQColor(m_state.fg).rgb();
+  if (m_cell > 0 && width == CellsWidth(m_cell, len)) {
+    const int cellHead[] = {m_fontId, int(fg), int(bg), y, height, m_cell};
+    CellSet& set = CellCache::Instance().Get(
+        std::string(reinterpret_cast<const char*>(cellHead), sizeof cellHead), m_cell, height);
+    bool usable = true;
+    for (int k = 0; k < len && usable; ++k) {
+      const int i = static_cast<unsigned char>(text[k]) - 0x20;
+      if (set.state[i] == CellSet::kUnknown)
+        CellCache::Learn(set, i + 0x20, m_painter->font(), fg, bg, y, m_ascent);
+      usable = set.state[i] == CellSet::kUsable;
+    }
+    if (usable) {
+      const std::size_t w = std::size_t(m_cell);
+      for (int r = 0; r < height; ++r) {
+        QRgb* out = row(r);
+        for (int k = 0; k < len; ++k, out += w) {
+          const std::size_t i = std::size_t(static_cast<unsigned char>(text[k]) - 0x20);
+          std::memcpy(out, &set.pixels[(i * std::size_t(height) + std::size_t(r)) * w],
+                      w * sizeof(QRgb));
+        }
+      }
+      return true;
+    }
+  }
   std::string key;
   key.reserve(std::size_t(len) + 24);
   const int head[] = {m_fontId, int(fg), int(bg), y, height, width};

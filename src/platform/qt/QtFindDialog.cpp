@@ -19,6 +19,14 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
+namespace {
+// What was searched for last, in any find dialog of the session.
+QString& LastFindText() {
+  static QString text;
+  return text;
+}
+}  // namespace
+
 QtFindDialog::QtFindDialog(bool findOnly, Handler handler, QWidget* owner)
     : QDialog(owner), m_findOnly(findOnly), m_handler(std::move(handler)) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -105,13 +113,6 @@ QtFindDialog::QtFindDialog(bool findOnly, Handler handler, QWidget* owner)
   // What was searched for last, until the opener says otherwise.
   SetFindText(LastFindText());
 }
-
-namespace {
-QString& LastFindText() {
-  static QString text;
-  return text;
-}
-}  // namespace
 
 void QtFindDialog::SetFindText(const QString& text) {
   m_find->setText(text);
