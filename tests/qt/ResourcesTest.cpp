@@ -36,7 +36,11 @@ const std::vector<ExpectedPopup> kMenu = {
      {{57643, "撤消(&U)\tCtrl+Z"}, {57644, "重做(&R)\tCtrl+Y"}, {0, ""}, {57635, "剪切(&T)\tCtrl+X"},
       {57634, "复制(&C)\tCtrl+C"}, {57637, "粘贴(&P)\tCtrl+V"}, {57642, "全选(&A)\tCtrl+A"},
       {0, ""}, {57636, "查找(&F)\tCtrl+F"}, {57641, "替换(&R)\tCtrl+H"}}},
-    {"查看(&V)", {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}}},
+    // Zoom and the font dialog are not in the original menu.
+    {"查看(&V)",
+     {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}, {0, ""},
+      {32800, "放大(&I)\tCtrl+="}, {32801, "缩小(&O)\tCtrl+-"}, {32802, "默认大小(&D)\tCtrl+0"},
+      {32803, "字体(&N)..."}}},
     // Not in the original menu: the scenario check, the run commands with stopping and the
     // run's log.
     {"模拟(&R)",
@@ -74,6 +78,10 @@ TEST(Resources, AcceleratorTable) {
       {"F6", 57680},
       {"Shift+F6", 57681},
       {"F7", 32784},
+      {"Ctrl+=", 32800},
+      {"Ctrl++", 32800},
+      {"Ctrl+-", 32801},
+      {"Ctrl+0", 32802},
   };
   const auto& table = MainAccelerators();
   ASSERT_EQ(std::size(expected), table.size());

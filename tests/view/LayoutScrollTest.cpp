@@ -90,6 +90,8 @@ TEST_F(Scrolling, HorizontalRangeFollowsTheWidestLine) {
   lines[20] = std::string(110, 'a');
   doc.DeleteContents();
   Load(lines);
+  view.UpdateViews(UV_ALL, 0, -1);  // a new text, as opening a file lays it out
+  view.MoveCaretTo(0, 0);  // back at the start, the view scrolled back with it
   view.SetScrollRanges(SB_HORZ);
   EXPECT_EQ(111, host.scroll[SB_HORZ].nMax);
   view.OnHScroll(SB_PAGERIGHT, 0);
