@@ -1,5 +1,7 @@
-// A key press as a user feels it: the key event sent to the real editor window (offscreen)
-// and events processed until the changed row is painted, in a 10 MB and a 100 MB document.
+// A key as a user types it: press and release sent to the real main window (offscreen) with
+// its panels and status bar, and events processed until the changed row is painted; 10,000
+// keys on one line that grows as they go, in a 10 MB and a 100 MB document. Goal: median
+// at most 0.5 ms, p99 at most 1.5 ms, at both sizes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -61,23 +63,38 @@ void BM_KeyPressPainted(benchmark::State& state) {
   view->setFocus();
   if (!QTest::qWaitForWindowActive(app.Frame()))
     state.SkipWithError("the window did not become active");
-  // Caret in the middle of the document, on screen.
+  // Caret at the end of a line in the middle of the document, on screen; the window as
+  // the program shows it, panels and status bar included.
   CCinderDoc* doc = app.Document();
   const int line = doc->m_nLines / 2;
   app.View()->MoveCaretTo(doc->m_pLines[line].nLength, line);
+  app.View()->EnsureCaretVisible();
   QApplication::processEvents();
+  // Numbers as a scenario's records hold them: no keyword starts, so no list opens.
+  static const char kTyped[] = "0.5,1.25, 3.0,47.5, ";
+  const int kinds = int(sizeof kTyped) - 1;
   std::vector<double> times;
   times.reserve(std::size_t(state.max_iterations));
+  int k = 0;
   for (auto _ : state) {
+    const char c = kTyped[k++ % kinds];
+    const Qt::Key key = c == ',' ? Qt::Key_Comma
+                        : c == '.' ? Qt::Key_Period
+                        : c == ' ' ? Qt::Key_Space
+                                   : Qt::Key(Qt::Key_0 + (c - '0'));
     const auto t0 = std::chrono::steady_clock::now();
-    QTest::keyClick(view, Qt::Key_X, Qt::NoModifier);
+    QTest::keyPress(view, key, Qt::NoModifier);
+    QTest::keyRelease(view, key, Qt::NoModifier);
     QApplication::processEvents();  // the update request: the row is painted
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
-    state.counters["median_us"] = times[times.size() / 2];
-    state.counters["p90_us"] = times[times.size() * 9 / 10];
+    const double median = times[times.size() / 2] / 1000, p99 = times[times.size() * 99 / 100] / 1000;
+    state.counters["median_us"] = median * 1000;
+    state.counters["p99_us"] = p99 * 1000;
+    std::printf("%d MB: median %.3f ms (goal <= 0.5), p99 %.3f ms (goal <= 1.5), line %d bytes\n",
+                int(state.range(0)), median, p99, doc->m_pLines[line].nLength);
   }
   app.View()->Undo();
   doc->SetModifiedFlag(0);
@@ -86,7 +103,7 @@ void BM_KeyPressPainted(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KeyPressPainted)->Arg(10)->Arg(100)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPressPainted)->Arg(10)->Arg(100)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"

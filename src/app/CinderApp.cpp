@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QFontDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -22,6 +26,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/FileDialogs.h"
+#include "app/EditorPanes.h"
 #include "app/FileNames.h"
 #include "app/FurtherWindows.h"
 #include "app/Language.h"
@@ -40,6 +45,7 @@
 #include "app/Version.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
+#include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtViewHost.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
@@ -187,18 +193,59 @@ std::unique_ptr<QSettings> CCinderApp::OpenSettings() const {
 
 namespace {
 const char kWordWrapKey[] = "Settings/WordWrap";
+const char kFontFaceKey[] = "Settings/FontFace";
+const char kFontHeightKey[] = "Settings/FontHeight";
 }  // namespace
 
 void CCinderApp::LoadStdProfileSettings() {
   auto settings = OpenSettings();
   m_recent.ReadList(*settings);
   m_bWordWrap = settings->value(kWordWrapKey, false).toBool();
+  CCinderView::ChooseDisplayFont(qtplatform::ToCodePage(settings->value(kFontFaceKey).toString()),
+                                 settings->value(kFontHeightKey, 0).toInt());
 }
 
 void CCinderApp::SaveStdProfileSettings() {
   auto settings = OpenSettings();
   m_recent.WriteList(*settings);
   settings->setValue(kWordWrapKey, m_bWordWrap);
+}
+
+void CCinderApp::ChooseFont(const QString& face, int height) {
+  CCinderView::ChooseDisplayFont(qtplatform::ToCodePage(face), height);
+  auto settings = OpenSettings();
+  settings->setValue(kFontFaceKey, face);
+  // The clamped height is what is kept, so that the next start shows the same.
+  settings->setValue(kFontHeightKey, height > 0 ? CCinderView::DisplayFontHeight() : 0);
+  if (m_view) m_view->ApplyDisplayFont();
+}
+
+void CCinderApp::Zoom(int step) {
+  const LOGFONT lf = CCinderView::DisplayFontDescription();
+  const QString face = OpenSettings()->value(kFontFaceKey).toString();
+  if (step == 0) {
+    ChooseFont(face, 0);
+    return;
+  }
+  // Steps of about a tenth, never less than two pixels.
+  const int by = std::max(2, lf.lfHeight / 10);
+  ChooseFont(face, lf.lfHeight + (step > 0 ? by : -by));
+}
+
+void CCinderApp::OnViewFont() {
+  const LOGFONT lf = CCinderView::DisplayFontDescription();
+  QFont current = qtplatform::ToQFont(lf);
+  bool ok = false;
+  QFont chosen = QFontDialog::getFont(&ok, current, m_frame.get(), QString::fromUtf8("字体"),
+                                      QFontDialog::MonospacedFonts);
+  if (!ok) return;
+  // The dialog speaks in points of the em; the program keeps whole character cells in
+  // pixels, as its own description does.
+  const int em = chosen.pixelSize() > 0 ? chosen.pixelSize()
+                                        : qRound(chosen.pointSizeF() * m_frame->logicalDpiY() / 72.0);
+  QFont sized = chosen;
+  sized.setPixelSize(std::max(1, em));
+  ChooseFont(chosen.family(), QFontMetrics(sized).height());
 }
 
 void CCinderApp::SetWordWrap(bool on) {
@@ -305,7 +352,8 @@ bool CCinderApp::CreateTemplateObjects() {
         for (int i = 0; i < m_recent.Entries().size(); ++i)
           prompts << open + QStringLiteral(" ") + m_recent.DisplayPath(i);
         return prompts;
-      }});
+      },
+      [this](UINT id) { return CanDoNow(id); }});
 
   m_view = std::make_unique<CCinderView>();
   Document()->AddView(m_view.get());
@@ -369,6 +417,9 @@ bool CCinderApp::CreateTemplateObjects() {
     m_view->SelectRange(at.nLine, at.nOffset, at.nLine, at.nOffset);
   });
   m_navigator = new CNavigator(m_frame.get(), m_view.get(), m_host, m_checking);
+  m_view->SetZoomHandler([this](int step) { Zoom(step); });
+  new CEditorPanes(m_frame.get(), [this]() -> CLumEditView* { return m_view.get(); },
+                   [this] { UpdateFrameTitle(); });
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   m_objects->recovery = std::make_unique<CRecoveryKeeper>(Document(), m_frame.get());
@@ -430,8 +481,12 @@ bool CCinderApp::OpenDocumentPath(const std::string& bytes) {
 
 void CCinderApp::UpdateFrameTitle() {
   if (!m_frame) return;
-  QString title = DisplayName(Document()->GetTitle()) + QStringLiteral(" - ") +
-                  Str(DocumentSubString(windowTitle));
+  // Unsaved changes and a read-only file show beside the name.
+  CCinderDoc* doc = Document();
+  QString title = DisplayName(doc->GetTitle());
+  if (doc->IsModified()) title += QStringLiteral(" *");
+  if (doc->m_bReadOnly) title += QString::fromUtf8(" [只读]");
+  title += QStringLiteral(" - ") + Str(DocumentSubString(windowTitle));
   if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
 }
 
@@ -457,6 +512,23 @@ void CCinderApp::CenterAndShow() {
   std::_Exit(code);
 }
 
+bool CCinderApp::CanDoNow(UINT id) const {
+  const CCinderDoc* doc = Document();
+  if (!m_view || !doc) return true;
+  const bool writable = !doc->m_bReadOnly;
+  switch (id) {
+    case ID_EDIT_UNDO: return writable && doc->m_nUndoPos > 0;
+    case ID_EDIT_REDO: return writable && doc->m_nUndoPos < doc->m_nUndoCount;
+    case ID_EDIT_COPY: return m_view->HasSelection();
+    case ID_EDIT_CUT: return writable && m_view->HasSelection();
+    case ID_EDIT_PASTE: {
+      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+      return writable && mime && mime->hasText();
+    }
+    default: return true;
+  }
+}
+
 bool CCinderApp::IsCommandEnabled(UINT id) const {
   if (m_view && m_view->HasCommandHandler(id)) return true;
   if (m_runSetup && m_runSetup->Handles(id)) return m_runSetup->IsEnabled(id);
@@ -480,6 +552,10 @@ bool CCinderApp::IsCommandEnabled(UINT id) const {
     case ID_APP_EXIT:
     case ID_VIEW_WORD_WRAP:
     case ID_VIEW_OUTLINE:
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_ZOOM_RESET:
+    case ID_VIEW_FONT:
       return true;
     default:
       break;
@@ -510,6 +586,10 @@ void CCinderApp::OnCommand(UINT id) {
     case ID_FILE_PRINT_DIRECT: OnFilePrint(true); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
     case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
+    case ID_VIEW_ZOOM_IN: Zoom(1); break;
+    case ID_VIEW_ZOOM_OUT: Zoom(-1); break;
+    case ID_VIEW_ZOOM_RESET: Zoom(0); break;
+    case ID_VIEW_FONT: OnViewFont(); break;
     case ID_VIEW_RUN_LOG:
       if (m_runPanel) m_runPanel->ShowLog();
       break;

@@ -68,6 +68,8 @@ class CCinderApp {
 
   // Commands: view first, then document, then application.
   bool IsCommandEnabled(UINT id) const;
+  // Whether an edit command could do anything now (the context menu greys the rest).
+  bool CanDoNow(UINT id) const;
   void OnCommand(UINT id);
 
   bool OpenDocumentFile(const QString& path);  // with the save question first
@@ -113,6 +115,11 @@ class CCinderApp {
   // Brings the view's wrapping in line with the setting: a new, opened or renamed document
   // starts unwrapped, and the window must have its size before it can wrap at it.
   void ApplyWordWrap();
+  // The edit font: one step larger (+1), smaller (-1) or back to the default (0); a face
+  // (empty: the default) and cell height (0: the default), kept in the settings.
+  void Zoom(int step);
+  void ChooseFont(const QString& face, int height);
+  void OnViewFont();
 
   QString m_settingsFile;
   std::optional<bool> m_showStartMessages;

@@ -24,6 +24,9 @@ int QtKey(UINT vk) {
     case VK_RETURN: return Qt::Key_Return;
     case VK_TAB: return Qt::Key_Tab;
     case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_OEM_PLUS: return Qt::Key_Equal;
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_OEM_MINUS: return Qt::Key_Minus;
     default: return 0;
   }
 }
@@ -236,7 +239,21 @@ void CMainFrame::TrackPopupMenu(int popupIndex, QPoint screen) {
   if (!source) return;
   UpdateCommandUI();
   QMenu popup(this);
-  popup.addActions(source->actions());
+  for (QAction* a : source->actions()) {
+    if (a->isSeparator() || !m_router.canDoNow) {
+      popup.addAction(a);
+      continue;
+    }
+    // A stand-in of the menu's entry, greyed when it could do nothing now.
+    const UINT id = a->data().toUInt();
+    QAction* item = popup.addAction(a->text());
+    item->setShortcut(a->shortcut());
+    item->setStatusTip(a->statusTip());
+    item->setCheckable(a->isCheckable());
+    item->setChecked(a->isChecked());
+    item->setEnabled(a->isEnabled() && m_router.canDoNow(id));
+    connect(item, &QAction::triggered, this, [this, id] { Dispatch(id); });
+  }
   popup.exec(screen);
 }
 

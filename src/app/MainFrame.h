@@ -26,6 +26,10 @@ class CMainFrame : public QMainWindow {
     std::function<bool()> canClose{};        // the save question; false keeps the window
     std::function<QStringList()> recentFiles{};  // menu texts of the recent-file list
     std::function<QStringList()> recentPrompts{};  // their status prompts, in the same order
+    // Whether a command can do anything right now (undo with history, copy with a
+    // selection); the context menu greys the rest. The menu bar and the keys stay as they
+    // are, so that a key pressed right after an edit is never refused.
+    std::function<bool(UINT)> canDoNow{};
   };
 
   explicit CMainFrame(QWidget* parent = nullptr);

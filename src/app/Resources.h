@@ -11,6 +11,15 @@
 // The program's own command beside the framework's: wrapping long lines at the window's
 // width, a toggle in the View menu.
 enum : UINT { ID_VIEW_WORD_WRAP = 32790 };
+// Keys of the zoom accelerators: '=' and '-' of the main block, '+' of the number pad.
+enum : UINT { VK_ADD = 0x6B, VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD };
+// The edit font's size and face: larger, smaller, back to the default, the font dialog.
+enum : UINT {
+  ID_VIEW_ZOOM_IN = 32800,
+  ID_VIEW_ZOOM_OUT = 32801,
+  ID_VIEW_ZOOM_RESET = 32802,
+  ID_VIEW_FONT = 32803,
+};
 
 enum : int {
   IDR_MAINFRAME = 128,  // menu, accelerators, toolbar, document string

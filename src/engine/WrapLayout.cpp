@@ -64,16 +64,57 @@ void FinishLine(ByteBuffer& buf, WrapContext& ctx) {
 
 bool IsBlank(unsigned char b) { return b == ' ' || b == '\t'; }
 
-// A word that does not fit moves whole to the next display line when a blank before it
-// in the same segment lets it; `col` follows the break back.
-void BackOffToBlank(const char* text, int segStart, int& brk, int& col) {
-  for (int i = brk - 1; i > segStart; --i) {
-    if (IsBlank(static_cast<unsigned char>(text[i]))) {
-      col -= brk - (i + 1);
-      brk = i + 1;
-      return;
+// The column after the bytes from..to of a line, starting at column `col`.
+int ColumnAfter(const char* text, int from, int to, int len, int col, int tab) {
+  const EditGlobals& g = theEditGlobals;
+  while (from < to) {
+    const unsigned char b = static_cast<unsigned char>(text[from]);
+    if (g.IsLead(b)) {
+      from += codepage::CharLength(text + from, text + len);
+      col += 2;
+    } else {
+      col = b == '\t' ? col + tab - col % tab : col + 1;
+      ++from;
     }
   }
+  return col;
+}
+
+// Whether the character ending at `brk` (the segment starting at `segStart`) is a double-
+// byte or four-byte one: text in such characters may break between any two of them.
+bool WideBefore(const char* text, int segStart, int brk, int len) {
+  const EditGlobals& g = theEditGlobals;
+  int p = segStart, last = 1;
+  while (p < brk) {
+    last = g.IsLead(static_cast<unsigned char>(text[p])) ? codepage::CharLength(text + p, text + len)
+                                                           : 1;
+    p += last;
+  }
+  return last > 1;
+}
+
+// Where the row that began at `segStart` ends when the text would run past the width at
+// `brk`. Blanks hang at the end of the row they follow, never begin the next one. Between
+// a word and what follows it with no blank (a number, a unit such as kW/m², a name) the
+// break goes back to the last blank or comma in the row, so that nothing is split that
+// reads as one; only a row with neither breaks where the width ends. `col` is the column
+// at the break. Returns false when the rest of the line is blanks: the line ends here.
+bool PlaceBreak(const char* text, int len, int segStart, int segCol, int tab, int& brk,
+                int& col) {
+  const unsigned char at = static_cast<unsigned char>(text[brk]);
+  const bool wide = theEditGlobals.IsLead(at) && WideBefore(text, segStart, brk, len);
+  if (!IsBlank(at) && !wide) {
+    for (int i = brk - 1; i > segStart; --i) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      if (IsBlank(b) || b == ',') {
+        brk = i + 1;
+        break;
+      }
+    }
+  }
+  while (brk < len && IsBlank(static_cast<unsigned char>(text[brk]))) ++brk;
+  col = ColumnAfter(text, segStart, brk, len, segCol, tab);
+  return brk < len;
 }
 
 }  // namespace
@@ -102,6 +143,7 @@ void WrapLinePixels(ByteBuffer& buf, const EditLine* head, WrapContext& ctx) {
   const int tab = std::max(1, ctx.nTabSize);
   int segStart = 0, col = 0, continuations = 0;
   for (;;) {
+    const int segCol = col;
     int chunk = segStart, width = 0, brk = -1;
     bool fits = false;  // the rest of the line fits on this segment
     while (brk < 0 && !fits) {
@@ -160,11 +202,7 @@ void WrapLinePixels(ByteBuffer& buf, const EditLine* head, WrapContext& ctx) {
         break;
       }
     }
-    if (fits) break;
-    // A break on a blank needs no back-off, nor one between double-byte characters, which
-    // may break anywhere.
-    const unsigned char at = static_cast<unsigned char>(text[brk]);
-    if (!IsBlank(at) && !g.IsLead(at)) BackOffToBlank(text, segStart, brk, col);
+    if (fits || !PlaceBreak(text, len, segStart, segCol, tab, brk, col)) break;
     StartContinuation(buf, ctx, text, len, segStart, brk, col, continuations);
     segStart = brk;
   }
@@ -185,6 +223,7 @@ void WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapContext& ctx) {
   const EditGlobals& g = theEditGlobals;
   int segStart = 0, col = 0, p = 0, continuations = 0;
   for (;;) {
+    const int segCol = col;
     int taken = 0, last = p, lastCol = col;
     while (taken < width && p < len) {
       last = p;
@@ -208,7 +247,7 @@ void WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapContext& ctx) {
       brk = last;
       col = lastCol;
     }
-    if (!IsBlank(static_cast<unsigned char>(text[brk]))) BackOffToBlank(text, segStart, brk, col);
+    if (!PlaceBreak(text, len, segStart, segCol, tab, brk, col)) break;
     StartContinuation(buf, ctx, text, len, segStart, brk, col, continuations);
     segStart = p = brk;
   }

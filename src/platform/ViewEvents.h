@@ -84,6 +84,12 @@ class IViewEvents {
     (void)flags, (void)delta, (void)pt;
     return false;
   }
+  // X11 habits. Whether text is selected; the selected text (code page, CR LF), asked for
+  // only when another program wants the primary selection; text pasted with the middle
+  // button at a client point (code page, CR LF).
+  virtual bool HasSelectedText() { return false; }
+  virtual bool GetSelectedText(std::string& text) { (void)text; return false; }
+  virtual void OnPastePrimary(POINT pt, const char* text, int len) { (void)pt, (void)text, (void)len; }
   // The mouse capture went elsewhere without the view releasing it.
   virtual void OnCaptureChanged() {}
   // The pointer is over the client area at `pt`; true when the view set the cursor itself.

@@ -122,6 +122,8 @@ class IViewHost {
   // preset; its buttons come back as IViewEvents::OnFindReplace. The dialog frees itself
   // when closed.
   virtual void OpenFindReplaceDialog(bool findOnly) { (void)findOnly; }
+  // A short note in the window's status bar (code page), gone after a few seconds.
+  virtual void ShowStatusMessage(const char* text) { (void)text; }
 
   // Opens popup `popupIndex` of menu resource `menuId` at a screen point; its commands go
   // to the view's command handler.

@@ -89,8 +89,14 @@ void CCinderView::OnFindReplace(const FindReplaceRequest& request) {
     CTextSearch search(*this);
     if (!search.ReplaceText(start, end, text.data(), int(text.size()),
                             request.replaceText.data(), int(request.replaceText.size()),
-                            matchCase, wholeWord, 0))
+                            matchCase, wholeWord, 0)) {
       ShowNotFound(text);
+    } else if (IViewHost* host = Host()) {
+      // "已替换 N 处" in the code page.
+      const std::string message =
+          "\xD2\xD1\xCC\xE6\xBB\xBB " + std::to_string(search.ReplacedCount()) + " \xB4\xA6";
+      host->ShowStatusMessage(message.c_str());
+    }
   }
 }
 
@@ -111,9 +117,21 @@ void CCinderView::FindNext(const std::string& text, bool matchCase, bool wholeWo
   }
   TextPos end{0, 0};
   CTextSearch search(*this);
+  const TextPos from = start;
   if (search.FindText(start, end, text.data(), int(text.size()), matchCase, wholeWord, down,
                       1)) {
     SelectRange(start.nLine, start.nOffset, end.nLine, end.nOffset);
+    // A match behind the starting point (ahead of it, searching up) was found by going
+    // round the end of the text: say so, quietly.
+    const bool before = start.nLine < from.nLine ||
+                        (start.nLine == from.nLine && start.nOffset < from.nOffset);
+    const bool after = start.nLine > from.nLine ||
+                       (start.nLine == from.nLine && start.nOffset > from.nOffset);
+    IViewHost* host = Host();
+    if (host && (down ? before : after))
+      // "已到文件末尾，从开头继续查找" / "已到文件开头，从末尾继续查找".
+      host->ShowStatusMessage(down ? "\xD2\xD1\xB5\xBD\xCE\xC4\xBC\xFE\xC4\xA9\xCE\xB2\xA3\xAC\xB4\xD3\xBF\xAA\xCD\xB7\xBC\xCC\xD0\xF8\xB2\xE9\xD5\xD2"
+                                   : "\xD2\xD1\xB5\xBD\xCE\xC4\xBC\xFE\xBF\xAA\xCD\xB7\xA3\xAC\xB4\xD3\xC4\xA9\xCE\xB2\xBC\xCC\xD0\xF8\xB2\xE9\xD5\xD2");
   } else {
     SelectRange(-1, 0, -1, 0);
     ShowNotFound(text);
@@ -248,14 +266,19 @@ bool CCinderView::ReplaceWordBeforeCaret(const std::string& text) {
 }
 
 void CCinderView::ShowCompletionList() {
-  if (!m_pHost) return;
+  // Nothing can be typed into a read-only file: nothing to complete.
+  if (!m_pHost || (m_pEditDoc && m_pEditDoc->m_bReadOnly)) return;
   TextPos caret;
   GetCaretLogicalPos(&caret, false);
   const POINT pt = LogicalPosToClientPoint(caret.nOffset, caret.nLine);
   const RECT list = m_completion.GetWindowRect();
   const int h = list.bottom - list.top;
   const RECT client = m_pHost->GetClientRect();
-  m_completion.ShowAt(POINT{pt.x + 30, pt.y + h > client.bottom ? pt.y - h : pt.y});
+  // Below the caret's row, or above it when the window ends first: never over the text
+  // right of the caret, which is still being typed and read.
+  const int below = pt.y + theEditGlobals.nLineHeight;
+  const int x = std::max(0, std::min(pt.x, int(client.right) - int(list.right - list.left)));
+  m_completion.ShowAt(POINT{x, below + h > client.bottom && pt.y - h >= 0 ? pt.y - h : below});
   m_pHost->SetFocus();
 }
 
@@ -266,8 +289,10 @@ void CCinderView::ShowHint(const std::string& text) {
   const POINT pt = LogicalPosToClientPoint(caret.nOffset, caret.nLine);
   const RECT now = m_hint.GetWindowRect();
   const int w = now.right - now.left, h = now.bottom - now.top;
-  RECT place{pt.x + 15, pt.y, pt.x + 15 + w, pt.y + h};
-  if (place.bottom > m_pHost->GetClientRect().bottom) {
+  // Like the list: on the row below the caret's, or the one above.
+  const int below = pt.y + theEditGlobals.nLineHeight;
+  RECT place{pt.x, below, pt.x + w, below + h};
+  if (place.bottom > m_pHost->GetClientRect().bottom && pt.y - h >= 0) {
     place.top = pt.y - h;
     place.bottom = pt.y;
   }
@@ -433,6 +458,10 @@ void CCinderView::OnRButtonDown(UINT flags, POINT pt) {
 
 bool CCinderView::OnMouseWheel(UINT flags, short delta, POINT pt) {
   m_hint.Hide();
+  if ((flags & MK_CONTROL) && m_zoom) {
+    if (delta != 0) m_zoom(delta > 0 ? 1 : -1);
+    return true;
+  }
   if (m_completion.IsVisible()) {
     m_completion.ScrollWheel(delta);
     return true;
@@ -440,12 +469,27 @@ bool CCinderView::OnMouseWheel(UINT flags, short delta, POINT pt) {
   return CLumEditView::OnMouseWheel(flags, delta, pt);
 }
 
+namespace {
+std::string g_chosenFace;
+int g_chosenHeight = 0;
+}  // namespace
+
 LOGFONT CCinderView::DisplayFontDescription() {
   LOGFONT lf{};
-  lf.lfHeight = 28;
+  lf.lfHeight = g_chosenHeight > 0 ? g_chosenHeight : kDefaultFontHeight;
   lf.lfWeight = 700;
-  std::memcpy(lf.lfFaceName, kDisplayFace, sizeof kDisplayFace);
+  if (g_chosenFace.empty()) {
+    std::memcpy(lf.lfFaceName, kDisplayFace, sizeof kDisplayFace);
+  } else {
+    const std::size_t n = std::min(g_chosenFace.size(), sizeof lf.lfFaceName - 1);
+    std::memcpy(lf.lfFaceName, g_chosenFace.data(), n);
+  }
   return lf;
+}
+
+void CCinderView::ChooseDisplayFont(const std::string& face, int height) {
+  g_chosenFace = face;
+  g_chosenHeight = height > 0 ? std::clamp(height, kMinFontHeight, kMaxFontHeight) : 0;
 }
 
 void CCinderView::OnShowWindow(bool show, UINT status) {
@@ -454,7 +498,10 @@ void CCinderView::OnShowWindow(bool show, UINT status) {
 }
 
 void CCinderView::ApplyDisplayFont() {
-  HFONT font = CreateFontIndirect(DisplayFontDescription());
+  const LOGFONT lf = DisplayFontDescription();
+  // The gap between rows grows and shrinks with the font, a sixth of its height.
+  theEditGlobals.nLineGap = std::max(2, lf.lfHeight / 6);
+  HFONT font = CreateFontIndirect(lf);
   HFONT old = m_displayFont;
   m_displayFont = font;
   SetEditFont(font);

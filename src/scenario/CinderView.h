@@ -107,8 +107,18 @@ class CCinderView : public CLumEditView {
   // command line never shows the window, yet its pages must look like the print command's.
   void ApplyDisplayFont();
 
-  // The display font's description: height 28, bold, face "宋体" (code-page bytes).
+  // The display font's description: height 28, bold, face "宋体" (code-page bytes),
+  // unless the user chose another size or face.
   static LOGFONT DisplayFontDescription();
+  // The user's choice of face (code-page bytes; empty: the default) and cell height (0:
+  // the default), clamped to heights that can be read and fit a window.
+  static void ChooseDisplayFont(const std::string& face, int height);
+  static int DisplayFontHeight() { return DisplayFontDescription().lfHeight; }
+  static constexpr int kDefaultFontHeight = 28;
+  static constexpr int kMinFontHeight = 10;
+  static constexpr int kMaxFontHeight = 96;
+  // Ctrl with the wheel asks for a larger (+1) or smaller (-1) font through this.
+  void SetZoomHandler(std::function<void(int)> handler) { m_zoom = std::move(handler); }
 
  private:
   void OnEditCopy();
@@ -148,4 +158,5 @@ class CCinderView : public CLumEditView {
   std::uint64_t m_modelGeneration = 0;
   std::function<void()> m_onReferences, m_onRename;
   HFONT m_displayFont = nullptr;
+  std::function<void(int)> m_zoom;
 };

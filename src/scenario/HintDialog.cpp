@@ -1,5 +1,8 @@
 #include "scenario/HintDialog.h"
 
+#include <algorithm>
+
+#include "base/EditGlobals.h"
 #include "platform/DeviceContext.h"
 #include "platform/ViewHost.h"
 
@@ -31,10 +34,13 @@ void CHintDialog::SizeToText() {
   RECT r = m_rcPlace;
   if (!m_strText.empty()) {
     int width = 0;
-    if (auto dc = m_pPopup->GetDC())
+    if (auto dc = m_pPopup->GetDC()) {
+      dc->SelectFont(theEditGlobals.hMetricsFont);
       width = dc->GetTextExtent(m_strText.data(), int(m_strText.size())).cx;
+      dc->SelectFont(nullptr);
+    }
     r.right = r.left + width + kExtraWidth;
-    r.bottom = r.top + kHeight;
+    r.bottom = r.top + Height();
   }
   m_pPopup->MoveWindow(r);
 }
@@ -49,7 +55,15 @@ RECT CHintDialog::GetWindowRect() const {
   return m_pPopup ? m_pPopup->GetWindowRect() : RECT{0, 0, kExtraWidth, kHeight};
 }
 
+int CHintDialog::Height() {
+  return std::max(int(kHeight), theEditGlobals.nCharHeight + 4);
+}
+
+// In the editor's own face and size: the hint names what is typed there.
 void CHintDialog::OnPaint(IDeviceContext& dc, const RECT& client) const {
+  HFONT old = dc.SelectFont(theEditGlobals.hMetricsFont);
   dc.SetBkColor(kBackground);
-  dc.ExtTextOut(0, 0, ETO_OPAQUE, &client, m_strText.data(), int(m_strText.size()));
+  const int y = std::max(0, (int(client.bottom - client.top) - theEditGlobals.nCharHeight) / 2);
+  dc.ExtTextOut(0, y, ETO_OPAQUE, &client, m_strText.data(), int(m_strText.size()));
+  dc.SelectFont(old);
 }

@@ -13,6 +13,8 @@ class CHintDialog {
  public:
   static constexpr COLORREF kBackground = 0x96FFFF;  // red 255, green 255, blue 150
   static constexpr int kHeight = 20;
+  // The popup's height: the editor's characters and a little room.
+  static int Height();
   static constexpr int kExtraWidth = 5;
 
   // Takes the hint window of the view's host (it may have none).

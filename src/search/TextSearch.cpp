@@ -339,6 +339,7 @@ bool CTextSearch::ReplaceAll(SearchRequest& req) {
   }
   req.start = from;
   req.end = to;
+  m_nReplaced = int(matches.size());
   if (matches.empty()) return false;
 
   const int first = matches.front().nLine;

@@ -48,6 +48,9 @@ class CTextSearch {
                   const char* replacement, int replacementLen, BOOL matchCase, BOOL wholeWord,
                   BOOL rangeOnly);
 
+  // How many matches the last replace-all replaced.
+  int ReplacedCount() const { return m_nReplaced; }
+
   // ---- The engine ------------------------------------------------------------------------
   bool PrepareFind(SearchRequest& req);
   bool PrepareReplace(SearchRequest& req);
@@ -86,4 +89,5 @@ class CTextSearch {
   CLumEditView& m_view;
   CLumEditDoc* m_pDoc;
   const CMyEditTypeInfo* m_pScheme;
+  int m_nReplaced = 0;
 };

@@ -177,6 +177,11 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   // Types bytes at the caret, inserting or overwriting, as one undo step.
   void TypeText(const char* data, int len);
   void InsertTab();
+  // The last undo step was an overwriting key that ended at the caret.
+  bool ContinuesOverwriteRun() const;
+  // Indents (outdents) every line of the selection, or the caret's line, by one step.
+  void ShiftLines(bool outdent);
+  bool SelectionSpansLines();
   void InsertNewLine();
   void DeleteBackward(bool byWord);
   void DeleteForward(bool byWord);
@@ -205,6 +210,10 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void OnMouseMove(UINT flags, POINT pt) override;
   bool OnMouseWheel(UINT flags, short delta, POINT pt) override;
   void OnCaptureChanged() override;
+  // The primary selection (EditView_Primary.cpp).
+  bool HasSelectedText() override;
+  bool GetSelectedText(std::string& text) override;
+  void OnPastePrimary(POINT pt, const char* text, int len) override;
   bool OnSetCursor(POINT pt) override;
   DROPEFFECT OnDragEnter(const DragData& data, DWORD keyState, POINT pt) override;
   DROPEFFECT OnDragOver(const DragData& data, DWORD keyState, POINT pt) override;
@@ -320,6 +329,12 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
 
   std::string m_strPreedit;
   int m_nPreeditCursor = 0;
+  // Columns of the widest display line, counted in bytes (-1: not known yet). Found by one
+  // pass over the line records when the layout is new, widened as edited lines grow; the
+  // horizontal bar spans it.
+  int m_nWidestCols = -1;
+  int WidestColumns();
+  void WidenForLines(int first, int last);
 
  private:
   std::vector<std::pair<int, COLORREF>> m_lineMarks;  // sorted by line

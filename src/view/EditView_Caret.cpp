@@ -256,7 +256,10 @@ void CLumEditView::ShowCaretAt(int x, int y) {
 
 void CLumEditView::CreateEditCaret() {
   if (!m_pHost) return;
-  m_pHost->CreateCaret(theEditGlobals.nCaretWidth, theEditGlobals.nCaretHeight);
+  // Overwrite shows a block over the character that typing replaces.
+  const EditGlobals& g = theEditGlobals;
+  m_pHost->CreateCaret(m_bOverwrite ? std::max(g.nCaretWidth, g.nAveCharWidth) : g.nCaretWidth,
+                       g.nCaretHeight);
   m_pHost->ShowCaret();
 }
 

@@ -21,6 +21,14 @@ struct PendingLead {
   const void* view = nullptr;
 } g_pendingLead;
 
+// The view and document of the last overwriting key, and the undo records there were
+// after it: the next key joins its undo step only when nothing came between.
+struct OverwriteRun {
+  const void* view = nullptr;
+  const void* doc = nullptr;
+  int records = -1;
+} g_overwriteRun;
+
 // GBK's trail bytes: 0x40-0xFE without 0x7F.
 bool IsTrailByte(BYTE b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
@@ -39,8 +47,12 @@ void CLumEditView::OnKeyDown(UINT vk, UINT /*repeat*/, UINT /*flags*/) {
   switch (vk) {
     case VK_BACK: DeleteBackward(ctrl); break;
     case VK_TAB:
-      // Tab leaves a running mouse selection alone.
-      if (!m_bTracking) InsertTab();
+      // Tab leaves a running mouse selection alone; with Ctrl or Alt it is another
+      // program's command (switching windows), never text.
+      if (m_bTracking || ctrl || IsKeyHeld(VK_MENU)) return;
+      if (shift) ShiftLines(true);
+      else if (SelectionSpansLines()) ShiftLines(false);
+      else InsertTab();
       return;
     case VK_RETURN: InsertNewLine(); break;
     case VK_ESCAPE: ClearSelection(); break;
@@ -107,7 +119,14 @@ void CLumEditView::TypeText(const char* data, int len) {
     InsertAt(at, data, len, true);
     return;
   }
-  // Overwrite as many characters as are typed, never the line break.
+  // Overwrite as many characters as are typed, never the line break. A key right after
+  // the last one overwrote joins its undo step: a run undoes at once, as typed text does.
+  if (ContinuesOverwriteRun()) m_pEditDoc->m_bGroupStart = 0;
+  struct RunEnd {
+    const CLumEditView* view;
+    const CLumEditDoc* doc;
+    ~RunEnd() { g_overwriteRun = OverwriteRun{view, doc, doc->m_nUndoCount}; }
+  } runEnd{this, m_pEditDoc};
   int n = 0;
   for (const char* p = data; p < data + len; p = syntax::GetNextCharPos(p, data + len)) ++n;
   TextPos head = m_caret;
@@ -123,6 +142,28 @@ void CLumEditView::TypeText(const char* data, int len) {
   ReplaceRange(from, to, data, len, true);
 }
 
+bool CLumEditView::ContinuesOverwriteRun() const {
+  const CLumEditDoc& doc = *m_pEditDoc;
+  // A save point between the keys keeps them apart: undo must be able to stop there.
+  // Only right after this view's last overwriting key, nothing done or undone since.
+  if (doc.m_nUndoPos < 1 || doc.m_nSavePos == doc.m_nUndoPos ||
+      doc.m_nUndoPos != doc.m_nUndoCount || g_overwriteRun.view != this ||
+      g_overwriteRun.doc != &doc || g_overwriteRun.records != doc.m_nUndoCount)
+    return false;
+  const UndoRecord& last = doc.m_pUndo[doc.m_nUndoPos - 1];
+  if (last.nAction != UA_TYPING || !(last.nFlags & UR_INSERT) || !(last.nFlags & UR_IN_GROUP))
+    return false;
+  // The last group was a replacement (a deletion, then the typed text) or typing past the
+  // line's end; both end where the caret stands now.
+  int first = doc.m_nUndoPos - 1;
+  while (first > 0 && !(doc.m_pUndo[first].nFlags & UR_GROUP_START)) --first;
+  if (doc.m_pUndo[first].nAction != UA_TYPING) return false;
+  TextPos caret = m_caret;
+  doc.ToLogicalPos(caret);
+  return last.end.nLine == caret.nLine && last.end.nOffset == caret.nOffset &&
+         last.start.nLine == caret.nLine && m_nSelFirstLine == -1;
+}
+
 void CLumEditView::InsertTab() {
   const int tab = std::max(1, m_pTypeInfo->tabWidth);
   if (!m_pTypeInfo->tabsAsSpaces) {
@@ -135,7 +176,13 @@ void CLumEditView::InsertTab() {
   TypeText(spaces, k);
 }
 
-void CLumEditView::ToggleOverwrite() { m_bOverwrite = m_bOverwrite ? 0 : 1; }
+void CLumEditView::ToggleOverwrite() {
+  m_bOverwrite = m_bOverwrite ? 0 : 1;
+  if (m_pHost && m_pHost->HasFocus()) {
+    CreateEditCaret();
+    ShowCaretAt(m_nCaretX, m_nCaretY);
+  }
+}
 
 void CLumEditView::InsertNewLine() {
   if (RefuseReadOnly()) return;

@@ -11,7 +11,6 @@ constexpr int kTextIndent = 50;     // blank strip between the margin and the te
 constexpr int kMinNumberWidth = 20;
 constexpr int kThinBand = 3;        // top band height without the ruler
 constexpr int kMinGap = 5;
-constexpr int kHorzRange = 8192;    // columns the horizontal bar offers
 
 int DecimalDigits(int n) {
   int d = 1;
@@ -60,13 +59,39 @@ void CLumEditView::SetScrollRanges(int bar) {
     si.nMax = DocLineCount();
     page = m_nVisibleLines - 1;
   } else {
-    si.nMax = kHorzRange;
-    page = theEditGlobals.nAveCharWidth > 0 ? m_rcText.Width() / theEditGlobals.nAveCharWidth : 0;
+    const int a = theEditGlobals.nAveCharWidth;
+    page = a > 0 ? m_rcText.Width() / a : 0;
+    // The widest line and a cell for the caret after it; never less than where the view
+    // or the caret stands, so that showing the caret is never undone by the bar.
+    si.nMax = std::max({WidestColumns() + 1, a > 0 ? m_nCaretX / a + 1 : 0,
+                        m_nScrollCol + page - 1});
     m_pHost->ShowScrollBar(SB_HORZ, DocWrapMode() != WRAP_WINDOW);
   }
   page = std::clamp(page, 0, si.nMax - si.nMin + 1);
   si.nPage = UINT(page);
   m_pHost->SetScrollInfo(bar, si, true);
+}
+
+int CLumEditView::WidestColumns() {
+  if (m_nWidestCols >= 0) return m_nWidestCols;
+  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return 0;
+  int widest = 0;
+  const EditLine* lines = m_pEditDoc->m_pLines;
+  for (int i = 0, n = DocLineCount(); i < n; ++i)
+    widest = std::max(widest, lines[i].nStartCol + lines[i].nLength);
+  return m_nWidestCols = widest;
+}
+
+void CLumEditView::WidenForLines(int first, int last) {
+  if (m_nWidestCols < 0 || !m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  first = std::max(0, first);
+  last = std::min(last, DocLineCount() - 1);
+  int widest = m_nWidestCols;
+  for (int i = first; i <= last; ++i)
+    widest = std::max(widest, m_pEditDoc->m_pLines[i].nStartCol + m_pEditDoc->m_pLines[i].nLength);
+  if (widest == m_nWidestCols) return;
+  m_nWidestCols = widest;
+  SetScrollRanges(SB_HORZ);
 }
 
 void CLumEditView::SetScrollPosition(int bar, int pos) {
@@ -113,7 +138,8 @@ int CLumEditView::ScrollColumns(int code) {
     case SB_LEFT: col = 0; break;
     default: break;
   }
-  col = std::max(0, col);
+  // Nothing lies right of the widest line but blank page.
+  col = std::clamp(col, 0, std::max({0, si.nMax - int(si.nPage) + 1, m_nScrollCol}));
   if (col != m_nScrollCol && m_pHost) {
     // The ruler moves with the text.
     const RECT area{m_rcText.left, m_rcRuler.top, m_rcText.right, m_rcText.bottom};
@@ -146,17 +172,26 @@ int CLumEditView::ScrollToShow(int line, int x) {
 
   const int w = m_rcText.Width();
   const int a = theEditGlobals.nAveCharWidth;
+  bool sideways = false;
   if (a > 0) {
     int col = m_nScrollCol;
     if (x < a * m_nScrollCol) col = std::max(0, (x - w / 4) / a);
     else if (x >= a * m_nScrollCol + w) col = std::max(0, (x - w + w / 4) / a);
     if (col != m_nScrollCol) {
+      if (!changed && m_pHost) {
+        // Only sideways: the window's pixels move with the ruler, what they uncover is
+        // painted, as the scroll bar does it.
+        const RECT area{m_rcText.left, m_rcRuler.top, m_rcText.right, m_rcText.bottom};
+        m_pHost->ScrollWindow((m_nScrollCol - col) * a, 0, &area);
+        sideways = true;
+      }
       m_nScrollCol = col;
+      SetScrollRanges(SB_HORZ);
       SetScrollPosition(SB_HORZ, col);
       changed = true;
     }
   }
-  if (changed && m_pHost) m_pHost->InvalidateRect(nullptr);
+  if (changed && !sideways && m_pHost) m_pHost->InvalidateRect(nullptr);
   return changed ? 1 : 0;
 }
 
@@ -208,6 +243,8 @@ void CLumEditView::UpdateViews(int kind, int first, int last) {
     return;
   }
   if (kind == UV_SAME_LINES || kind == UV_LINES_CHANGED) {
+    for (CLumEditView* v : views)
+      if (v) v->WidenForLines(first, last == -1 ? first : last);
     // Several edits may come before one paint: what was painted is known up to the highest
     // valid line any of them saw, so the larger value stays until a state pass has used it.
     doc.m_nLexPrevValidLine = std::max(doc.m_nLexPrevValidLine, doc.m_nLexValidLine);
@@ -239,6 +276,7 @@ void CLumEditView::UpdateViews(int kind, int first, int last) {
   if (kind != UV_RELAYOUT) doc.m_nLexValidLine = doc.m_nLexPrevValidLine = -1;
   for (CLumEditView* v : views) {
     if (!v) continue;
+    v->m_nWidestCols = -1;
     if (v != this) v->ClampCaret();
     v->RecalcLayout();
     v->PlaceCaret(v->m_nCaretX, PC_KEEP, PC_KEEP);

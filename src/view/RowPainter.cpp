@@ -78,9 +78,11 @@ void CRowPainter::Background(int x1) {
 
 bool CRowPainter::Write(const char* text, int len) {
   const int right = m_state.rcTextPart.right;
+  const int left = m_state.rcTextPart.left;
   int i = 0;
   while (i < len) {
-    if (CurrentX() >= right) return false;
+    const int x = CurrentX();
+    if (x >= right) return false;
     int n = std::min(kPieceBytes, len - i);
     // Never split a character of two or four bytes between two pieces.
     if (i + n < len) {
@@ -88,7 +90,11 @@ bool CRowPainter::Write(const char* text, int len) {
       while (k < i + n) k += codepage::CharLength(text + k, text + len);
       n = k - i;
     }
-    m_dc.TextOut(0, 0, text + i, n);
+    // A piece wholly left of the text (a long line scrolled far right) is only stepped
+    // over: measuring is the same sum of boxes drawing would make, and far cheaper.
+    const int w = x < left ? m_dc.GetTextExtent(text + i, n).cx : -1;
+    if (w >= 0 && x + w <= left) m_dc.MoveTo(x + w, m_state.nTextY);
+    else m_dc.TextOut(0, 0, text + i, n);
     i += n;
   }
   return CurrentX() < right;

@@ -388,7 +388,7 @@ TEST_F(App, ModifiedDocumentAsksBeforeNewAndClose) {
   AnswerNextQuestion(QMessageBox::Cancel, &asked);
   app.OnCommand(57600);
   EXPECT_TRUE(asked.contains("keep.fds"));
-  EXPECT_EQ("keep.fds - Scorchpad", app.Frame()->windowTitle());  // cancelled: kept
+  EXPECT_EQ("keep.fds * - Scorchpad", app.Frame()->windowTitle());  // cancelled: kept
 
   asked.clear();
   AnswerNextQuestion(QMessageBox::Cancel, &asked);

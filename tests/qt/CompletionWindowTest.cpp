@@ -3,12 +3,15 @@
 // it shows the hint; neither popup ever takes the focus from the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "base/EditGlobals.h"
 #include "app/CinderApp.h"
 #include "app/MainFrame.h"
 #include "platform/qt/QtPopups.h"
@@ -55,7 +58,8 @@ TEST(CompletionWindow, TypedGroupNameIsCompletedAndItsTemplateHinted) {
   auto* hint = view->findChild<qtplatform::QtHintPopup*>();
   ASSERT_NE(hint, nullptr);
   ASSERT_TRUE(hint->isVisible());
-  EXPECT_EQ(hint->height(), 20);
+  // As tall as the editor's characters and a little more: the hint is in the editor's face.
+  EXPECT_EQ(hint->height(), std::max(20, theEditGlobals.nCharHeight + 4));
   EXPECT_EQ(cinder->Hint().Text(), "IJK=10,10,10, XB=0.0,1.0,0.0,1.0,0.0,1.0 /");
   EXPECT_TRUE(view->hasFocus());
   QTest::keyClick(view, Qt::Key_Escape);

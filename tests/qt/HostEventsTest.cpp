@@ -57,6 +57,29 @@ TEST_F(HostEvents, KeysArriveAsVirtualKeysAndCodePageCharacters) {
             events.log);
 }
 
+// Ctrl+1, Ctrl+=, Alt+-, Alt+F and Ctrl+Tab are commands: the keys reach the view, their
+// text never does. AltGr (a group switch) still types what it spells.
+TEST_F(HostEvents, KeysWithCtrlOrAltTypeNothing) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  } keys[] = {{Qt::Key_1, Qt::ControlModifier, "1"},      {Qt::Key_Minus, Qt::ControlModifier, "-"},
+              {Qt::Key_Equal, Qt::ControlModifier, "="},  {Qt::Key_Plus, Qt::ControlModifier, "+"},
+              {Qt::Key_1, Qt::AltModifier, "1"},          {Qt::Key_Minus, Qt::AltModifier, "-"},
+              {Qt::Key_F, Qt::AltModifier, "f"},          {Qt::Key_Tab, Qt::ControlModifier, "\t"},
+              {Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier, "E"}};
+  for (const auto& k : keys) {
+    QKeyEvent e(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.text));
+    QApplication::sendEvent(host.get(), &e);
+  }
+  for (const std::string& line : events.log) EXPECT_EQ(0u, line.rfind("down ", 0)) << line;
+  events.log.clear();
+  QKeyEvent altGr(QEvent::KeyPress, Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"));
+  QApplication::sendEvent(host.get(), &altGr);
+  EXPECT_EQ((std::vector<std::string>{"char 64"}), events.log);
+}
+
 TEST_F(HostEvents, ScrollBarActionsReachTheViewAsScrollCodes) {
   SCROLLINFO si;
   si.nMax = 99;

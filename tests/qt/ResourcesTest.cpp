@@ -40,9 +40,12 @@ const std::vector<ExpectedPopup> kMenu = {
       // Not in the original menu: moving through the scenario by its IDs.
       {0, ""}, {32860, "转到定义(&D)\tF12"}, {32861, "查找引用(&G)\tShift+F12"},
       {32862, "重命名(&M)...\tCtrl+Shift+R"}}},
+    // The 3D view, the outline, zoom and the font dialog are not in the original menu.
     {"查看(&V)",
      {{59392, "工具栏(&T)"}, {59393, "状态栏(&S)"}, {32790, "自动换行"}, {32850, "三维视图(&3)"},
-      {32863, "大纲(&O)"}}},
+      {32863, "大纲(&L)"}, {0, ""},
+      {32800, "放大(&I)\tCtrl+="}, {32801, "缩小(&O)\tCtrl+-"}, {32802, "默认大小(&D)\tCtrl+0"},
+      {32803, "字体(&N)..."}}},
     // Not in the original menu: the scenario check, the run commands with stopping and the
     // run's log
     // and the result curves.
@@ -86,6 +89,10 @@ TEST(Resources, AcceleratorTable) {
       {"F12", 32860},
       {"Shift+F12", 32861},
       {"Ctrl+Shift+R", 32862},
+      {"Ctrl+=", 32800},
+      {"Ctrl++", 32800},
+      {"Ctrl+-", 32801},
+      {"Ctrl+0", 32802},
   };
   const auto& table = MainAccelerators();
   ASSERT_EQ(std::size(expected), table.size());

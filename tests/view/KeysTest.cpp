@@ -45,11 +45,20 @@ TEST_F(Keys, TypingInsertsAndOverwritesWholeCharacters) {
   Type("zw");  // past the end the line grows
   EXPECT_EQ("axyzw", edittest::Line(doc, 0));
   EXPECT_EQ((TextPos{5, 0}), CaretPos());
-  // Undo steps back over each overwritten character with what followed it.
-  EXPECT_EQ(1, view.Undo());
-  EXPECT_EQ("axyb", edittest::Line(doc, 0));
+  // The overwriting run undoes in one step, as typed text does; a key elsewhere starts
+  // another run.
   EXPECT_EQ(1, view.Undo());
   EXPECT_EQ("ax\xB0\xA1" "b", edittest::Line(doc, 0));
+  Caret(0, 0);
+  Type("AB");
+  Caret(4, 0);
+  Type("C");
+  EXPECT_EQ("AB\xB0\xA1" "C", edittest::Line(doc, 0));
+  EXPECT_EQ(1, view.Undo());
+  EXPECT_EQ("AB\xB0\xA1" "b", edittest::Line(doc, 0));
+  EXPECT_EQ(1, view.Undo());
+  EXPECT_EQ("ax\xB0\xA1" "b", edittest::Line(doc, 0));
+  view.m_bOverwrite = 1;
   // Typed in insert mode, a word goes in one step.
   view.m_bOverwrite = 0;
   Type("word");
@@ -281,6 +290,47 @@ TEST_F(Keys, PageKeysMoveByAWindowAndScroll) {
   Key(VK_DOWN, false, true);
   EXPECT_EQ(1, view.m_nTopLine);
   EXPECT_EQ(1, CaretPos().nLine);
+}
+
+}  // namespace
+
+namespace {
+
+// Tab and Shift+Tab over a selection of several lines move every line by one step and undo
+// in one; Ctrl+Tab and Alt+Tab type nothing.
+TEST_F(Keys, TabShiftsSelectedLinesInOneUndoStep) {
+  Load({"a", "", "  b", "\tc", "d"});
+  view.SelectRange(0, 0, 3, 1);
+  Key(VK_TAB);
+  EXPECT_EQ((std::vector<std::string>{"\ta", "", "\t  b", "\t\tc", "d"}), Text());
+  EXPECT_TRUE(view.HasSelection());
+  Key(VK_TAB, true);
+  Key(VK_TAB, true);
+  EXPECT_EQ((std::vector<std::string>{"a", "", "b", "c", "d"}), Text());
+  view.Undo();
+  EXPECT_EQ((std::vector<std::string>{"a", "", "  b", "\tc", "d"}), Text());
+  view.Undo();
+  EXPECT_EQ((std::vector<std::string>{"\ta", "", "\t  b", "\t\tc", "d"}), Text());
+
+  // A selection ending at a line's start leaves that line; no selection: the caret's line.
+  doc.DeleteContents();
+  Load({"x", "y"});
+  view.SelectRange(0, 0, 1, 0);
+  Key(VK_TAB);
+  EXPECT_EQ((std::vector<std::string>{"\tx", "y"}), Text());
+  view.SelectRange(-1, 0, -1, 0);
+  Caret(1, 1);
+  Key(VK_TAB, true);  // nothing to take out
+  EXPECT_EQ((std::vector<std::string>{"\tx", "y"}), Text());
+
+  Caret(1, 1);
+  Key(VK_TAB, false, true);
+  host.keyStates[VK_MENU] = short(0x8000);
+  view.OnKeyDown(VK_TAB, 1, 1);
+  host.keyStates.clear();
+  EXPECT_EQ((std::vector<std::string>{"\tx", "y"}), Text());
+  Key(VK_TAB);
+  EXPECT_EQ((std::vector<std::string>{"\tx", "y\t"}), Text());
 }
 
 }  // namespace

@@ -70,13 +70,51 @@ TEST_F(Layout, EditsBeforeOnePaintKeepTheHigherLexerMark) {
 
 using Scrolling = ViewFixture;
 
+// The horizontal bar spans the widest line, grows as a line grows, and End on a line far
+// wider than the window shows the caret, the bar agreeing with the view.
+TEST_F(Scrolling, HorizontalRangeFollowsTheWidestLine) {
+  std::vector<std::string> lines(30, std::string(110, 'a'));
+  lines[20] = std::string(16400, 'b');
+  Load(lines);
+  view.SetScrollRanges(SB_HORZ);
+  EXPECT_EQ(16401, host.scroll[SB_HORZ].nMax);
+  view.MoveCaretTo(0, 20);
+  view.OnKeyDown(VK_END, 1, 1);
+  const int a = 8, w = view.m_rcText.Width();
+  EXPECT_GE(view.m_nCaretX, view.m_nScrollCol * a);
+  EXPECT_LT(view.m_nCaretX, view.m_nScrollCol * a + w);
+  EXPECT_EQ(view.m_nScrollCol, host.scroll[SB_HORZ].nPos);
+  EXPECT_LE(view.m_nScrollCol, host.scroll[SB_HORZ].nMax - int(host.scroll[SB_HORZ].nPage) + 1);
+
+  // Without the long line: 110 columns; dragging the bar right stops at the last page.
+  lines[20] = std::string(110, 'a');
+  doc.DeleteContents();
+  Load(lines);
+  view.UpdateViews(UV_ALL, 0, -1);  // a new text, as opening a file lays it out
+  view.MoveCaretTo(0, 0);  // back at the start, the view scrolled back with it
+  view.SetScrollRanges(SB_HORZ);
+  EXPECT_EQ(111, host.scroll[SB_HORZ].nMax);
+  view.OnHScroll(SB_PAGERIGHT, 0);
+  view.OnHScroll(SB_PAGERIGHT, 0);
+  EXPECT_EQ(111 - int(host.scroll[SB_HORZ].nPage) + 1, view.m_nScrollCol);
+  // Typing past the widest line widens the bar.
+  view.MoveCaretTo(110, 3);
+  for (int i = 0; i < 5; ++i) view.OnChar('z', 1, 1);
+  // (at least: the view scrolled to keep the caret in sight, and the bar covers where it is)
+  EXPECT_GE(host.scroll[SB_HORZ].nMax, 116);
+  EXPECT_LE(view.m_nScrollCol, host.scroll[SB_HORZ].nMax - int(host.scroll[SB_HORZ].nPage) + 1);
+  EXPECT_LT(view.m_nCaretX, view.m_nScrollCol * a + w);
+}
+
 TEST_F(Scrolling, BarsAndLineScrolls) {
-  Load(std::vector<std::string>(50, "x"));  // two digits: the text starts at 76
+  std::vector<std::string> lines(50, "x");
+  lines[7] = std::string(300, 'y');
+  Load(lines);  // two digits: the text starts at 76
   view.SetScrollRanges(SB_VERT);
   view.SetScrollRanges(SB_HORZ);
   EXPECT_EQ(50, host.scroll[SB_VERT].nMax);
   EXPECT_EQ(21u, host.scroll[SB_VERT].nPage);  // 22 visible lines, less one
-  EXPECT_EQ(8192, host.scroll[SB_HORZ].nMax);
+  EXPECT_EQ(301, host.scroll[SB_HORZ].nMax);  // the widest line and the caret after it
   EXPECT_EQ(724u / 8, host.scroll[SB_HORZ].nPage);
 
   struct Case {

@@ -353,3 +353,30 @@ TEST_F(Mouse, DraggingNearTheBottomEdgeScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The selection is what other programs get as the primary selection; the middle button
+// pastes the primary selection where it is pressed, in one undo step, the caret after it.
+TEST_F(Mouse, PrimarySelectionOfferedAndPastedAtThePointer) {
+  Load({"abc def", "ghi"});
+  std::string text;
+  EXPECT_FALSE(view.HasSelectedText());
+  EXPECT_FALSE(view.GetSelectedText(text));
+  view.SelectRange(0, 4, 1, 1);
+  EXPECT_TRUE(view.HasSelectedText());
+  ASSERT_TRUE(view.GetSelectedText(text));
+  EXPECT_EQ("def\r\ng", text);
+
+  view.OnPastePrimary(Pt(1, 1), "XY\r\nZ", 5);
+  EXPECT_EQ((std::vector<std::string>{"abc def", "gXY", "Zhi"}), edittest::Lines(doc));
+  EXPECT_EQ((TextPos{1, 2}), view.m_caret);
+  EXPECT_FALSE(view.HasSelectedText());
+  EXPECT_EQ(1, view.Undo());
+  EXPECT_EQ((std::vector<std::string>{"abc def", "ghi"}), edittest::Lines(doc));
+  // Outside the text (the line numbers) nothing is pasted.
+  view.OnPastePrimary(POINT{1, 10}, "Q", 1);
+  EXPECT_EQ((std::vector<std::string>{"abc def", "ghi"}), edittest::Lines(doc));
+}
+
+}  // namespace

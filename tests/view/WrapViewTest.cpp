@@ -27,9 +27,15 @@ void ExpectSoundLayout(const CLumEditDoc& doc, int maxWidthPixels) {
       EXPECT_EQ(sum, l.nSpan) << i;
     }
     EXPECT_EQ(bool(l.flags & ELF_HAS_EOL), !last && !nextContinues) << i;
-    // Plain letters, 8 pixels each: every segment fits the width.
+    // Plain letters, 8 pixels each: every segment fits the width, less the blanks that
+    // hang at its end; no continuation begins with a blank.
+    int shown = l.nLength;
+    while (shown > 0 && (l.pText[shown - 1] == ' ' || l.pText[shown - 1] == '\t')) --shown;
     if (maxWidthPixels > 0) {
-      EXPECT_LE(l.nLength * 8, maxWidthPixels - 1) << i;
+      EXPECT_LE(shown * 8, maxWidthPixels - 1) << i;
+    }
+    if ((l.flags & ELF_CONTINUATION) && l.nLength > 0) {
+      EXPECT_NE(' ', l.pText[0]) << i;
     }
   }
   EXPECT_EQ(doc.m_nLogicalLines, logical);
@@ -83,6 +89,48 @@ TEST_F(Wrapping, ColumnsAndTheirRefusals) {
   EXPECT_EQ(5, Line(0).nLength);
   EXPECT_EQ(5, Line(1).nStartCol);
   ExpectSoundLayout(doc, 0);
+}
+
+// A row break never splits a number or a unit (kW/m² with ² a four-byte character), and
+// blanks stay at the end of the row they follow; in text of wide characters any place
+// between two of them is a break.
+TEST_F(Wrapping, BreaksKeepNumbersAndUnitsWholeAndBlanksBehind) {
+  const struct {
+    std::string line;
+    int width;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"AAAAAAAAA kW/m\x81\x30\x85\x35 B", 14, {"AAAAAAAAA ", "kW/m\x81\x30\x85\x35 B"}},
+      {"XB=50.0,51.5,52.0", 10, {"XB=50.0,", "51.5,52.0"}},
+      {"0123456789 50.0", 10, {"0123456789 ", "50.0"}},
+      {"0123456789   ", 10, {"0123456789   "}},
+      {"\xB4\xB0\xBB\xA7\xB4\xB0\xBB\xA7\xB4\xB0\xBB\xA7", 8,
+       {"\xB4\xB0\xBB\xA7\xB4\xB0\xBB\xA7", "\xB4\xB0\xBB\xA7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    view.SetWrapMode(WRAP_NONE, 0);
+    doc.DeleteContents();
+    Load({c.line, "x"});
+    ASSERT_EQ(1, view.SetWrapMode(WRAP_COLUMNS, c.width));
+    std::vector<std::string> rows;
+    for (int i = 0; i + 1 < doc.m_nLines; ++i) rows.emplace_back(Line(i).pText, std::size_t(Line(i).nLength));
+    EXPECT_EQ(c.rows, rows);
+    ExpectSoundLayout(doc, 0);
+  }
+  // The same rules at a window's width (8 pixels a letter, 90 to a row).
+  view.SetWrapMode(WRAP_NONE, 0);
+  std::string numbers;
+  for (int i = 0; i < 40; ++i) numbers += "50.0,51.5, ";
+  doc.DeleteContents();
+  Load({numbers + "kW/m\x81\x30\x85\x35"});
+  ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
+  ExpectSoundLayout(doc, view.m_rcText.Width());
+  for (int i = 0; i < doc.m_nLines; ++i) {
+    const EditLine& l = Line(i);
+    const std::string row(l.pText, std::size_t(l.nLength));
+    EXPECT_TRUE(row.back() == ' ' || i + 1 == doc.m_nLines) << row;
+  }
 }
 
 TEST_F(Wrapping, EditsLayTheTouchedLinesOutAgain) {

@@ -100,23 +100,23 @@ QtDeviceContext::~QtDeviceContext() {
 }
 
 namespace {
-// n advances of a 64ths of a pixel, rounded to pixels as the toolkit rounds a width.
-int RoundedWidth(int a, int n) {
-  const std::int64_t w = (std::int64_t(a) * n + 32) >> 6;
-  return w > INT_MAX ? INT_MAX : int(w);
-}
-
+// Every character stands in a box a whole number of pixels wide: the caret, clicks, the
+// selection, wrapping and the printer all add up these boxes, and the painter puts each
+// glyph at the left edge of its box. A face's own advances are often fractional (9.5 px),
+// and sums of rounded pieces then drift away from where the glyphs are drawn.
 struct FontFacts {
   int id = 0;  // never reused: names the font (on its device) in the drawn-text cache
-  int asciiAdvance = 0;
+  int asciiAdvance = 0;  // 64ths of a pixel; 0 when printable ASCII has no one advance
+  int cell = 0;          // whole-pixel box of printable ASCII (0 as above)
   int ascent = 0;
   int height = 0;
+  QFont spaced;  // the face with its ASCII advance stretched to the cell
+  std::shared_ptr<std::unordered_map<std::uint64_t, CharBox>> boxes;
 };
 
 // The one advance of every printable ASCII character in 64ths of a pixel, the toolkit's own
 // unit, when any two of them side by side are exactly two advances wide (no kerning, no
-// ligature) and whole strings measure as their rounded sum; 0 otherwise. Text made only of
-// such characters then measures without being shaped, to the same pixel.
+// ligature); 0 otherwise. Such text then measures without being shaped.
 int UniformAsciiAdvance(const QFont& font, QPaintDevice* device) {
   QFontMetricsF fm(font, device);
   const qreal advance = fm.horizontalAdvance(QLatin1Char('a'));
@@ -133,9 +133,6 @@ int UniformAsciiAdvance(const QFont& font, QPaintDevice* device) {
     }
   }
   if (fm.horizontalAdvance(pairs) != advance * pairs.size()) return 0;
-  QFontMetrics whole(font, device);
-  for (int n = 1; n <= 64; ++n)
-    if (whole.horizontalAdvance(pairs.left(n)) != RoundedWidth(advance64, n)) return 0;
   return advance64;
 }
 
@@ -150,8 +147,13 @@ const FontFacts& Facts(const QFont& font, QPaintDevice* device) {
   FontFacts f;
   f.id = ++lastId;
   f.asciiAdvance = UniformAsciiAdvance(font, device);
+  f.cell = f.asciiAdvance > 0 ? std::max(1, (f.asciiAdvance + 32) >> 6) : 0;
   f.ascent = fm.ascent();
   f.height = fm.height();
+  f.spaced = font;
+  if (f.cell > 0 && f.cell * 64 != f.asciiAdvance)
+    f.spaced.setLetterSpacing(QFont::AbsoluteSpacing, (f.cell * 64 - f.asciiAdvance) / 64.0);
+  f.boxes = std::make_shared<std::unordered_map<std::uint64_t, CharBox>>();
   return *cache.insert(key, f);
 }
 
@@ -163,39 +165,113 @@ bool PrintableAscii(const char* text, int len) {
   }
   return bad == 0;
 }
+
+int CellsWidth(int cell, int n) {
+  const std::int64_t w = std::int64_t(cell) * n;
+  return w > INT_MAX ? INT_MAX : int(w);
+}
 }  // namespace
 
 void QtDeviceContext::ApplyFont() {
   const LOGFONT& lf = GetFontDescription(m_state.font);
   const QFont font = ToQFont(lf);
-  m_painter->setFont(font);
   // A row bitmap selects the same font again after every copy; its facts stay.
-  if (m_fontId && std::memcmp(&lf, &m_appliedFont, sizeof lf) == 0) return;
-  m_appliedFont = lf;
-  const FontFacts& f = Facts(font, m_device);
-  m_fontId = f.id;
-  m_asciiAdvance = f.asciiAdvance;
-  m_ascent = f.ascent;
-  m_height = f.height;
+  if (!m_fontId || std::memcmp(&lf, &m_appliedFont, sizeof lf) != 0) {
+    m_appliedFont = lf;
+    const FontFacts& f = Facts(font, m_device);
+    m_fontId = f.id;
+    m_asciiAdvance = f.asciiAdvance;
+    m_cell = f.cell;
+    m_ascent = f.ascent;
+    m_height = f.height;
+    m_plainFont = font;
+    m_spacedFont = f.spaced;
+    m_boxes = f.boxes;
+  }
+  // Most text is ASCII: the painter holds the face that draws it on its cells.
+  m_painter->setFont(m_spacedFont);
 }
 
-int QtDeviceContext::TextWidth(const char* text, int len, const QString* converted) {
+CharBox QtDeviceContext::CharBoxOf(const char* text, int n) {
+  std::uint64_t key = std::uint64_t(n) << 32;
+  for (int i = 0; i < n && i < 4; ++i) key |= std::uint64_t(std::uint8_t(text[i])) << (8 * i);
+  auto it = m_boxes->find(key);
+  if (it != m_boxes->end()) return it->second;
+  CharBox b;
+  if (m_cell > 0 && n == 1 && PrintableAscii(text, 1)) {
+    b.width = m_cell;
+    b.exact = m_cell * 64 == m_asciiAdvance;
+  } else {
+    const qreal advance = QFontMetricsF(m_plainFont, m_device).horizontalAdvance(FromCodePage(text, n));
+    b.width = std::max(0, qRound(advance));
+    b.exact = std::abs(advance - b.width) < 1.0 / 128;
+  }
+  if (m_boxes->size() > 65536) m_boxes->clear();
+  m_boxes->emplace(key, b);
+  return b;
+}
+
+int QtDeviceContext::TextWidth(const char* text, int len) {
   if (len <= 0) return 0;
-  if (m_asciiAdvance > 0 && PrintableAscii(text, len)) return RoundedWidth(m_asciiAdvance, len);
-  QFontMetrics fm(m_painter->font(), m_device);
-  return fm.horizontalAdvance(converted ? *converted : FromCodePage(text, len));
+  if (m_cell > 0 && PrintableAscii(text, len)) return CellsWidth(m_cell, len);
+  std::int64_t w = 0;
+  for (int i = 0; i < len;) {
+    const int n = codepage::CharLength(text + i, text + len);
+    w += CharBoxOf(text + i, n).width;
+    i += n;
+  }
+  return w > INT_MAX ? INT_MAX : int(w);
+}
+
+// Draws the text with every glyph at the left edge of its box. Printable ASCII goes in runs
+// in the stretched face, characters whose advance is already whole in runs in the face
+// itself, and any other character alone.
+void QtDeviceContext::DrawOnBoxes(int x, int y, const char* text, int len) {
+  const int baseline = y + m_ascent;
+  if (m_cell > 0 && PrintableAscii(text, len)) {
+    m_painter->drawText(QPoint(x, baseline), QString::fromLatin1(text, len));
+    return;
+  }
+  enum Kind { kNone, kAscii, kWhole, kAlone };
+  const bool asciiWhole = m_cell > 0 && m_cell * 64 == m_asciiAdvance;
+  Kind kind = kNone;
+  int from = 0, runX = x, atX = x;
+  auto flush = [&](int to) {
+    if (kind != kNone && to > from) {
+      m_painter->setFont(kind == kAscii ? m_spacedFont : m_plainFont);
+      m_painter->drawText(QPoint(runX, baseline), FromCodePage(text + from, to - from));
+    }
+    from = to;
+    runX = atX;
+  };
+  for (int i = 0; i < len;) {
+    const int n = codepage::CharLength(text + i, text + len);
+    const CharBox b = CharBoxOf(text + i, n);
+    Kind k = kAlone;
+    if (m_cell > 0 && n == 1 && PrintableAscii(text + i, 1)) k = asciiWhole ? kWhole : kAscii;
+    else if (b.exact) k = kWhole;
+    if (k != kind || k == kAlone) {
+      flush(i);
+      kind = k;
+    }
+    atX += b.width;
+    i += n;
+  }
+  flush(len);
+  m_painter->setFont(m_spacedFont);
 }
 
 void QtDeviceContext::GetTextMetrics(TEXTMETRIC* tm) {
-  QFontMetrics fm(m_painter->font(), m_device);
+  QFontMetrics fm(m_plainFont, m_device);
   *tm = TEXTMETRIC{};
   tm->tmAscent = fm.ascent();
   tm->tmDescent = fm.descent();
   tm->tmHeight = fm.height();
-  tm->tmInternalLeading = tm->tmHeight - m_painter->font().pixelSize();
+  tm->tmInternalLeading = tm->tmHeight - m_plainFont.pixelSize();
   if (tm->tmInternalLeading < 0) tm->tmInternalLeading = 0;
   tm->tmExternalLeading = fm.leading();
-  tm->tmAveCharWidth = fm.averageCharWidth();
+  // Columns scroll and wrap by the box the text is drawn on.
+  tm->tmAveCharWidth = m_cell > 0 ? m_cell : fm.averageCharWidth();
   tm->tmMaxCharWidth = fm.maxWidth();
   tm->tmWeight = GetFontDescription(m_state.font).lfWeight;
 }
@@ -293,6 +369,68 @@ class DrawnTextCache {
   std::size_t m_bytes = 0;  // held by m_now
 };
 
+// Printable ASCII as the toolkit draws each character alone at the left edge of its box,
+// whole rows of the bitmap high, by font, colours and baseline. Glyphs stand on whole
+// pixels one box apart, so where no glyph's ink leaves its box a run is the boxes side by
+// side, pixel for pixel: a run seen for the first time (a new number, paging to rows never
+// shown) is copied too, instead of blended glyph by glyph.
+struct CellSet {
+  static constexpr int kChars = 0x7F - 0x20;
+  enum State : signed char { kUnknown = -1, kInkOutside = 0, kUsable = 1 };
+  int cell = 0;
+  int height = 0;
+  State state[kChars];
+  std::vector<QRgb> pixels;  // kChars boxes of cell x height, each row by row
+};
+
+class CellCache {
+ public:
+  static CellCache& Instance() {
+    static CellCache cache;
+    return cache;
+  }
+  CellSet& Get(const std::string& key, int cell, int height) {
+    auto it = m_sets.find(key);
+    if (it != m_sets.end()) return *it->second;
+    if (m_sets.size() >= 256) m_sets.clear();  // a handful of fonts and colours in use
+    auto set = std::make_unique<CellSet>();
+    set->cell = cell;
+    set->height = height;
+    std::fill(std::begin(set->state), std::end(set->state), CellSet::kUnknown);
+    set->pixels.assign(std::size_t(CellSet::kChars) * std::size_t(cell) * std::size_t(height), 0);
+    return *m_sets.emplace(key, std::move(set)).first->second;
+  }
+
+  // Draws character `c` alone to learn whether its ink keeps inside its box.
+  static void Learn(CellSet& set, int c, const QFont& font, QRgb fg, QRgb bg, int y, int ascent) {
+    const int i = c - 0x20;
+    const int margin = set.height, w = set.cell;
+    QImage scratch(w + 2 * margin, set.height, QImage::Format_RGB32);
+    scratch.fill(bg);
+    {
+      QPainter p(&scratch);
+      p.setFont(font);
+      p.setPen(QColor::fromRgb(fg));
+      p.drawText(QPoint(margin, y + ascent), QString(QChar(char16_t(c))));
+    }
+    const QRgb plain = bg | 0xFF000000u;
+    set.state[i] = CellSet::kInkOutside;
+    for (int r = 0; r < set.height; ++r) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(r));
+      for (int x = 0; x < scratch.width(); ++x)
+        if ((x < margin || x >= margin + w) && (line[x] | 0xFF000000u) != plain) return;
+    }
+    for (int r = 0; r < set.height; ++r)
+      std::memcpy(&set.pixels[(std::size_t(i) * std::size_t(set.height) + std::size_t(r)) * std::size_t(w)],
+                  reinterpret_cast<const QRgb*>(scratch.constScanLine(r)) + margin,
+                  std::size_t(w) * sizeof(QRgb));
+    set.state[i] = CellSet::kUsable;
+  }
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<CellSet>> m_sets;
+};
+
 bool g_copyDrawnText = true;
 }  // namespace
 
@@ -319,6 +457,30 @@ bool QtDeviceContext::CopyDrawnText(int x, int y, const char* text, int len, int
       if ((p[c] | 0xFF000000u) != bg) return false;
   }
   const QRgb fg = ToQColor(m_state.fg).rgb();
+  if (m_cell > 0 && width == CellsWidth(m_cell, len)) {
+    const int cellHead[] = {m_fontId, int(fg), int(bg), y, height, m_cell};
+    CellSet& set = CellCache::Instance().Get(
+        std::string(reinterpret_cast<const char*>(cellHead), sizeof cellHead), m_cell, height);
+    bool usable = true;
+    for (int k = 0; k < len && usable; ++k) {
+      const int i = static_cast<unsigned char>(text[k]) - 0x20;
+      if (set.state[i] == CellSet::kUnknown)
+        CellCache::Learn(set, i + 0x20, m_painter->font(), fg, bg, y, m_ascent);
+      usable = set.state[i] == CellSet::kUsable;
+    }
+    if (usable) {
+      const std::size_t w = std::size_t(m_cell);
+      for (int r = 0; r < height; ++r) {
+        QRgb* out = row(r);
+        for (int k = 0; k < len; ++k, out += w) {
+          const std::size_t i = std::size_t(static_cast<unsigned char>(text[k]) - 0x20);
+          std::memcpy(out, &set.pixels[(i * std::size_t(height) + std::size_t(r)) * w],
+                      w * sizeof(QRgb));
+        }
+      }
+      return true;
+    }
+  }
   std::string key;
   key.reserve(std::size_t(len) + 24);
   const int head[] = {m_fontId, int(fg), int(bg), y, height, width};
@@ -335,7 +497,7 @@ bool QtDeviceContext::CopyDrawnText(int x, int y, const char* text, int len, int
 }
 
 SIZE QtDeviceContext::GetTextExtent(const char* text, int len) {
-  return SIZE{TextWidth(text, len, nullptr), m_height};
+  return SIZE{TextWidth(text, len), m_height};
 }
 
 void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text,
@@ -350,8 +512,8 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
   if (opaqueBox)
     m_painter->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
                         ToQColor(m_state.bg));
-  if (len > 0 && m_image && g_copyDrawnText && m_asciiAdvance > 0 && PrintableAscii(text, len)) {
-    const int width = RoundedWidth(m_asciiAdvance, len);
+  if (len > 0 && m_image && g_copyDrawnText && m_cell > 0 && PrintableAscii(text, len)) {
+    const int width = CellsWidth(m_cell, len);
     // A clip that leaves the whole run and the bitmap's height inside changes nothing.
     const bool inside = !clipped || (x >= rc->left && x + width <= rc->right && rc->top <= 0 &&
                                      rc->bottom >= m_image->height());
@@ -360,8 +522,7 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
       return;
     }
   }
-  const QString s = FromCodePage(text, len);
-  const int width = TextWidth(text, len, &s);
+  const int width = TextWidth(text, len);
   // Only a clip needs undoing afterwards; the pen is set before every use.
   if (clipped) {
     m_painter->save();
@@ -370,9 +531,9 @@ void QtDeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rc, con
   }
   if (!opaqueBox && m_state.bkMode == OPAQUE && width > 0)
     m_painter->fillRect(QRect(x, y, width, m_height), ToQColor(m_state.bg));
-  if (!s.isEmpty()) {
+  if (len > 0) {
     m_painter->setPen(ToQColor(m_state.fg));
-    m_painter->drawText(QPoint(x, y + m_ascent), s);
+    DrawOnBoxes(x, y, text, len);
   }
   if (clipped) m_painter->restore();
   if (m_state.align & TA_UPDATECP) m_pos.x += width;

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/DeviceContext.h"
@@ -24,6 +26,12 @@ std::string ToCodePage(const QString& text);
 // Whether image contexts copy plain text runs they drew before instead of drawing them
 // again (on unless turned off; off shows what the toolkit draws, for comparing).
 void CopyDrawnTextRuns(bool on);
+
+// A character's box on the screen or paper, in whole pixels.
+struct CharBox {
+  int width = 0;
+  bool exact = false;  // the face's own advance is this width: a run of such draws as one
+};
 
 class QtDeviceContext : public DeviceContextState {
  public:
@@ -56,9 +64,12 @@ class QtDeviceContext : public DeviceContextState {
  private:
   void OnFontSelected() override { ApplyFont(); }
   void ApplyFont();
-  // Width of code-page bytes in the current font; every printable ASCII byte has the same
-  // advance in the faces the program uses, which spares shaping such text.
-  int TextWidth(const char* text, int len, const QString* converted);
+  // Width of code-page bytes in the current font: the sum of their characters' boxes.
+  // Every printable ASCII byte has the same box in the faces the program uses, which spares
+  // shaping such text.
+  int TextWidth(const char* text, int len);
+  CharBox CharBoxOf(const char* text, int n);
+  void DrawOnBoxes(int x, int y, const char* text, int len);
   bool CopyDrawnText(int x, int y, const char* text, int len, int width);
 
   std::unique_ptr<QImage> m_image;
@@ -70,8 +81,12 @@ class QtDeviceContext : public DeviceContextState {
   LOGFONT m_appliedFont{};  // the description the facts below belong to
   int m_fontId = 0;
   int m_asciiAdvance = 0;
+  int m_cell = 0;  // whole-pixel box of printable ASCII, 0 with it
   int m_ascent = 0;
   int m_height = 0;
+  QFont m_plainFont;   // the face as described
+  QFont m_spacedFont;  // the same with printable ASCII stretched to whole pixels
+  std::shared_ptr<std::unordered_map<std::uint64_t, CharBox>> m_boxes;
 };
 
 }  // namespace qtplatform

@@ -19,6 +19,14 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
+namespace {
+// What was searched for last, in any find dialog of the session.
+QString& LastFindText() {
+  static QString text;
+  return text;
+}
+}  // namespace
+
 QtFindDialog::QtFindDialog(bool findOnly, Handler handler, QWidget* owner)
     : QDialog(owner), m_findOnly(findOnly), m_handler(std::move(handler)) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -102,10 +110,18 @@ QtFindDialog::QtFindDialog(bool findOnly, Handler handler, QWidget* owner)
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
+  // What was searched for last, until the opener says otherwise.
+  SetFindText(LastFindText());
+}
+
+void QtFindDialog::SetFindText(const QString& text) {
+  m_find->setText(text);
+  m_find->selectAll();
 }
 
 void QtFindDialog::Send(DWORD what) {
   FindReplaceRequest request;
+  if (what != FR_DIALOGTERM && !m_find->text().isEmpty()) LastFindText() = m_find->text();
   request.findText = ToCodePage(m_find->text());
   if (m_replace) request.replaceText = ToCodePage(m_replace->text());
   request.flags = what;

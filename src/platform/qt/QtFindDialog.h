@@ -20,6 +20,9 @@ class QtFindDialog : public QDialog {
   QtFindDialog(bool findOnly, Handler handler, QWidget* owner);
 
   bool IsFindOnly() const { return m_findOnly; }
+  // The text to find, selected so that typing replaces it.
+  void SetFindText(const QString& text);
+  void SetHandler(Handler handler) { m_handler = std::move(handler); }
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -10,7 +10,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMainWindow>
 #include <QPaintEvent>
+#include <QStatusBar>
+#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -130,7 +133,45 @@ std::string EngineText(const QString& text) {
   return ToCodePage(s);
 }
 
+// The primary selection as X11 programs keep it: the selected text is made only when
+// another program pastes it, so selecting a whole huge file copies nothing.
+class PrimaryMime : public QMimeData {
+ public:
+  explicit PrimaryMime(QtViewHost* host) : m_host(host) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& type) const override { return type == QLatin1String("text/plain"); }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != QLatin1String("text/plain") || !m_host || !m_host->View()) return {};
+    std::string text;
+    if (!m_host->View()->GetSelectedText(text)) return QString();
+    QString s = FromCodePage(text.data(), int(text.size()));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+  }
+
+ private:
+  QPointer<QtViewHost> m_host;
+};
+
 }  // namespace
+
+void QtViewHost::OfferPrimarySelection() {
+  QClipboard* clip = QGuiApplication::clipboard();
+  if (!m_view || !clip || !clip->supportsSelection() || !m_view->HasSelectedText()) return;
+  if (clip->ownsSelection()) return;  // ours already: it answers with what is selected then
+  clip->setMimeData(new PrimaryMime(this), QClipboard::Selection);
+}
+
+void QtViewHost::PastePrimarySelection(POINT pt) {
+  QClipboard* clip = QGuiApplication::clipboard();
+  if (!m_view || !clip || !clip->supportsSelection()) return;
+  const QString text = clip->text(QClipboard::Selection);
+  if (text.isEmpty()) return;
+  const std::string bytes = EngineText(text);
+  m_view->OnPastePrimary(pt, bytes.data(), int(bytes.size()));
+}
 
 QtViewHost::QtViewHost(IViewEvents* view, QWidget* parent)
     : QAbstractScrollArea(parent), m_view(view) {
@@ -185,6 +226,7 @@ bool QtViewHost::viewportEvent(QEvent* e) {
       auto* me = static_cast<QMouseEvent*>(e);
       if (me->button() == Qt::LeftButton) m_view->OnLButtonDown(MouseFlags(me), ToPOINT(me->position()));
       else if (me->button() == Qt::RightButton) m_view->OnRButtonDown(MouseFlags(me), ToPOINT(me->position()));
+      else if (me->button() == Qt::MiddleButton) PastePrimarySelection(ToPOINT(me->position()));
       return true;
     }
     case QEvent::MouseButtonDblClick: {
@@ -195,8 +237,12 @@ bool QtViewHost::viewportEvent(QEvent* e) {
     }
     case QEvent::MouseButtonRelease: {
       auto* me = static_cast<QMouseEvent*>(e);
-      if (me->button() == Qt::LeftButton) m_view->OnLButtonUp(MouseFlags(me), ToPOINT(me->position()));
-      else if (me->button() == Qt::RightButton) m_view->OnRButtonUp(MouseFlags(me), ToPOINT(me->position()));
+      if (me->button() == Qt::LeftButton) {
+        m_view->OnLButtonUp(MouseFlags(me), ToPOINT(me->position()));
+        OfferPrimarySelection();
+      } else if (me->button() == Qt::RightButton) {
+        m_view->OnRButtonUp(MouseFlags(me), ToPOINT(me->position()));
+      }
       return true;
     }
     case QEvent::MouseMove: {
@@ -266,9 +312,19 @@ void QtViewHost::hideEvent(QHideEvent* e) {
 
 void QtViewHost::keyPressEvent(QKeyEvent* e) {
   if (!m_view) return;
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  struct Scope {
+    const Qt::KeyboardModifiers*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{m_keyMods};
+  m_keyMods = &mods;
   const UINT flags = 1u | (e->isAutoRepeat() ? kKeyWasDown : 0u);
   if (UINT vk = VirtualKey(e->key())) m_view->OnKeyDown(vk, 1, flags);
   if (!m_view) return;
+  if (mods & Qt::ShiftModifier) OfferPrimarySelection();  // a selection made with the keys
+  // A key with Ctrl or Alt is a command, never text (Ctrl+= zooms, Alt+F opens a menu),
+  // whatever the toolkit says it spells; AltGr comes as a group switch and still types.
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
   const QString text = e->text();
   if (text.isEmpty()) return;
   bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -285,6 +341,12 @@ void QtViewHost::keyPressEvent(QKeyEvent* e) {
 
 void QtViewHost::keyReleaseEvent(QKeyEvent* e) {
   if (!m_view || e->isAutoRepeat()) return;
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  struct Scope {
+    const Qt::KeyboardModifiers*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{m_keyMods};
+  m_keyMods = &mods;
   if (UINT vk = VirtualKey(e->key())) m_view->OnKeyUp(vk, 1, 0xC0000001u);
 }
 
@@ -533,7 +595,8 @@ bool QtViewHost::HasFocus() { return hasFocus(); }
 
 short QtViewHost::GetKeyState(int vk) {
   constexpr short kDown = short(0x8000);
-  Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  Qt::KeyboardModifiers mods =
+      m_keyMods ? *m_keyMods : QGuiApplication::queryKeyboardModifiers();
   Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
   switch (vk) {
     case VK_SHIFT: return (mods & Qt::ShiftModifier) ? kDown : 0;
@@ -568,13 +631,44 @@ QtViewHost::MessageBoxHook& MessageBoxHookSlot() {
 void QtViewHost::SetMessageBoxHook(MessageBoxHook hook) { MessageBoxHookSlot() = std::move(hook); }
 
 void QtViewHost::OpenFindReplaceDialog(bool findOnly) {
-  auto* dialog = new QtFindDialog(
-      findOnly,
-      [this](const FindReplaceRequest& request) {
-        if (m_view) m_view->OnFindReplace(request);
-      },
-      this);
+  auto* dialog = new QtFindDialog(findOnly, nullptr, this);
+  // The dialog owns its handler and goes before this host's children do.
+  dialog->SetHandler([this, dialog](const FindReplaceRequest& request) {
+    if (m_view) m_view->OnFindReplace(request);
+    if (!(request.flags & FR_DIALOGTERM)) KeepClearOfCaret(dialog);
+  });
+  // It opens with the selected word, or else with what was searched for last.
+  std::string selected;
+  if (m_view && m_view->HasSelectedText() && m_view->GetSelectedText(selected) &&
+      selected.size() <= 256 && selected.find_first_of("\r\n") == std::string::npos)
+    dialog->SetFindText(FromCodePage(selected.data(), int(selected.size())));
+  // Beside the text: at the text area's top right corner, off the caret.
+  dialog->adjustSize();
+  const QPoint corner = viewport()->mapToGlobal(QPoint(viewport()->width(), 0));
+  dialog->move(corner.x() - dialog->frameGeometry().width() - 16, corner.y() + 8);
   dialog->show();
+  KeepClearOfCaret(dialog);
+}
+
+void QtViewHost::KeepClearOfCaret(QWidget* dialog) {
+  if (!dialog || !dialog->isVisible()) return;
+  const QRect caret(viewport()->mapToGlobal(m_caretPos), QSize(std::max(m_caretWidth, 8), m_caretHeight));
+  // The match runs right of the caret's start and left of its end: a band of the row.
+  const QRect row(viewport()->mapToGlobal(QPoint(0, m_caretPos.y())),
+                  QSize(viewport()->width(), m_caretHeight));
+  QRect box = dialog->frameGeometry();
+  if (!box.intersects(row) && !box.intersects(caret)) return;
+  const QRect area = viewport()->rect().translated(viewport()->mapToGlobal(QPoint(0, 0)));
+  // Below the row when there is room, else above it.
+  if (row.bottom() + 8 + box.height() <= area.bottom()) box.moveTop(row.bottom() + 8);
+  else box.moveBottom(row.top() - 8);
+  dialog->move(box.topLeft());
+}
+
+void QtViewHost::ShowStatusMessage(const char* text) {
+  auto* frame = qobject_cast<QMainWindow*>(window());
+  if (!frame || !text) return;
+  frame->statusBar()->showMessage(FromCodePage(text, int(std::strlen(text))), 5000);
 }
 
 int QtViewHost::MessageBox(const char* text, const char* caption, UINT type) {

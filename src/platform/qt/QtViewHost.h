@@ -119,6 +119,19 @@ class QtViewHost : public QAbstractScrollArea, public IViewHost {
   QRect m_imeRect;
   std::unique_ptr<QtListPopup> m_list;
   std::unique_ptr<QtHintPopup> m_hint;
+  // The view's selection becomes the primary selection (X11's); the middle button pastes
+  // the primary selection at a client point.
+ public:
+  void OfferPrimarySelection();
+  void ShowStatusMessage(const char* text) override;
+  // Moves a dialog off the caret's row (the match the dialog just showed).
+  void KeepClearOfCaret(QWidget* dialog);
+  void PastePrimarySelection(POINT pt);
+
+ private:
+  // While a key event is handled, its own modifiers say which of Shift, Ctrl and Alt are
+  // down: a live query can lag behind, or keep a key a modal dialog swallowed the release of.
+  const Qt::KeyboardModifiers* m_keyMods = nullptr;
 };
 
 // Installs the desktop device context used to measure fonts before any view exists.
