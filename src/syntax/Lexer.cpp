@@ -62,8 +62,6 @@ CLineLexer::CLineLexer(const CMyEditTypeInfo* scheme) : m_pScheme(scheme) {
     }
   }
   m_escape = scheme->escapeChar;
-  m_bBlockCarries = (m_slots[MARK_BLOCKCOMMENT1].openLength > 0 && HasClose(MARK_BLOCKCOMMENT1)) ||
-                    (m_slots[MARK_BLOCKCOMMENT2].openLength > 0 && HasClose(MARK_BLOCKCOMMENT2));
   m_caseSensitive = scheme->keywords.caseSensitiveMarkers != 0;
   m_nTabWidth = scheme->tabWidth > 0 ? scheme->tabWidth : 1;
 }
@@ -193,7 +191,10 @@ std::uint32_t CLineLexer::ComputeLineEndState(const char* text, int length,
   // line that goes on (wrapped, or its break escaped) reaches the next line; every other
   // line ends with nothing open, whatever it holds. This keeps the state pass over a huge
   // file (the first jump to its end) to a look at each line's last bytes.
-  if (!m_bBlockCarries && !continues()) return 0;
+  const bool blockCarries =
+      (m_slots[MARK_BLOCKCOMMENT1].openLength > 0 && HasClose(MARK_BLOCKCOMMENT1)) ||
+      (m_slots[MARK_BLOCKCOMMENT2].openLength > 0 && HasClose(MARK_BLOCKCOMMENT2));
+  if (!blockCarries && !continues()) return 0;
   // What an open construct of `slot` leaves for the next line when its line ends.
   auto carry = [&](int slot) -> std::uint32_t {
     const std::uint32_t state = StateForSlot(slot);

@@ -125,7 +125,6 @@ class CLineLexer {
   BYTE m_keyStart[256] = {};
   Slot m_slots[6];
   WORD m_escape = 0;
-  bool m_bBlockCarries = false;  // a block comment slot has both strings: it spans lines
   bool m_caseSensitive = true;
   int m_nTabWidth = 8;
 };
