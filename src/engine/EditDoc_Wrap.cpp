@@ -37,6 +37,15 @@ class Progress {
 // and the width stay as they were, and the result is 0.
 int CLumEditDoc::WrapAll(int mode, WrapContext& ctx) {
   if (mode != WRAP_WINDOW && mode != WRAP_COLUMNS) return 0;
+  // The window stays alive while a progress report is answered; a resize it delivers must
+  // not start a second layout over the array this one is still reading.
+  static bool running = false;
+  if (running) return 0;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } hold(running);
   ByteBuffer buf;
   ScopedBuffer guard(buf);
   BeginWrapBuffer(buf, ctx, kWrapBufferBytes);
