@@ -43,8 +43,10 @@
 #include "app/SettingsPlace.h"
 #include "app/ThreeViewLink.h"
 #include "app/Version.h"
+#include "app/WorkProgress.h"
 #include "engine/EditDoc.h"
 #include "platform/DocFramework.h"
+#include "platform/LongWork.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtViewHost.h"
 #include "scenario/CinderDoc.h"
@@ -158,6 +160,7 @@ struct CCinderApp::Objects {
   QtDocumentHost host{frame};
   DocumentHost* previousHost = nullptr;
   std::unique_ptr<CRecoveryKeeper> recovery;  // unsaved edits journaled, offered after a crash
+  WorkProgress progress;  // word wrap over a huge file: status bar and Escape
 };
 
 CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
@@ -181,6 +184,7 @@ CCinderApp::~CCinderApp() {
   // The host dies with us: never leave it installed, even when the one before was the
   // default (which SetDocumentHost reports as null).
   if (&GetDocumentHost() == &m_objects->host) SetDocumentHost(m_objects->previousHost);
+  platform::SetProgressReceiver(nullptr);
 }
 
 CCinderDoc* CCinderApp::Document() const { return m_objects->doc.get(); }
@@ -260,6 +264,8 @@ void CCinderApp::ApplyWordWrap() {
   }
   if (!m_view || !m_frame || !m_frame->isVisible()) return;
   m_view->SetWrapMode(m_bWordWrap ? WRAP_WINDOW : WRAP_NONE, 0);
+  // Escape during the layout of a huge file leaves it unwrapped: the switch says so.
+  if (m_objects->progress.TakeStopped() && m_bWordWrap) SetWordWrap(false);
 }
 
 bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
@@ -271,6 +277,9 @@ bool CCinderApp::InitInstance(const std::vector<std::string>& args) {
   InstallChineseTranslations();
   qtplatform::InstallDesktopDC();
   m_objects->previousHost = SetDocumentHost(&m_objects->host);
+  platform::SetProgressReceiver([this](int percent) {
+    return m_objects->progress.Report(const_cast<CMainFrame*>(m_objects->frame), percent);
+  });
 
   m_bStartFailed = true;
   LoadStdProfileSettings();

@@ -1,4 +1,5 @@
 #include "engine/EditDoc.h"
+#include "platform/LongWork.h"
 
 #include <cstring>
 #include <new>
@@ -50,7 +51,12 @@ CLumEditDoc::CLumEditDoc()
 
 CLumEditDoc::~CLumEditDoc() { DeleteContents(); }
 
-int CLumEditDoc::OnEngineNotify(int, int) { return 0; }
+// Progress goes to whoever the program installed to show it; its answer, nonzero, asks the
+// work to stop (word wrap then drops its layout and leaves the document as it was).
+int CLumEditDoc::OnEngineNotify(int code, int value) {
+  if (code == EN_PROGRESS) return platform::ReportProgress(value) ? 1 : 0;
+  return 0;
+}
 
 int CLumEditDoc::ResetForFile(const char*) {
   if (m_nLines == 0) InsertLine(0, nullptr, 0, 0);

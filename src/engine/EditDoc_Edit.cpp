@@ -17,8 +17,14 @@ void MoveBytes(char* dst, const char* src, int n) {
 
 // Offset of the first CR LF at or after `from`, or len when there is none.
 int FindBreak(const char* text, int len, int from) {
-  for (int i = from; i + 1 < len; ++i)
-    if (text[i] == '\r' && text[i + 1] == '\n') return i;
+  // memchr runs many bytes a step: a pasted or restored megabyte is split in a blink.
+  for (int i = from; i + 1 < len;) {
+    const void* cr = std::memchr(text + i, '\r', std::size_t(len - 1 - i));
+    if (!cr) break;
+    i = int(static_cast<const char*>(cr) - text);
+    if (text[i + 1] == '\n') return i;
+    ++i;
+  }
   return len;
 }
 

@@ -14,8 +14,11 @@ namespace {
 constexpr int kSpareRecords = platform::kExactMemory ? 0 : 2048;
 constexpr int kShrinkAbove = platform::kExactMemory ? 0 : 2560;
 
-EditLine* AllocRecords(int n) {
-  auto* p = static_cast<EditLine*>(std::malloc(std::size_t(n > 0 ? n : 1) * sizeof(EditLine)));
+// The array resized in place where the heap can: a huge array lives in its own mapping,
+// which the system moves by its page tables, so growing or shrinking it copies nothing.
+// On failure the old array is left as it was.
+EditLine* ResizeRecords(EditLine* old, int n) {
+  auto* p = static_cast<EditLine*>(std::realloc(old, std::size_t(n > 0 ? n : 1) * sizeof(EditLine)));
   if (!p) throw std::bad_alloc();
   return p;
 }
@@ -131,10 +134,7 @@ void CLumEditDoc::CompactTextBlock(TextBlock* block) {
 EditLine* CLumEditDoc::InsertLineSlots(int index, int n) {
   if (m_nLineSpare < n) {
     int size = n + m_nLines + kSpareRecords;
-    EditLine* fresh = AllocRecords(size);
-    if (m_nLines > 0) std::memcpy(fresh, m_pLines, std::size_t(m_nLines) * sizeof(EditLine));
-    std::free(m_pLines);
-    m_pLines = fresh;
+    m_pLines = ResizeRecords(m_pLines, size);
     m_nLineSpare = size - m_nLines;
   }
   if (index < m_nLines)
@@ -153,11 +153,12 @@ void CLumEditDoc::RemoveLineSlots(int index, int n) {
   m_nLines -= n;
   m_nLineSpare += n;
   if (m_nLineSpare > kShrinkAbove) {
-    EditLine* fresh = AllocRecords(m_nLines + kSpareRecords);
-    if (m_nLines > 0) std::memcpy(fresh, m_pLines, std::size_t(m_nLines) * sizeof(EditLine));
-    std::free(m_pLines);
-    m_pLines = fresh;
-    m_nLineSpare = kSpareRecords;
+    // Shrinking only gives memory back: without a new block the array keeps its room.
+    try {
+      m_pLines = ResizeRecords(m_pLines, m_nLines + kSpareRecords);
+      m_nLineSpare = kSpareRecords;
+    } catch (const std::bad_alloc&) {
+    }
   }
 }
 

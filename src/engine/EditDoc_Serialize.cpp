@@ -185,6 +185,10 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   m_nLineSpare += int(total);
   int appended = 0;
   std::int64_t textBytes = 0;
+  // The copied file is given back as its lines are stored, so a huge file is not held
+  // twice at the peak of its load.
+  constexpr std::int64_t kDiscardStep = std::int64_t(1) << 20;
+  std::int64_t discarded = 0;
 
   auto append = [&](const char* text, int len, int eol) {
     if (m_nLineSpare == 0) {  // never with a correct count; cheap insurance against overrun
@@ -210,6 +214,11 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
     --m_nLineSpare;
     ++appended;
     textBytes += len;
+    const std::int64_t done = std::int64_t(text - data) + len + eol;
+    if (done - discarded >= kDiscardStep) {
+      map.Discard(discarded, done);
+      discarded = done;
+    }
   };
 
   if (keepBreaks) {

@@ -25,8 +25,13 @@ void DropUndoneRecords(CLumEditDoc& d) {
 
 int CountCrLf(const char* t, int n) {
   int pairs = 0;
-  for (int i = 0; i + 1 < n; ++i)
-    if (t[i] == '\r' && t[i + 1] == '\n') ++pairs, ++i;
+  for (int i = 0; i + 1 < n;) {
+    const void* cr = std::memchr(t + i, '\r', std::size_t(n - 1 - i));
+    if (!cr) break;
+    i = int(static_cast<const char*>(cr) - t);
+    if (t[i + 1] == '\n') ++pairs, i += 2;
+    else ++i;
+  }
   return pairs;
 }
 

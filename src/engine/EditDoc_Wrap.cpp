@@ -8,15 +8,21 @@
 namespace {
 
 // Progress goes out in hundredths of the logical lines, then 100 at the end unless the
-// walk already sent a hundred.
+// walk already sent a hundred; on every way out, a failure or a stop included, so that the
+// host always hears the work end. Line tells whether the receiver asked to stop.
 class Progress {
  public:
   Progress(CLumEditDoc& doc, int lines) : m_doc(doc), m_step(std::max(1, (lines + 99) / 100)) {}
-  void Line(int k) {
-    if (k % m_step == 0) m_doc.Notify(EN_PROGRESS, ++m_sent);
+  ~Progress() { Done(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  bool Line(int k) {
+    if (k % m_step != 0 || m_sent >= 100) return false;
+    return m_doc.Notify(EN_PROGRESS, ++m_sent) != 0;
   }
   void Done() {
     if (m_sent < 100) m_doc.Notify(EN_PROGRESS, 100);
+    m_sent = 100;
   }
 
  private:
@@ -27,28 +33,46 @@ class Progress {
 
 }  // namespace
 
+// A nonzero answer to a progress report drops the layout made so far: the array, the mode
+// and the width stay as they were, and the result is 0.
 int CLumEditDoc::WrapAll(int mode, WrapContext& ctx) {
   if (mode != WRAP_WINDOW && mode != WRAP_COLUMNS) return 0;
+  // The window stays alive while a progress report is answered; a resize it delivers must
+  // not start a second layout over the array this one is still reading.
+  static bool running = false;
+  if (running) return 0;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } hold(running);
   ByteBuffer buf;
   ScopedBuffer guard(buf);
   BeginWrapBuffer(buf, ctx, kWrapBufferBytes);
   Progress progress(*this, m_nLogicalLines);
   int k = 0;
+  auto dropNumbers = [&] {
+    // Unwrapped lines carry no logical numbers.
+    if (m_nWrapMode == WRAP_NONE)
+      for (int i = 0; i < m_nLines; ++i) m_pLines[i].nLogical = -1;
+  };
   try {
     // Heads only: whatever the current wrapping, each logical line starts from its head.
     for (int i = 0; i < m_nLines; ++i) {
       EditLine& src = m_pLines[i];
       if (src.flags & ELF_CONTINUATION) continue;
-      progress.Line(k);
+      if (progress.Line(k)) {
+        // Stopped by the user: the layout so far is dropped with its buffer.
+        dropNumbers();
+        return 0;
+      }
       src.nLogical = k++;
       if (mode == WRAP_WINDOW) WrapLinePixels(buf, &src, ctx);
       else WrapLineColumns(buf, &src, ctx);
     }
   } catch (...) {
-    // The layout failed (out of memory): the array stays as it was, and unwrapped lines
-    // carry no logical numbers.
-    if (m_nWrapMode == WRAP_NONE)
-      for (int i = 0; i < m_nLines; ++i) m_pLines[i].nLogical = -1;
+    // The layout failed (out of memory): the array stays as it was.
+    dropNumbers();
     throw;
   }
   // The array changes only now, after the layout has succeeded.

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/LongWork.h"  // DiscardPages
 #include "platform/MappedMemory.h"
 #include "platform/Types.h"
 
@@ -22,6 +23,10 @@ struct MappedFile {
   // the platform refuses (errno tells why); nothing is held then.
   bool MapFile(HANDLE hFile, std::int64_t size);
   void Unmap();
+  // Bytes [from, to) will not be read again: their whole pages go back to the system.
+  void Discard(std::int64_t from, std::int64_t to) {
+    if (pView) platform::DiscardPages(hMapping, std::size_t(from), std::size_t(to));
+  }
 
   const BYTE* Bytes() const { return static_cast<const BYTE*>(pView); }
 };

@@ -1,7 +1,12 @@
 #include "syntax/CharClass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/TypeInfo.h"
 #include "platform/CodePage.h"
@@ -47,29 +52,67 @@ class PrevCharWalker {
  public:
   explicit PrevCharWalker(const char* start) : m_start(start) {}
   const char* Prev(const char* p) {
-    if (p <= m_start) return m_start;
-    if (m_starts.size() >= 2 && p > m_starts.front() && p <= m_starts.back()) {
-      auto above = std::lower_bound(m_starts.begin(), m_starts.end(), p);
-      return *(above - 1);
-    }
-    const char* r = codepage::PrevChar(p, m_start);
-    // Read the run's characters up to p once; the next steps down are looked up.
-    const char* sync = p - 2;
-    while (sync >= m_start && (codepage::IsLeadByte(BYTE(*sync)) ||
-                               codepage::IsDigitByte(BYTE(*sync))))
-      --sync;
-    sync = sync < m_start ? m_start : sync + 1;
-    if (r - sync > 8) {
-      m_starts.clear();
-      for (const char* q = sync; q < p; q += Length(q, p)) m_starts.push_back(q);
-      m_starts.push_back(p);
-    }
-    return r;
+    if (p > m_base && p <= m_top) return Below(p);
+    return ReadRun(p);
   }
 
  private:
+  [[gnu::noinline]] const char* ReadRun(const char* p) {
+    if (p <= m_start) return m_start;
+    // Read the run's characters up to p once; the next steps down are looked up.
+    const char* sync = RunStart(p - 1);
+    if (p - sync <= 12) return codepage::PrevChar(p, m_start);
+    {
+      // One bit per byte, set where a character starts: a long line's walk keeps an
+      // eighth of its length, not a pointer per character.
+      m_base = sync;
+      m_top = p;
+      m_bits.assign(std::size_t(p - sync) / 64 + 1, 0);
+      for (const char* q = sync; q < p; q += Length(q, p)) {
+        const std::size_t i = std::size_t(q - sync);
+        m_bits[i / 64] |= std::uint64_t(1) << (i % 64);
+      }
+    }
+    // The same reading as codepage::PrevChar's: from the run's first byte up to p.
+    return Below(p);
+  }
+
+  static bool InRun(BYTE b) { return codepage::IsLeadByte(b) || codepage::IsDigitByte(b); }
+
+  // The first byte of the run of lead and digit bytes that ends just below `top` (top
+  // itself when the byte below it is neither): what codepage::PrevChar reads back to.
+  const char* RunStart(const char* top) const {
+    const char* q = top;  // bytes from q up to top are in the run
+#ifdef __SSE2__
+    // Chinese text is one long run: sixteen bytes at a time.
+    const __m128i lowLead = _mm_set1_epi8(char(0x80)), highLead = _mm_set1_epi8(char(0xFF));
+    const __m128i lowDigit = _mm_set1_epi8(0x2F), highDigit = _mm_set1_epi8(0x3A);
+    while (q - m_start >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 16));
+      const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(v, lowLead), _mm_cmpgt_epi8(highLead, v));
+      const __m128i digit =
+          _mm_and_si128(_mm_cmpgt_epi8(v, lowDigit), _mm_cmpgt_epi8(highDigit, v));
+      if (_mm_movemask_epi8(_mm_or_si128(lead, digit)) != 0xFFFF) break;
+      q -= 16;
+    }
+#endif
+    while (q > m_start && InRun(BYTE(q[-1]))) --q;
+    return q;
+  }
+
+  // The highest character start below p, within the run read last.
+  const char* Below(const char* p) const {
+    std::size_t i = std::size_t(p - m_base) - 1;  // the highest index that may answer
+    std::size_t w = i / 64;
+    std::uint64_t word = m_bits[w] & (~std::uint64_t(0) >> (63 - i % 64));
+    while (!word) word = m_bits[--w];  // bit 0 (the run's first byte) is always set
+    return m_base + w * 64 + std::size_t(63 - __builtin_clzll(word));
+  }
+
   const char* m_start;
-  std::vector<const char*> m_starts;  // character starts, ascending, of the last run read
+  const char* m_base = nullptr;  // the run read last: its first byte
+  const char* m_top = nullptr;   // and the position it was read up to
+  std::vector<std::uint64_t> m_bits;
 };
 
 }  // namespace
@@ -138,6 +181,34 @@ bool IsDelimiterAt(const CMyEditTypeInfo* scheme, const char* p, const char* end
   return IsDelimiterCode(scheme, CharCodeAt(p, end));
 }
 
+namespace {
+
+// The scheme's delimiters looked up by table for the walks that test every character of a
+// long line; the answers are IsDelimiterAt's.
+class DelimiterSet {
+ public:
+  explicit DelimiterSet(const CMyEditTypeInfo* scheme) : m_scheme(scheme) {
+    if (!scheme) return;
+    for (const WORD* d = scheme->delimiters; *d; ++d) {
+      if (*d < 256) m_single[*d / 64] |= std::uint64_t(1) << (*d % 64);
+      else m_wide = true;
+    }
+  }
+  bool At(const char* p, const char* end) const {
+    if (p >= end) return false;
+    const WORD code = CharCodeAt(p, end);
+    if (code < 256) return code != 0 && (m_single[code / 64] >> (code % 64) & 1);
+    return m_wide && IsDelimiterCode(m_scheme, code);
+  }
+
+ private:
+  const CMyEditTypeInfo* m_scheme;
+  std::uint64_t m_single[4] = {};
+  bool m_wide = false;
+};
+
+}  // namespace
+
 const char* SkipBlanksBackward(const char* p, const char* start) {
   while (p > start && IsBlankByte(p[-1])) --p;
   return p > start ? p : start;
@@ -153,12 +224,13 @@ const char* FindPrevWordStart(const CMyEditTypeInfo* scheme, const char* p, cons
   const char* q = SkipBlanksBackward(p, start);
   if (q <= start) return q;
   PrevCharWalker walk(start);
+  const DelimiterSet delimiters(scheme);
   q = walk.Prev(q);
-  const bool delimiterRun = IsDelimiterAt(scheme, q, p);
+  const bool delimiterRun = delimiters.At(q, p);
   for (;;) {
     if (q <= start) return q;
     q = walk.Prev(q);
-    if (IsBlankByte(*q) || IsDelimiterAt(scheme, q, p) != delimiterRun)
+    if (IsBlankByte(*q) || delimiters.At(q, p) != delimiterRun)
       return GetNextCharPos(q, p);
   }
 }
@@ -180,9 +252,10 @@ const char* FindNextWordStart(const CMyEditTypeInfo* scheme, const char* p, cons
 const char* GetWordRunStart(const CMyEditTypeInfo* scheme, const char* p, const char* start) {
   const char* w = p;
   PrevCharWalker walk(start);
+  const DelimiterSet delimiters(scheme);
   while (w > start) {
     const char* q = walk.Prev(w);
-    if (IsBlankByte(*q) || IsDelimiterAt(scheme, q, w)) break;
+    if (IsBlankByte(*q) || delimiters.At(q, w)) break;
     w = q;
   }
   return w;

@@ -142,6 +142,10 @@ const char* CLineLexer::FindMarkerClose(const char* lineStart, const char* from,
 }
 
 bool CLineLexer::EndsWithOddEscapes(const char* lineStart, const char* end) const {
+  // A single-byte escape can only end the line as its last byte: a character of two or
+  // more bytes has a larger code. Most lines are settled without walking back.
+  if (m_escape == 0 || !lineStart || end <= lineStart) return false;
+  if (m_escape < 256 && BYTE(end[-1]) != m_escape) return false;
   return IsEscaped(lineStart, end);
 }
 
@@ -183,6 +187,14 @@ std::uint32_t CLineLexer::ComputeLineEndState(const char* text, int length,
   const char* end = text + length;
   const bool hasEol = (flags & ELF_HAS_EOL) != 0;
   auto continues = [&] { return !hasEol || EndsWithOddEscapes(text, end); };
+  // Without a block comment that has a closing string, only an unclosed construct on a
+  // line that goes on (wrapped, or its break escaped) reaches the next line; every other
+  // line ends with nothing open, whatever it holds. This keeps the state pass over a huge
+  // file (the first jump to its end) to a look at each line's last bytes.
+  const bool blockCarries =
+      (m_slots[MARK_BLOCKCOMMENT1].openLength > 0 && HasClose(MARK_BLOCKCOMMENT1)) ||
+      (m_slots[MARK_BLOCKCOMMENT2].openLength > 0 && HasClose(MARK_BLOCKCOMMENT2));
+  if (!blockCarries && !continues()) return 0;
   // What an open construct of `slot` leaves for the next line when its line ends.
   auto carry = [&](int slot) -> std::uint32_t {
     const std::uint32_t state = StateForSlot(slot);

@@ -216,6 +216,7 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
   ClearSelection();
   const UndoRecord& next = redo ? doc->m_pUndo[doc->m_nUndoPos] : *doc->GetLastUndo();
   const int linesBefore = doc->m_nLines;
+  const int posBefore = doc->m_nUndoPos;
   TextPos out = m_caret;
   int done;
   if (next.nAction == UA_REPLACE_ALL) {
@@ -231,8 +232,20 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
   ClampCaret();
   // Text taken out or put back can make its neighbours pair into another character.
   m_caret = syntax::SnapToCharBoundary(doc->m_pLines, doc->m_nLines, m_caret);
+  // Only lines from the highest change down are touched: telling the views more would
+  // send the colour state pass back to the top of a huge file on every step.
+  int first = 0;
+  if (next.nAction != UA_REPLACE_ALL) {
+    int logical = -1;
+    const int a = std::min(posBefore, doc->m_nUndoPos), b = std::max(posBefore, doc->m_nUndoPos);
+    for (int i = a; i < b; ++i)
+      if (logical < 0 || doc->m_pUndo[i].start.nLine < logical) logical = doc->m_pUndo[i].start.nLine;
+    TextPos p{0, std::max(logical, 0)};
+    doc->LogicalToDisplay(p);
+    first = p.nLine;
+  }
   const bool same = doc->m_nLines == linesBefore;
-  UpdateViews(same ? UV_SAME_LINES : UV_LINES_CHANGED, 0, same ? doc->m_nLines - 1 : -1);
+  UpdateViews(same ? UV_SAME_LINES : UV_LINES_CHANGED, first, same ? doc->m_nLines - 1 : -1);
   MoveCaretTo(m_caret.nOffset, m_caret.nLine);
   return 1;
 }

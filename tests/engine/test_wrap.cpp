@@ -131,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
 class ProgressDoc : public CLumEditDoc {
  public:
   std::vector<int> progress;
+  int stopAt = 0;  // the report answered "stop"; 0 never
   int OnEngineNotify(int code, int value) override {
     if (code == EN_PROGRESS) progress.push_back(value);
-    return 0;
+    return code == EN_PROGRESS && value == stopAt ? 1 : 0;
   }
 };
 
@@ -231,3 +232,35 @@ TEST(WrapDocument, SeveralLinesReportWhereTheNamedOneLands) {
 }
 
 }  // namespace
+
+// Stopped part way (Escape in the window), and in either starting layout, the document is
+// left exactly as it was and the receiver still hears the end.
+TEST(WrapDocument, StoppedLayoutLeavesTheDocumentAsItWas) {
+  for (bool wrappedBefore : {false, true}) {
+    SCOPED_TRACE(wrappedBefore);
+    ProgressDoc doc;
+    Fill(doc, std::vector<std::string>(250, std::string(300, 'x')));
+    if (wrappedBefore) {
+      WrapContext first = Columns(200);
+      ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, first));
+    }
+    std::vector<EditLine> before(doc.m_pLines, doc.m_pLines + doc.m_nLines);
+    const int mode = doc.m_nWrapMode, width = doc.m_nWrapWidth;
+    doc.progress.clear();
+    doc.stopAt = 7;
+    WrapContext ctx = Columns(120);
+    EXPECT_FALSE(doc.WrapAll(WRAP_COLUMNS, ctx));
+    EXPECT_EQ(doc.progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 100}));
+    EXPECT_EQ(doc.m_nWrapMode, mode);
+    EXPECT_EQ(doc.m_nWrapWidth, width);
+    ASSERT_EQ(doc.m_nLines, int(before.size()));
+    for (int i = 0; i < doc.m_nLines; ++i) {
+      const EditLine& a = doc.m_pLines[i];
+      const EditLine& b = before[std::size_t(i)];
+      ASSERT_EQ(a.flags, b.flags) << i;
+      ASSERT_EQ(a.nLogical, b.nLogical) << i;
+      ASSERT_EQ(a.nLength, b.nLength) << i;
+      ASSERT_EQ(a.pText, b.pText) << i;
+    }
+  }
+}

@@ -150,6 +150,54 @@ TEST(CharStep, SnapMovesTrailOffsetsForwardAndClamps) {
   EXPECT_EQ(SnapToCharBoundary(lines.data(), lines.size(), {5, 7}), (TextPos{0, 1}));
 }
 
+// Word walks over long lines mixing one-, two- and four-byte characters, digits, blanks
+// and delimiters (one of them double-byte, one a lone lead byte) give the answers of a
+// walk that asks GetPrevCharPos afresh at every step.
+TEST(CharStep, LongLineWalksMatchStepByStepWalks) {
+  CMyEditTypeInfo scheme;
+  scheme.SetDelimiters("=,()\xA3\xAC\xD6");
+  auto stepwise = [&](const char* p, const char* start, bool runStart) {
+    if (runStart) {
+      const char* w = p;
+      while (w > start) {
+        const char* q = GetPrevCharPos(w, start);
+        if (IsBlankByte(*q) || IsDelimiterAt(&scheme, q, w)) break;
+        w = q;
+      }
+      return w;
+    }
+    const char* q = SkipBlanksBackward(p, start);
+    if (q <= start) return q;
+    q = GetPrevCharPos(q, start);
+    const bool delimiterRun = IsDelimiterAt(&scheme, q, p);
+    for (;;) {
+      if (q <= start) return q;
+      q = GetPrevCharPos(q, start);
+      if (IsBlankByte(*q) || IsDelimiterAt(&scheme, q, p) != delimiterRun)
+        return GetNextCharPos(q, p);
+    }
+  };
+  const char* pieces[] = {"\x94\x39\xFC\x36", "\xD6\xD0", "\xCE\xC4", "\x95\x5C", "\xA3\xAC",
+                          "\xD6",             "7",        "x",        " ",        "=",
+                          "\x81\x30",         "\xFE"};
+  unsigned seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    const int size = 200 + int(next() % 5000);
+    // Mostly Chinese, so the runs of lead-valued bytes are long.
+    while (int(text.size()) < size) text += pieces[next() % 4 ? next() % 3 : next() % 12];
+    const char* s = text.data();
+    for (int k = 0; k < 20; ++k) {
+      const char* p = s + next() % (text.size() + 1);
+      ASSERT_EQ(FindPrevWordStart(&scheme, p, s) - s, stepwise(p, s, false) - s)
+          << "round " << round << " from " << (p - s);
+      ASSERT_EQ(GetWordRunStart(&scheme, p, s) - s, stepwise(p, s, true) - s)
+          << "round " << round << " from " << (p - s);
+    }
+  }
+}
+
 TEST(Delimiters, CodesCoverLoneLeadAndDoubleByteCharacters) {
   CMyEditTypeInfo scheme;
   // The full-width comma A3 AC is one code; a lead byte before the terminator is a

@@ -59,6 +59,27 @@ TEST_F(Commands, ColumnBlockCopiesEveryLineAndPastesPadded) {
   EXPECT_EQ("  ZW", edittest::Line(doc, 5));
 }
 
+// An undo or redo step tells the views only the lines from its highest change down: the
+// colour states above stay known, so a huge file is not lexed again from its top.
+TEST_F(Commands, UndoAndRedoKeepColourStatesAboveTheChange) {
+  Load(std::vector<std::string>(40, "abc"));
+  struct Step {
+    int line;
+    bool enter;  // a line break, else a character
+  } steps[] = {{20, false}, {10, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    view.MoveCaretTo(1, s.line);
+    if (s.enter) view.OnKeyDown(VK_RETURN, 1, 1);
+    else view.OnChar('x', 1, 1);
+    for (bool redo : {false, true}) {
+      doc.m_nLexValidLine = 35;  // as after a paint of the lines below
+      ASSERT_EQ(1, redo ? view.Redo() : view.Undo());
+      EXPECT_EQ(doc.m_nLexValidLine, s.line - 1) << (redo ? "redo" : "undo");
+    }
+  }
+}
+
 TEST_F(Commands, StreamCopyAfterAColumnCopyPastesAsStream) {
   Load({"abcd", "efgh"}, EOL_LF);
   SelectColumns(0, 1, 1, 2);
