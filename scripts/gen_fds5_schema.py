@@ -134,7 +134,7 @@ def read_declarations():
 
 
 def read_additions():
-    groups, params, refs, predefined, exact, cable = [], [], {}, {}, set(), []
+    groups, params, refs, predefined, exact, cable, quantities = [], [], {}, {}, set(), [], []
     for raw in open(os.path.join(DATA, "additions.txt"), encoding="utf-8"):
         line = raw.strip()
         if not line or line.startswith("#"):
@@ -156,9 +156,11 @@ def read_additions():
             exact.update(f[1:])
         elif f[0] == "CABLE":
             cable.extend(f[1:])
+        elif f[0] == "QUANTITY":
+            quantities.append(re.match(r"QUANTITY\s+'([^']*)'", body).group(1))
         else:
             fail("unknown line in additions.txt: " + line)
-    return groups, params, refs, predefined, exact, cable
+    return groups, params, refs, predefined, exact, cable, quantities
 
 
 def read_fds6():
@@ -185,7 +187,8 @@ def c_string(s):
 
 def build():
     scopes, namelists, dead, quantities = read_declarations()
-    groups, extra, refs, predefined, exact, cable = read_additions()
+    groups, extra, refs, predefined, exact, cable, later_quantities = read_additions()
+    quantities = quantities + later_quantities
     fds6 = read_fds6()
 
     table = {}  # group -> {name: row}
