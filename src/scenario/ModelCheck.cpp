@@ -197,16 +197,19 @@ class ModelChecker {
     if (WidePunctuation(r)) return;
     for (int k : r.strays) Stray(r, r.values[std::size_t(k)]);
 
-    // A name given twice: the simulator keeps the last.
-    std::map<std::string, const InputParam*> seen;
-    for (const InputParam& p : r.params) {
-      std::string key = Upper(r.Name(p)) + std::string(r.Index(p));
-      auto [it, fresh] = seen.emplace(key, &p);
-      if (!fresh)
-        AddAt(r, p, Severity::Warning, "duplicate-parameter",
-              "参数 " + key + " 在这条记录中已在第 " + std::to_string(r.LineOf(*it->second) + 1) +
-                  " 行给过，以这里的值为准");
-      it->second = &p;
+    // A name given twice: the simulator keeps the last. Records are short; a scan of the
+    // names before is cheaper than any table.
+    for (std::size_t k = 0; k < r.params.size(); ++k) {
+      const InputParam& p = r.params[k];
+      for (std::size_t e = k; e-- > 0 && k - e <= 64;) {
+        const InputParam& q = r.params[e];
+        if (SameName(r.Name(q), r.Name(p)) && r.Index(q) == r.Index(p)) {
+          AddAt(r, p, Severity::Warning, "duplicate-parameter",
+                "参数 " + Upper(r.Name(p)) + std::string(r.Index(p)) + " 在这条记录中已在第 " +
+                    std::to_string(r.LineOf(q) + 1) + " 行给过，以这里的值为准");
+          break;
+        }
+      }
       CheckParam(r, p);
     }
     GroupRules(r);
@@ -319,8 +322,7 @@ class ModelChecker {
     }
     if (bad || p.indexOffset >= 0) return;  // an index places values where it says
     if (spec->count == 0 && count > 1) {
-      AddAt(r, values[1].kind == ValueKind::Null ? values[0] : values[std::min(1, p.valueCount - 1)],
-            Severity::Error, "wrong-value",
+      AddAt(r, p.valueCount > 1 ? values[1] : values[0], Severity::Error, "wrong-value",
             name + " 只取一个值，这里给了 " + std::to_string(count) + " 个，模拟程序会停止");
     } else if (spec->count > 0 && count > spec->count) {
       AddAt(r, p, Severity::Error, "wrong-value",
@@ -649,6 +651,10 @@ class ModelChecker {
       for (std::size_t b = 0; b < a; ++b) {
         if (!Touch(*fire[a], *fire[b])) continue;
         for (int k = 0; k < 3; ++k) {
+          // Across the shared face cells may differ; along it they must line up.
+          const double lo = std::max(fire[a]->box.v[2 * k], fire[b]->box.v[2 * k]);
+          const double hi = std::min(fire[a]->box.v[2 * k + 1], fire[b]->box.v[2 * k + 1]);
+          if (std::fabs(hi - lo) <= 1e-6 * std::max(1.0, std::fabs(hi))) continue;
           const double ca = Cell(*fire[a], k), cb = Cell(*fire[b], k);
           const double ratio = std::max(ca, cb) / std::min(ca, cb);
           if (std::fabs(ratio - std::round(ratio)) > 1e-3) {

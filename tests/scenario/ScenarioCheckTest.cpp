@@ -223,7 +223,8 @@ TEST(ScenarioCheck, ShippedAndPublishedFilesHaveNoErrorOrWarning) {
   const std::string root = SCORCHPAD_SOURCE_DIR;
   for (const char* file : {"/examples/room_fire.fds", "/examples/office_gbk.fds",
                            "/examples/corridor_utf8.fds",
-                           "/tests/scenario/data/Main_Control_Room_No_Purge_v5.fds"}) {
+                           "/tests/scenario/data/Main_Control_Room_No_Purge_v5.fds",
+                           "/tests/scenario/data/Turbine_Building_Location_2_v5.fds"}) {
     // Through the document's own loader, so the UTF-8 file is checked as stored.
     CCinderDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument((root + file).c_str())) << file;
