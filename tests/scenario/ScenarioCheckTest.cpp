@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Severity::Note, 3, 21},
         FaultCase{"OverlappingMeshes", "&MESH IJK=10,10,10, XB=0.5,1.5,0,1,0,1 /\n",
                   "mesh-overlap", Severity::Warning, 3, 1},
-        FaultCase{"MisalignedNeighbour", "&MESH IJK=7,10,10, XB=1,2,0,1,0,1 /\n", "mesh-alignment",
+        FaultCase{"MisalignedNeighbour", "&MESH IJK=10,15,10, XB=1,2,0,1,0,1 /\n", "mesh-alignment",
                   Severity::Warning, 3, 1},
         FaultCase{"ObstructionOutside", "&OBST XB=5,6,5,6,5,6 /\n", "outside-mesh",
                   Severity::Warning, 3, 7},
