@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchm
           libqt6opengl6-dev qt6-svg-dev
           dpkg-dev lintian desktop-file-utils appstream shared-mime-info
           openmpi-bin slurm-wlm munge openssh-server openssh-client
-          xvfb xauth xdotool)
+          xvfb xauth xdotool python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

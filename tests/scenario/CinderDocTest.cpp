@@ -294,7 +294,8 @@ TEST_F(CinderDocTest, ViewerWithoutResultsSaysTheRunHasNotWrittenThem) {
   EXPECT_EQ(launcher.starts.size(), 1u);
 }
 
-// The simulator names its output after CHID; the viewer is asked for that file.
+// The simulator names its output after the last CHID, "output" without one; the viewer is
+// asked for that file.
 TEST_F(CinderDocTest, ViewerOpensTheJobsOutputNamedAfterChid) {
   struct Case {
     const char* file;
@@ -303,10 +304,12 @@ TEST_F(CinderDocTest, ViewerOpensTheJobsOutputNamedAfterChid) {
   };
   const Case cases[] = {
       {"mcr.fds", "&HEAD CHID='Main_Control_Room', TITLE='MCR' /\n", "Main_Control_Room.smv"},
-      {"a.fds", "! &HEAD CHID='not_this' / is a comment\n&head chid = \"lower\" /\n", "lower.smv"},
+      {"a.fds", "! &HEAD CHID='not_this' / is a comment\n&HEAD chid = \"lower\" /\n", "lower.smv"},
+      {"c.fds", "&HEAD CHID='first' /\n&HEAD CHID='second' /\n", "second.smv"},
+      {"d.fds", "&head chid='never_read' /\n", "output.smv"},
       {"b.fds", "&HEAD TITLE='x / y' CHID='after_slash' /\n", "after_slash.smv"},
-      {"case.txt", "&MESH IJK=1,1,1 /\n", "case.smv"},
-      {"ROOM.FDS", "&HEAD TITLE='no chid' /\n", "ROOM.smv"},
+      {"case.txt", "&MESH IJK=1,1,1 /\n", "output.smv"},
+      {"ROOM.FDS", "&HEAD TITLE='no chid' /\n", "output.smv"},
   };
   for (const Case& c : cases) {
     fs::path file = WriteFile(c.file, c.text);
