@@ -3,7 +3,7 @@
 # printed PDF pages back), only those that are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-noto-cjk qt6-translations-l10n poppler-utils)
+          fonts-noto-cjk qt6-translations-l10n poppler-utils python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

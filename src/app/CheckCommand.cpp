@@ -49,7 +49,8 @@ int RunCheckCommand(const std::vector<std::string>& files, std::ostream& out, st
     scenario::CheckResult r = scenario::CheckDocument(doc);
     for (const scenario::Diagnostic& d : r.diagnostics) {
       out << file << ':' << d.line + 1 << ':' << scenario::CharacterColumn(LineOf(doc, d.line), d.offset)
-          << ": " << scenario::SeverityName(d.severity) << ": " << d.message << '\n';
+          << ": " << scenario::SeverityName(d.severity) << ": " << d.message << " [" << d.code
+          << "]\n";
     }
     out << file << ": " << r.errors << " 个错误，" << r.warnings << " 个警告，" << r.notes
         << " 个提示；" << r.meshes.size() << " 个网格，共 " << r.totalCells << " 个单元\n";

@@ -103,6 +103,11 @@ void CProblemsPanel::ShowResult(const scenario::CheckResult& result, const QStri
   m_summary->setText(m_lastSummary);
 }
 
+void CProblemsPanel::ShowCancelled() {
+  m_summary->setText(m_lastSummary.isEmpty() ? QString::fromUtf8("检查已取消")
+                                             : m_lastSummary + QString::fromUtf8("（重新检查已取消）"));
+}
+
 void CProblemsPanel::ShowChecking() {
   m_summary->setText(m_lastSummary.isEmpty() ? QString::fromUtf8("正在检查…")
                                              : m_lastSummary + QString::fromUtf8("（正在重新检查…）"));

@@ -20,6 +20,9 @@ class CProblemsPanel : public QDockWidget {
   void ShowResult(const scenario::CheckResult& result, const QString& title);
   // Says a check is under way; the old list stays until the new one arrives.
   void ShowChecking();
+  // The check under way was stopped on request.
+  void ShowCancelled();
+  
 
   QTreeWidget* List() const { return m_list; }
   QLabel* Summary() const { return m_summary; }

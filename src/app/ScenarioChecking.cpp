@@ -1,9 +1,11 @@
 #include "app/ScenarioChecking.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "app/FileNames.h"
 #include "app/ProblemsPanel.h"
 #include "engine/EditDoc.h"
+#include "scenario/InputModel.h"
 
 // The text as it stood when the check was asked for: the worker never touches the
 // document the user goes on editing.
@@ -32,10 +35,20 @@ CScenarioChecking::CScenarioChecking(QMainWindow* frame, std::function<CLumEditD
   m_tick.setInterval(700);
   connect(&m_tick, &QTimer::timeout, this, &CScenarioChecking::OnTick);
   m_tick.start();
+  // While a check runs on its worker: how far it is, and a way to stop it.
+  m_progress = new QLabel(frame);
+  m_cancelButton = new QPushButton(QString::fromUtf8("取消检查"), frame);
+  m_cancelButton->setFlat(true);
+  frame->statusBar()->addWidget(m_progress);
+  frame->statusBar()->addWidget(m_cancelButton);
+  m_progress->hide();
+  m_cancelButton->hide();
+  connect(m_cancelButton, &QPushButton::clicked, this, &CScenarioChecking::CancelCheck);
 }
 
 CScenarioChecking::~CScenarioChecking() {
   // The worker holds only its snapshot, but its result is posted to this object.
+  if (m_cancel) m_cancel->store(true);
   m_pool.waitForDone();
 }
 
@@ -59,8 +72,8 @@ std::shared_ptr<CScenarioChecking::Snapshot> CScenarioChecking::TakeSnapshot(
 std::vector<long long> CScenarioChecking::Signature() const {
   const CLumEditDoc* doc = m_document ? m_document() : nullptr;
   if (!doc) return {};
-  return {reinterpret_cast<long long>(doc), doc->m_nUndoCount, doc->m_nUndoPos,
-          doc->m_nDocLength, doc->m_nLines, (long long)std::hash<std::string>()(doc->GetPathName())};
+  return {reinterpret_cast<long long>(doc), static_cast<long long>(doc->m_nRevision),
+          (long long)std::hash<std::string>()(doc->GetPathName())};
 }
 
 void CScenarioChecking::CheckNow() {
@@ -82,17 +95,59 @@ void CScenarioChecking::Start() {
   m_panel->ShowChecking();
   auto snapshot = TakeSnapshot(*doc);
   const unsigned generation = ++m_generation;
-  m_pool.start([this, snapshot, generation] {
-    auto result = std::make_shared<scenario::CheckResult>(scenario::CheckScenario(
-        int(snapshot->lines.size()), [&](int i) { return snapshot->lines[std::size_t(i)]; }));
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  m_cancel = cancel;
+  ShowProgress(generation, 0);
+  m_pool.start([this, snapshot, generation, cancel] {
+    // The worker reads the snapshot into its own model; nothing here is shared with the
+    // window but the result, handed over through the event queue.
+    scenario::InputModel model;
+    model.Read(int(snapshot->lines.size()), [&](int i) { return snapshot->lines[std::size_t(i)]; });
+    scenario::CheckOptions options;
+    options.cancel = cancel.get();
+    int shown = -1;
+    options.progress = [&](int percent) {
+      if (percent / 5 == shown / 5) return;  // a few updates, not thousands
+      shown = percent;
+      QMetaObject::invokeMethod(
+          this, [this, generation, percent] { ShowProgress(generation, percent); },
+          Qt::QueuedConnection);
+    };
+    auto result = std::make_shared<scenario::CheckResult>(scenario::CheckModel(model, options));
     QMetaObject::invokeMethod(
         this, [this, generation, result] { Finished(generation, result); }, Qt::QueuedConnection);
   });
 }
 
+void CScenarioChecking::ShowProgress(unsigned generation, int percent) {
+  if (generation != m_generation || !m_running) return;
+  m_progress->setText(QString::fromUtf8("正在检查场景… %1%").arg(percent));
+  m_progress->show();
+  m_cancelButton->show();
+}
+
+void CScenarioChecking::EndProgress() {
+  m_progress->hide();
+  m_cancelButton->hide();
+}
+
+void CScenarioChecking::CancelCheck() {
+  if (!m_running || !m_cancel) return;
+  m_cancel->store(true);
+  m_again = false;
+}
+
 void CScenarioChecking::Finished(unsigned generation,
                                  std::shared_ptr<scenario::CheckResult> result) {
   m_running = false;
+  EndProgress();
+  if (result->cancelled) {
+    // Stopped on request: the panel keeps what it showed, and typing brings no new check
+    // until the user asks again.
+    m_checked = m_seen = Signature();
+    m_panel->ShowCancelled();
+    return;
+  }
   if (generation == m_generation) {
     m_last = std::move(result);
     Show(*m_last);

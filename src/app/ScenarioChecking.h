@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,7 +15,9 @@
 
 class CLumEditDoc;
 class CProblemsPanel;
+class QLabel;
 class QMainWindow;
+class QPushButton;
 
 class CScenarioChecking : public QObject {
   Q_OBJECT
@@ -30,6 +33,9 @@ class CScenarioChecking : public QObject {
   bool ConfirmRun();
   // Waits for the check under way, if any, and shows its result (for tests).
   void WaitForCheck();
+  // Stops the check under way; the panel keeps the last finished result.
+  void CancelCheck();
+  bool IsChecking() const { return m_running; }
 
   CProblemsPanel* Panel() const { return m_panel; }
   const scenario::CheckResult* LastResult() const { return m_last.get(); }
@@ -53,8 +59,11 @@ class CScenarioChecking : public QObject {
   void Finished(unsigned generation, std::shared_ptr<scenario::CheckResult> result);
   void Show(const scenario::CheckResult& result);
   void OnTick();
-  // Changes whenever an edit, undo, redo, open or save changes the text.
+  // Changes whenever an edit, undo, redo, open or reload changes the text: the document's
+  // revision counter, which only ever grows.
   std::vector<long long> Signature() const;
+  void ShowProgress(unsigned generation, int percent);
+  void EndProgress();
 
   QMainWindow* m_frame;
   std::function<CLumEditDoc*()> m_document;
@@ -66,6 +75,9 @@ class CScenarioChecking : public QObject {
   bool m_again = false;  // the text changed while a check ran
   std::vector<long long> m_checked, m_seen;
   std::shared_ptr<scenario::CheckResult> m_last;
+  std::shared_ptr<std::atomic<bool>> m_cancel;  // of the check under way
+  QLabel* m_progress = nullptr;                 // "正在检查场景… 42%" in the status bar
+  QPushButton* m_cancelButton = nullptr;
   std::function<void(int, int, int)> m_showPlace;
   std::function<void(const Marks&)> m_showMarks;
   std::function<bool(const scenario::CheckResult&)> m_ask;

@@ -1,5 +1,6 @@
 #include "engine/EditDoc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -84,6 +85,32 @@ void CLumEditDoc::DeleteContents() {
   m_nLogicalLines = 1;
   m_nDocLength = 0;
   m_nSignature = -1;  // loading sets it again
+  ++m_nRevision;
+  m_lineChange = LineChange{0, 0, 0, true, true};
+}
+
+CLumEditDoc::LineChange CLumEditDoc::TakeLineChange() {
+  LineChange c = m_lineChange;
+  m_lineChange = LineChange{};
+  return c;
+}
+
+void CLumEditDoc::NoteLineChange(int first, int removed, int added) {
+  ++m_nRevision;
+  LineChange& c = m_lineChange;
+  if (c.whole) return;
+  if (!c.any) {
+    c = LineChange{first, removed, added, true, false};
+    return;
+  }
+  // Merge: the span so far in old lines, the new edit in current lines.
+  const int lo = std::min(c.first, first);
+  const int currentEnd = std::max(c.first + c.added, first + removed);
+  const int oldEnd = currentEnd - (c.added - c.removed);
+  const int newEnd = currentEnd + (added - removed);
+  c.first = lo;
+  c.removed = oldEnd - lo;
+  c.added = newEnd - lo;
 }
 
 void CLumEditDoc::OnChangedViewList() {
@@ -152,6 +179,7 @@ BOOL CLumEditDoc::OnSaveDocument(const char* path) {
 
 void CLumEditDoc::AddLength(int delta) {
   m_nDocLength += delta;
+  ++m_nRevision;
   SetModifiedFlag(1);
 }
 

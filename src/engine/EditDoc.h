@@ -10,6 +10,7 @@
 //   EditDoc_Undo.cpp       undo history
 //   EditDoc_Wrap.cpp       laying the whole document out at a wrap mode
 #pragma once
+#include <cstdint>
 #include <exception>
 
 #include "engine/EditLine.h"
@@ -100,6 +101,25 @@ class CLumEditDoc : public CDocument {
   BOOL OnOpenDocument(const char* path) override;
   BOOL OnSaveDocument(const char* path) override;
   BOOL ReloadFromDisk() override;  // keeps the primary view's caret on its line
+
+  // ---- Change tracking, for readers that follow the text (the scenario input model) ----
+  // Raised by every change of the text and every load or clear; never goes back, so a
+  // reader that remembers it knows for certain whether what it read is still current.
+  std::uint64_t m_nRevision = 0;
+  // The logical lines changed since the last TakeLineChange: the old lines
+  // [first, first + removed) are now [first, first + added); `whole` after a load or clear.
+  struct LineChange {
+    int first = 0, removed = 0, added = 0;
+    bool any = false, whole = false;
+  };
+  LineChange m_lineChange;
+  // Hands over and forgets the changes noted so far.
+  LineChange TakeLineChange();
+  void NoteLineChange(int first, int removed, int added);
+  // The logical line of a head display line (with wrap off every line is its own).
+  int LogicalOf(int headLine) const {
+    return m_pLines[headLine].nLogical >= 0 ? m_pLines[headLine].nLogical : headLine;
+  }
 
   // ---- Document operations ------------------------------------------------------------
   void AddLength(int delta);

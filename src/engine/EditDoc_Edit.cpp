@@ -47,6 +47,7 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
   TextPos r = pos;
   ToHeadLine(r);
   const int head = r.nLine;
+  NoteLineChange(LogicalOf(head), 1, n);
   int oldCount = CountDisplayLines(head);
   int newCount;
   TextPos np;
@@ -148,6 +149,7 @@ void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
   ToHeadLine(s);
   const int head = q.nLine;
   const bool sameLine = q.nLine == s.nLine;
+  NoteLineChange(LogicalOf(head), LogicalOf(s.nLine) - LogicalOf(head) + 1, 1);
   int oldCount, newCount, removed;
 
   ByteBuffer buf;

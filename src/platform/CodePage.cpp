@@ -11,12 +11,22 @@
 namespace codepage {
 namespace {
 
-// One descriptor per direction for the life of the process; conversion runs on the UI
-// thread only, and opening a descriptor costs far more than a short conversion.
+// One descriptor per direction and thread, kept for the thread's life: an iconv descriptor
+// holds conversion state, so two threads converting at once (the scenario check on its
+// worker, the window drawing text) must never share one, and opening a descriptor costs
+// far more than a short conversion.
+struct Descriptors {
+  iconv_t decode = iconv_open("UTF-16LE", "GB18030");
+  iconv_t encode = iconv_open("GB18030", "UTF-16LE");
+  ~Descriptors() {
+    if (decode != iconv_t(-1)) iconv_close(decode);
+    if (encode != iconv_t(-1)) iconv_close(encode);
+  }
+};
+
 iconv_t Descriptor(bool toUtf16) {
-  static iconv_t decode = iconv_open("UTF-16LE", "GB18030");
-  static iconv_t encode = iconv_open("GB18030", "UTF-16LE");
-  return toUtf16 ? decode : encode;
+  thread_local Descriptors descriptors;
+  return toUtf16 ? descriptors.decode : descriptors.encode;
 }
 
 constexpr char16_t kEuro = 0x20AC;

@@ -22,4 +22,19 @@ InputModel ReadDocumentModel(const CLumEditDoc& doc) {
   return model;
 }
 
+const InputModel& DocumentModel::Current(CLumEditDoc& doc) {
+  if (m_read && m_doc == &doc && m_revision == doc.m_nRevision) return m_model;
+  std::vector<std::string_view> lines = DocumentLines(doc);
+  auto reader = [&](int i) { return lines[std::size_t(i)]; };
+  CLumEditDoc::LineChange change = doc.TakeLineChange();
+  if (!m_read || m_doc != &doc || change.whole || !change.any)
+    m_model.Read(int(lines.size()), reader);
+  else
+    m_model.Update({change.first, change.removed, change.added}, int(lines.size()), reader);
+  m_doc = &doc;
+  m_revision = doc.m_nRevision;
+  m_read = true;
+  return m_model;
+}
+
 }  // namespace scenario

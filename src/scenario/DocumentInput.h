@@ -13,4 +13,19 @@ InputModel ReadDocumentModel(const CLumEditDoc& doc);
 // on through its logical line), valid until the document changes.
 std::vector<std::string_view> DocumentLines(const CLumEditDoc& doc);
 
+// Keeps one document's input model current: after an edit only the records the edit
+// touched are read again (the document records which logical lines changed), after a load
+// the whole text. One follower per document: it takes the document's change record.
+class DocumentModel {
+ public:
+  const InputModel& Current(CLumEditDoc& doc);
+  const InputModel& Model() const { return m_model; }
+
+ private:
+  InputModel m_model;
+  const CLumEditDoc* m_doc = nullptr;
+  std::uint64_t m_revision = 0;
+  bool m_read = false;
+};
+
 }  // namespace scenario

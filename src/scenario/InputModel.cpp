@@ -576,7 +576,9 @@ std::optional<double> InputRecord::Number(std::string_view name) const {
 
 std::optional<std::string> InputRecord::String(std::string_view name) const {
   const InputParam* p = Find(name);
-  if (!p || p->valueCount == 0 || ValuesOf(*p)[0].kind != ValueKind::String) return std::nullopt;
+  if (!p || p->valueCount == 0 || ValuesOf(*p)[0].kind != ValueKind::String ||
+      !ValuesOf(*p)[0].closed)
+    return std::nullopt;
   return StringOf(ValuesOf(*p)[0]);
 }
 
@@ -753,22 +755,28 @@ const InputRecord* InputModel::FindId(std::string_view upperGroup, std::string_v
 }
 
 std::string InputModel::Chid() const {
-  if (const InputRecord* head = Last("HEAD"))
-    if (std::optional<std::string> chid = head->String("CHID"); chid && !chid->empty())
-      return *chid;
-  return "output";
+  // Each &HEAD in turn overwrites what it gives, so the last one naming a CHID holds.
+  std::string chid;
+  for (const InputRecord& r : m_records)
+    if (r.IsGroup("HEAD"))
+      if (std::optional<std::string> c = r.String("CHID")) chid = *c;
+  return chid.empty() ? std::string("output") : chid;
 }
 
 double InputModel::TEnd() const {
-  if (const InputRecord* time = Last("TIME"))
-    if (std::optional<double> t = time->Number("T_END")) return *t;
-  return 1.0;
+  double t = 1.0;
+  for (const InputRecord& r : m_records)
+    if (r.IsGroup("TIME"))
+      if (std::optional<double> v = r.Number("T_END")) t = *v;
+  return t;
 }
 
 double InputModel::TBegin() const {
-  if (const InputRecord* time = Last("TIME"))
-    if (std::optional<double> t = time->Number("T_BEGIN")) return *t;
-  return 0.0;
+  double t = 0.0;
+  for (const InputRecord& r : m_records)
+    if (r.IsGroup("TIME"))
+      if (std::optional<double> v = r.Number("T_BEGIN")) t = *v;
+  return t;
 }
 
 }  // namespace scenario

@@ -135,7 +135,8 @@ struct InputRecord {
   bool Numbers(std::string_view name, std::vector<double>& out) const;
   bool Numbers(const InputParam& p, std::vector<double>& out) const;
   std::optional<double> Number(std::string_view name) const;  // the first value
-  std::optional<std::string> String(std::string_view name) const;  // the first value
+  // The first value; none for a string whose closing quote never came.
+  std::optional<std::string> String(std::string_view name) const;
   std::optional<bool> Logical(std::string_view name) const;   // the first value
 };
 
@@ -191,12 +192,12 @@ class InputModel {
   // trailing blanks aside), or null.
   const InputRecord* FindId(std::string_view upperGroup, std::string_view id) const;
 
-  // What the run will be called: CHID of the last &HEAD, "output" when there is none or
-  // it gives none.
+  // What the run will be called: the CHID of the last &HEAD that gives one (each &HEAD
+  // overwrites what it names, as the simulator reads them), "output" when none does.
   std::string Chid() const;
-  // T_END of the last &TIME, the simulator's default 1.0 when none gives it.
+  // T_END of the last &TIME that gives one, the simulator's default 1.0 when none does.
   double TEnd() const;
-  // T_BEGIN of the last &TIME, 0 by default.
+  // T_BEGIN likewise, 0 by default.
   double TBegin() const;
 
  private:

@@ -1,121 +1,14 @@
 #include "scenario/RunSettings.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include "scenario/InputModel.h"
 
 namespace scenario {
 
 namespace {
-
-bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// One parameter of a record: its name and the raw text of its value(s).
-struct Param {
-  std::string_view name;
-  std::string_view value;
-};
-
-// Walks the parameters of the record whose body starts at `p` (just after the group name)
-// and ends at the first slash outside quotes. Calls `on` for each; returns where the
-// record ends.
-template <class F>
-std::size_t WalkRecord(std::string_view text, std::size_t p, F&& on) {
-  std::size_t n = text.size();
-  std::string_view name;
-  std::size_t valueStart = std::string_view::npos;
-  auto flush = [&](std::size_t end) {
-    if (!name.empty() && valueStart != std::string_view::npos)
-      on(Param{name, text.substr(valueStart, end - valueStart)});
-    name = {};
-    valueStart = std::string_view::npos;
-  };
-  while (p < n) {
-    char c = text[p];
-    if (c == '\'' || c == '"') {
-      std::size_t close = text.find(c, p + 1);
-      p = close == std::string_view::npos ? n : close + 1;
-      continue;
-    }
-    if (c == '/') {
-      flush(p);
-      return p + 1;
-    }
-    if (c == '&') {  // a record left open: the next one begins
-      flush(p);
-      return p;
-    }
-    if (IsNameChar(c)) {
-      // A name followed by "=" (after optional index and blanks) starts a new parameter.
-      std::size_t q = p;
-      while (q < n && IsNameChar(text[q])) ++q;
-      std::size_t r = q;
-      if (r < n && text[r] == '(') {
-        std::size_t close = text.find(')', r);
-        if (close != std::string_view::npos) r = close + 1;
-      }
-      while (r < n && std::isspace(static_cast<unsigned char>(text[r]))) ++r;
-      if (r < n && text[r] == '=') {
-        flush(p);
-        name = text.substr(p, q - p);
-        valueStart = r + 1;
-        p = r + 1;
-        continue;
-      }
-      p = q;
-      continue;
-    }
-    ++p;
-  }
-  flush(n);
-  return n;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) || s.front() == ','))
-    s.remove_prefix(1);
-  while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.back())) || s.back() == ','))
-    s.remove_suffix(1);
-  return s;
-}
-
-bool ParseString(std::string_view value, std::string& out) {
-  value = Trim(value);
-  if (value.size() < 2) return false;
-  char q = value.front();
-  if (q != '\'' && q != '"') return false;
-  std::size_t close = value.find(q, 1);
-  if (close == std::string_view::npos) return false;
-  out.assign(value.substr(1, close - 1));
-  // The simulator drops trailing blanks of a character value.
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return true;
-}
-
-bool ParseNumber(std::string_view value, double& out) {
-  value = Trim(value);
-  std::string s(value.substr(0, value.find_first_of(" \t\r\n,")));
-  for (char& c : s)
-    if (c == 'd' || c == 'D') c = 'E';
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) return false;
-  out = v;
-  return true;
-}
 
 // Keeps the ASCII characters of UTF-16 text; the records' names and values that matter
 // here are ASCII, and anything else cannot be mistaken for them.
@@ -133,35 +26,18 @@ std::string NarrowUtf16(const std::string& bytes, bool bigEndian) {
 }  // namespace
 
 RunSettings ReadRunSettings(std::string_view text) {
+  // The input model reads the records as the simulator does: each &HEAD and &TIME in turn,
+  // a later one overwriting what an earlier one gave.
+  InputModel model;
+  model.ReadText(text);
   RunSettings settings;
-  bool seenHead = false, seenTime = false;
-  std::size_t p = 0;
-  while ((p = text.find('&', p)) != std::string_view::npos) {
-    // Like the simulator, a record starts only with an ampersand first on its line.
-    std::size_t b = p;
-    while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-    if (b > 0 && text[b - 1] != '\n' && text[b - 1] != '\r') {
-      ++p;
-      continue;
+  for (const InputRecord* head : model.OfGroup("HEAD"))
+    if (std::optional<std::string> chid = head->String("CHID")) settings.chid = *chid;
+  for (const InputRecord* time : model.OfGroup("TIME")) {
+    if (std::optional<double> t = time->Number("T_END")) {
+      settings.tEnd = *t;
+      settings.tEndGiven = true;
     }
-    std::size_t q = p + 1;
-    while (q < text.size() && IsNameChar(text[q])) ++q;
-    std::string_view group = text.substr(p + 1, q - p - 1);
-    bool head = !seenHead && SameWord(group, "HEAD");
-    bool time = !seenTime && SameWord(group, "TIME");
-    seenHead = seenHead || SameWord(group, "HEAD");
-    seenTime = seenTime || SameWord(group, "TIME");
-    p = WalkRecord(text, q, [&](const Param& param) {
-      if (head && SameWord(param.name, "CHID")) {
-        ParseString(param.value, settings.chid);
-      } else if (time && SameWord(param.name, "T_END")) {
-        double v = 0;
-        if (ParseNumber(param.value, v)) {
-          settings.tEnd = v;
-          settings.tEndGiven = true;
-        }
-      }
-    });
   }
   return settings;
 }
@@ -186,8 +62,9 @@ std::string NameWithoutExtension(const std::string& fileName) {
   return fileName.substr(0, dot);
 }
 
-std::string JobName(const std::string& fileName, const RunSettings& settings) {
-  return settings.chid.empty() ? NameWithoutExtension(fileName) : settings.chid;
+std::string JobName(const std::string&, const RunSettings& settings) {
+  // Without a CHID, FDS 5 names every output file "output", whatever the input is called.
+  return settings.chid.empty() ? std::string("output") : settings.chid;
 }
 
 }  // namespace scenario

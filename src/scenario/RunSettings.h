@@ -16,10 +16,8 @@ struct RunSettings {
   bool tEndGiven = false;
 };
 
-// Reads the first &HEAD and &TIME records of scenario text. A record starts with an
-// ampersand first on its line and ends with a slash outside quotes; other text is
-// comment; group and parameter names are matched without regard to letter case, as the
-// simulator's namelist reader does; numbers may use E or D exponents.
+// Reads CHID and T_END from the &HEAD and &TIME records of scenario text as FDS 5 does:
+// every record of the group in turn, the last one that gives a name holding.
 RunSettings ReadRunSettings(std::string_view text);
 
 // The same for a file on disk, whatever of the editor's encodings it is in. A file that
@@ -30,7 +28,8 @@ RunSettings ReadRunSettingsFromFile(const std::string& path);
 // a job the scenario does not name: "room.fds" -> "room", "case.v2.txt" -> "case.v2".
 std::string NameWithoutExtension(const std::string& fileName);
 
-// The job name the simulator will use for a file of this name with these settings.
+// The job name the simulator will use for a file of this name with these settings:
+// the CHID, or "output" when the file gives none.
 std::string JobName(const std::string& fileName, const RunSettings& settings);
 
 }  // namespace scenario

@@ -1,8 +1,11 @@
-// Checks an FDS 5 input file before it is run: records left open, names the simulator
-// skips or does not know, IDs referred to but never defined, and meshes the simulator
-// refuses or solves slowly. It reads the lines as the document stores them (code-page
-// bytes) and never changes them.
+// Checks an FDS 5 input file before it is run, on the input model (records read as the
+// simulator reads them): names a group does not declare, values of the wrong type or
+// count, IDs referred to but never defined, dead groups and FDS 6 names, records the
+// simulator never reads, and meshes it refuses or solves slowly. Severities follow what
+// FDS 5 does: an error where it stops or certainly does something else than written, a
+// warning for a likely mistake, a note for advice. It never changes the text.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,7 +38,20 @@ struct CheckResult {
   std::vector<MeshInfo> meshes;         // the meshes whose IJK could be read
   std::int64_t totalCells = 0;
   int errors = 0, warnings = 0, notes = 0;
+  bool cancelled = false;  // stopped on request; what is here is incomplete
 };
+
+class InputModel;
+
+struct CheckOptions {
+  // Set (from any thread) to stop the check early.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called now and then on the checking thread with the share done, 0 to 100.
+  std::function<void(int percent)> progress;
+};
+
+// The check itself, on a model already read.
+CheckResult CheckModel(const InputModel& model, const CheckOptions& options = {});
 
 // The text of logical line `index`, as code-page bytes without the line break. The bytes
 // must stay where they are until the check returns.

@@ -397,3 +397,42 @@ TEST(UndoText, NoCompactLeavesGarbageInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing X, undoing it and typing E leaves the same length and undo counts: only the
+// revision tells a reader that what it read is stale. The line change record says which
+// logical lines changed, for readers that follow the text line by line.
+TEST(Revision, EveryChangeRaisesItAndTheChangedLinesAreRecorded) {
+  CLumEditDoc doc;
+  Fill(doc, "ab\r\ncd\r\nef");
+  doc.TakeLineChange();
+  const std::uint64_t start = doc.m_nRevision;
+  TextPos caret{1, 1};
+  Type(doc, caret, "X");
+  const std::uint64_t typed = doc.m_nRevision;
+  EXPECT_GT(typed, start);
+  TextPos out;
+  ASSERT_TRUE(doc.UndoStep(out));
+  EXPECT_GT(doc.m_nRevision, typed);
+  const std::uint64_t undone = doc.m_nRevision;
+  caret = TextPos{1, 1};
+  Type(doc, caret, "E");
+  EXPECT_GT(doc.m_nRevision, undone);
+
+  CLumEditDoc::LineChange c = doc.TakeLineChange();
+  EXPECT_TRUE(c.any);
+  EXPECT_FALSE(c.whole);
+  EXPECT_EQ(c.first, 1);
+  EXPECT_EQ(c.removed, 1);
+  EXPECT_EQ(c.added, 1);
+  caret = TextPos{0, 2};
+  Type(doc, caret, "\r\n\r\n");  // two new lines before "ef"
+  c = doc.TakeLineChange();
+  EXPECT_EQ(c.first, 2);
+  EXPECT_EQ(c.removed, 1);
+  EXPECT_EQ(c.added, 3);
+  EXPECT_FALSE(doc.TakeLineChange().any);
+}
+
+}  // namespace

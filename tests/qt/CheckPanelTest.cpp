@@ -27,7 +27,7 @@ namespace {
 const char kFaulty[] =
     "&HEAD CHID='room' /\n"                        // 1
     "&MESH IJK=10,10,10, XB=0,1,0,1,0,1 /\n"       // 2
-    "&OBST XB=0,1,0,1,0,1, SURF_ID='FIER' /\n"     // 3: warning
+    "&OBST XB=0,1,0,1,0,1, SURF_ID='INERT', XB=0,1,0,1,0,1 /\n"  // 3: warning, XB twice
     "&TIME T_END=10.\n"                            // 4: error, not closed
     "&DUMP DT_HRR=1. /\n";
 
@@ -66,7 +66,7 @@ TEST_F(CheckPanel, TheCommandListsFindingsAndMarksTheirLines) {
   ASSERT_EQ(2, list->topLevelItemCount());
   EXPECT_EQ(QString::fromUtf8("警告"), list->topLevelItem(0)->text(0));
   EXPECT_EQ("3", list->topLevelItem(0)->text(1));
-  EXPECT_TRUE(list->topLevelItem(0)->text(2).contains("FIER"));
+  EXPECT_TRUE(list->topLevelItem(0)->text(2).contains("XB"));
   EXPECT_EQ(QString::fromUtf8("错误"), list->topLevelItem(1)->text(0));
   EXPECT_EQ("4", list->topLevelItem(1)->text(1));
   EXPECT_EQ(QString::fromUtf8("room.fds：1 个错误，1 个警告，0 个提示；1 个网格，共 1000 个单元"),
@@ -82,9 +82,9 @@ TEST_F(CheckPanel, TheCommandListsFindingsAndMarksTheirLines) {
   emit list->itemActivated(list->topLevelItem(0), 2);
   TextPos start, end;
   ASSERT_TRUE(view->GetSelectionBounds(&start, &end));
-  EXPECT_EQ((TextPos{30, 2}), start);  // the quoted 'FIER'
-  EXPECT_EQ((TextPos{36, 2}), end);
-  EXPECT_EQ((TextPos{36, 2}), view->GetCaret());
+  EXPECT_EQ((TextPos{39, 2}), start);  // the second XB
+  EXPECT_EQ((TextPos{41, 2}), end);
+  EXPECT_EQ((TextPos{41, 2}), view->GetCaret());
 
 }
 

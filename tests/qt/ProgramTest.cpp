@@ -79,10 +79,11 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, CheckPrintsFindingsAsCompilersDoAndExitsByTheWorstFile) {
   QString sound = Write("sound.fds", "&HEAD CHID='a' /\n&MESH IJK=10,10,10, XB=0,1,0,1,0,1 /\n");
-  // UTF-8 text before the fault: the column counts characters, the message shows the ID.
+  // UTF-8 text in the fault: the column counts characters, the message quotes it, and the
+  // line ends with the finding's stable code.
   QString warned = Write("warned.fds",
-                         "&HEAD CHID='\xE6\x88\xBF' /\n&MESH IJK=8,8,8 /\n"
-                         "&OBST XB=0,1,0,1,0,1, SURF_ID='\xE7\x81\xAB' / \xE7\x81\xAB\n");
+                         "&HEAD TITLE='\xE6\x88\xBF', CHID='\xE6\x88\xBF \xE7\x81\xAB' /\n"
+                         "&MESH IJK=8,8,8 /\n");
   QString broken = Write("broken.fds", "&HEAD CHID='a' /\n&MESH IJK=10,10,10 /\n&TIME T_END=1.\n");
   QString out, err;
 
@@ -90,12 +91,14 @@ TEST_F(Program, CheckPrintsFindingsAsCompilersDoAndExitsByTheWorstFile) {
   QStringList lines = out.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(4, lines.size()) << out.toStdString();
   EXPECT_EQ(sound + ": 0 个错误，0 个警告，0 个提示；1 个网格，共 1000 个单元", lines[0]);
-  EXPECT_TRUE(lines[1].startsWith(warned + ":3:31: warning: ")) << lines[1].toStdString();
-  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("“火”"))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(warned + ":1:23: warning: ")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].contains(QString::fromUtf8("“房”"))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(" [chid-blank]")) << lines[1].toStdString();
   EXPECT_EQ(QString::fromUtf8("合计：2 个网格，共 1512 个单元"), lines[3]);
 
   EXPECT_EQ(1, Check({broken, sound}, out, err)) << out.toStdString();
   EXPECT_TRUE(out.startsWith(broken + ":3:1: error: ")) << out.toStdString();
+  EXPECT_TRUE(out.contains("[unclosed-record]\n")) << out.toStdString();
 
   QString missing = dir.filePath("missing.fds");
   EXPECT_EQ(2, Check({missing, broken}, out, err)) << out.toStdString();

@@ -234,7 +234,7 @@ TEST_F(CinderDocTest, CancelStillRunsOnTheFileAsLastSaved) {
   ASSERT_EQ(launcher.starts.size(), 2u);
   EXPECT_EQ(launcher.starts[0].args.back(), "ROOM.FDS");
   EXPECT_EQ(launcher.starts[1].program, "smokeview");
-  EXPECT_EQ(launcher.starts[1].args, std::vector<std::string>{"ROOM.smv"});
+  EXPECT_EQ(launcher.starts[1].args, std::vector<std::string>{"output.smv"});  // no &HEAD
   EXPECT_EQ(launcher.starts[1].workingDir, dir.string());
   std::ifstream in(file);
   std::stringstream ss;
@@ -242,7 +242,8 @@ TEST_F(CinderDocTest, CancelStillRunsOnTheFileAsLastSaved) {
   EXPECT_EQ(ss.str(), "&TIME T_END=10. /\n");  // nothing was written
 }
 
-// The simulator names its output after CHID; the viewer is asked for that file.
+// The simulator names its output after the last CHID, "output" without one; the viewer is
+// asked for that file.
 TEST_F(CinderDocTest, ViewerOpensTheJobsOutputNamedAfterChid) {
   struct Case {
     const char* file;
@@ -251,10 +252,12 @@ TEST_F(CinderDocTest, ViewerOpensTheJobsOutputNamedAfterChid) {
   };
   const Case cases[] = {
       {"mcr.fds", "&HEAD CHID='Main_Control_Room', TITLE='MCR' /\n", "Main_Control_Room.smv"},
-      {"a.fds", "! &HEAD CHID='not_this' / is a comment\n&head chid = \"lower\" /\n", "lower.smv"},
+      {"a.fds", "! &HEAD CHID='not_this' / is a comment\n&HEAD chid = \"lower\" /\n", "lower.smv"},
+      {"c.fds", "&HEAD CHID='first' /\n&HEAD CHID='second' /\n", "second.smv"},
+      {"d.fds", "&head chid='never_read' /\n", "output.smv"},
       {"b.fds", "&HEAD TITLE='x / y' CHID='after_slash' /\n", "after_slash.smv"},
-      {"case.txt", "&MESH IJK=1,1,1 /\n", "case.smv"},
-      {"ROOM.FDS", "&HEAD TITLE='no chid' /\n", "ROOM.smv"},
+      {"case.txt", "&MESH IJK=1,1,1 /\n", "output.smv"},
+      {"ROOM.FDS", "&HEAD TITLE='no chid' /\n", "output.smv"},
   };
   for (const Case& c : cases) {
     fs::path file = WriteFile(c.file, c.text);

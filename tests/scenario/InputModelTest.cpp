@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EditTestUtil.h"
+#include "scenario/DocumentInput.h"
+
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -184,5 +188,36 @@ TEST(InputModel, UpdateAfterEditsEqualsAFreshRead) {
     for (std::size_t k = 0; k < fresh.Unread().size(); ++k)
       ASSERT_EQ(m.Unread()[k].line, fresh.Unread()[k].line) << "step " << step;
     ASSERT_EQ(m.Length(), fresh.Length());
+  }
+}
+
+// The document's own follower: edits made in the document are read again line by line,
+// and the result is what a fresh read of the document gives.
+TEST(DocumentModel, FollowsEditsOfTheDocument) {
+  CLumEditDoc doc;
+  edittest::Fill(doc, "&HEAD CHID='a' /\r\n&MESH IJK=10,10,10 /\r\nnote\r\n&OBST XB=0,1,0,1,0,1 /");
+  scenario::DocumentModel follower;
+  ASSERT_EQ(follower.Current(doc).Records().size(), 3u);
+  std::mt19937 rng(11);
+  const std::vector<std::string> pieces = {"&", "/", "'", "\r\n", "\r\n&VENT ", "X", "=1,"};
+  for (int step = 0; step < 200; ++step) {
+    TextPos end = edittest::End(doc);
+    int line = int(rng() % std::uint32_t(end.nLine + 1));
+    int length = edittest::Line(doc, line).size();
+    TextPos at{int(rng() % std::uint32_t(length + 1)), line};
+    if (rng() % 3 == 0 && length > 0) {
+      TextPos to{std::min(length, at.nOffset + 1), line};
+      if (rng() % 4 == 0 && line + 1 <= end.nLine) to = TextPos{0, line + 1};  // join lines
+      edittest::Erase(doc, at, to);
+    } else {
+      edittest::Type(doc, at, pieces[rng() % pieces.size()]);
+    }
+    const scenario::InputModel& m = follower.Current(doc);
+    scenario::InputModel fresh = scenario::ReadDocumentModel(doc);
+    ASSERT_EQ(m.Records().size(), fresh.Records().size()) << "step " << step;
+    for (std::size_t k = 0; k < m.Records().size(); ++k) {
+      ASSERT_EQ(m.Records()[k].text, fresh.Records()[k].text) << "step " << step;
+      ASSERT_EQ(m.Records()[k].firstLine, fresh.Records()[k].firstLine) << "step " << step;
+    }
   }
 }

@@ -23,9 +23,8 @@ TEST(LaunchNames, JobAndFileNames) {
     const char* job;
   };
   const Case cases[] = {
-      {"room.fds", "", "room"},         {"ROOM.FDS", "", "ROOM"},
-      {"case.txt", "", "case"},         {"case.v2.fds", "", "case.v2"},
-      {"noext", "", "noext"},           {".hidden", "", ".hidden"},
+      // Without a CHID, FDS 5 names the outputs "output", not after the file.
+      {"room.fds", "", "output"},       {"case.v2.fds", "", "output"},
       {"mcr.fds", "Main_Control_Room", "Main_Control_Room"},
   };
   for (const Case& c : cases) {
@@ -54,15 +53,19 @@ TEST(RunSettings, ChidAndEndTimeFromTheRecords) {
   };
   const Case cases[] = {
       {"&HEAD CHID='room', TITLE='Room fire' /\n&TIME T_END=600. /\n", "room", 600, true},
-      {"&head chid=\"lower\" /\n&time t_end = 1.5E2 /", "lower", 150, true},
+      // FDS 5 finds a group only in capitals; lower-case records are never read.
+      {"&head chid=\"lower\" /\n&time t_end = 1.5E2 /", "", 1, false},
+      {"&HEAD chid=\"lower\" /\n&TIME t_end = 1.5E2 /", "lower", 150, true},
       {"&TIME T_BEGIN=0, T_END=3.0D1, DT=0.1 /", "", 30, true},
       {"&TIME T_END=6e+2/", "", 600, true},
       // A slash inside a quoted value does not end the record.
       {"&HEAD TITLE='a/b' CHID='late' /", "late", 1, false},
       // Text outside records is comment, even when it looks like one.
       {"HEAD CHID='no' &MESH IJK=1,1,1 / CHID='no' T_END=5\n", "", 1, false},
-      // Only the first record of each group counts; trailing blanks go.
-      {"&HEAD CHID='first  ' /\n&HEAD CHID='second' /", "first", 1, false},
+      // The last record that gives the name holds; trailing blanks go.
+      {"&HEAD CHID='first  ' /\n&HEAD CHID='second' /", "second", 1, false},
+      {"&HEAD CHID='first  ' /\n&HEAD TITLE='t' /", "first", 1, false},
+      {"&TIME T_END=5. /\n&TIME T_END=7. /", "", 7, true},
       // A value that is not a number keeps the default.
       {"&TIME T_END='soon' /", "", 1, false},
       {"&HEAD CHID= /", "", 1, false},

@@ -57,41 +57,101 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OpenAtEnd", "free text\n  &TIME T_END=10.\n", "unclosed-record", Severity::Error,
                   4, 3},
         FaultCase{"UnknownGroup", "&SRUF ID='A' /\n", "unknown-group", Severity::Warning, 3, 1},
-        FaultCase{"LowerCaseGroup", "&surf ID='A' /\n", "unknown-group", Severity::Warning, 3, 1},
-        FaultCase{"UnbalancedQuote", "&SURF ID='A, COLOR='RED' /\n", "unbalanced-quote",
-                  Severity::Error, 3, 24},
+        FaultCase{"LowerCaseGroup", "&surf ID='A' /\n", "group-case", Severity::Warning, 3, 1},
+        FaultCase{"UnbalancedQuote", "&SURF ID='A /\n", "unbalanced-quote", Severity::Error, 3, 10},
         FaultCase{"ParameterTwice", "&SURF ID='A',\n COLOR='RED', COLOR='BLUE' /\n",
-                  "duplicate-parameter", Severity::Error, 4, 15},
+                  "duplicate-parameter", Severity::Warning, 4, 15},
         FaultCase{"UnknownParameter", "&SURF ID='A', HRRPAU=100. /\n", "unknown-parameter",
-                  Severity::Note, 3, 15},
+                  Severity::Error, 3, 15},
+        FaultCase{"NameOfAnotherGroup", "&OBST XB=0,1,0,1,0,1, HRRPUA=500. /\n",
+                  "unknown-parameter", Severity::Error, 3, 23},
+        FaultCase{"SurfaceOnMesh", "&MESH IJK=10,10,10, XB=1,2,0,1,0,1, SURF_ID='X' /\n",
+                  "unknown-parameter", Severity::Error, 3, 37},
+        FaultCase{"Fds6Default", "&SURF ID='A', DEFAULT=.TRUE. /\n", "fds6-syntax", Severity::Error,
+                  3, 15},
+        FaultCase{"Fds6HeatTransfer", "&SURF ID='A', HEAT_TRANSFER_COEFFICIENT=10. /\n",
+                  "fds6-syntax", Severity::Error, 3, 15},
+        FaultCase{"Fds6Group", "&PRES VELOCITY_TOLERANCE=0.1 /\n", "fds6-syntax", Severity::Error,
+                  3, 1},
+        FaultCase{"Fds6Quantity", "&SLCF PBX=0.5, QUANTITY='PARTICLE FLUX X' /\n", "fds6-syntax",
+                  Severity::Error, 3, 25},
+        FaultCase{"ObstXbOfFive", "&OBST XB=0,1,0,1,0 /\n", "wrong-value", Severity::Error, 3, 7},
+        FaultCase{"ObstXbOfSeven", "&OBST XB=0,1,0,1,0,1,1 /\n", "wrong-value", Severity::Error, 3,
+                  7},
+        FaultCase{"EndTimeQuoted", "&TIME T_END='10' /\n", "wrong-value", Severity::Error, 3, 13},
+        FaultCase{"EndTimeTwice", "&TIME T_END=10,5 /\n", "wrong-value", Severity::Error, 3, 16},
+        FaultCase{"WaterYes", "&PART ID='W', WATER=YES /\n", "wrong-value", Severity::Error, 3, 21},
+        FaultCase{"LetterO", "&TIME T_END=O.4 /\n", "wrong-value", Severity::Error, 3, 13},
+        FaultCase{"IntegerWithPoint", "&DUMP NFRAMES=100. /\n", "wrong-value", Severity::Error, 3, 15},
+        FaultCase{"MissingEquals", "&SURF ID='A', HRRPUA 500. /\n", "wrong-value", Severity::Error,
+                  3, 15},
+        FaultCase{"ValueWithoutName", "&OBST 1 XB=0,1,0,1,0,1 /\n", "wrong-value",
+                  Severity::Error, 3, 7},
+        FaultCase{"FullWidthEquals", "&TIME T_END\xA3\xBD" "10. /\n", "full-width", Severity::Error,
+                  3, 12},
+        FaultCase{"FullWidthComma", "&OBST XB=0\xA3\xAC" "1,0,1,0,1 /\n", "full-width",
+                  Severity::Error, 3, 11},
+        FaultCase{"CurlyQuotes", "&SURF ID=\xA1\xAE" "A\xA1\xAF /\n", "full-width", Severity::Error, 3,
+                  10},
+        FaultCase{"UnknownQuantity",
+                  "&DEVC ID='T', XYZ=0.5,0.5,0.5, QUANTITY='TEMPERATUR' /\n", "unknown-quantity",
+                  Severity::Error, 3, 41},
+        FaultCase{"DeviceWithoutQuantity", "&DEVC ID='D', XYZ=0.5,0.5,0.5 /\n", "devc-quantity",
+                  Severity::Error, 3, 1},
+        FaultCase{"DeadGroup", "&GRID IBAR=10 /\n", "dead-group", Severity::Error, 3, 1},
+        FaultCase{"TabBeforeAmpersand", "\t&OBST XB=0,1,0,1,0,1 /\n", "not-read", Severity::Warning,
+                  3, 2},
+        FaultCase{"ChidWithBlank", "&HEAD CHID='my room' /\n", "chid-blank", Severity::Warning, 3,
+                  12},
+        FaultCase{"EndBeforeBegin", "&TIME T_BEGIN=10., T_END=5. /\n", "time-range",
+                  Severity::Warning, 3, 1},
+        FaultCase{"RampTimeGoesBack", "&RAMP ID='r', T=0., F=0. /\n&RAMP ID='r', T=0., F=1. /\n",
+                  "wrong-value", Severity::Error, 4, 15},
+        FaultCase{"CylindricalWithTwoMeshes",
+                  "&MESH IJK=10,10,10, XB=1,2,0,1,0,1, CYLINDRICAL=.TRUE. /\n", "wrong-value",
+                  Severity::Error, 3, 1},
         FaultCase{"SurfaceTwice", "&SURF ID='A' /\n&SURF ID='A' /\n", "duplicate-id",
                   Severity::Error, 4, 10},
         FaultCase{"DeviceTwice", "&DEVC ID='T1', XYZ=0.5,0.5,0.5, QUANTITY='TEMPERATURE' /\n"
                                  "&DEVC ID='T1', XYZ=0.5,0.5,0.9, QUANTITY='TEMPERATURE' /\n",
                   "duplicate-id", Severity::Error, 4, 10},
         FaultCase{"MissingSurface", "&OBST XB=0,1,0,1,0,1, SURF_ID='FIER' /\n",
-                  "undefined-reference", Severity::Warning, 3, 31},
+                  "undefined-reference", Severity::Error, 3, 31},
         FaultCase{"MissingRamp", "&SURF ID='F', HRRPUA=100., RAMP_Q='grow' /\n",
-                  "undefined-reference", Severity::Warning, 3, 35},
+                  "undefined-reference", Severity::Error, 3, 35},
         FaultCase{"MissingMaterialInList",
                   "&MATL ID='A', DENSITY=1. /\n&SURF ID='S', MATL_ID(1:2,1)='A','B' /\n",
-                  "undefined-reference", Severity::Warning, 4, 34},
+                  "undefined-reference", Severity::Error, 4, 34},
         FaultCase{"MissingProperty", "&DEVC ID='D', XYZ=0.5,0.5,0.5, PROP_ID='Smoke' /\n",
-                  "undefined-reference", Severity::Warning, 3, 40},
-        FaultCase{"SecondMeshBadIjk", "&MESH IJK=10,10, XB=1,2,0,1,0,1 /\n", "bad-ijk",
+                  "undefined-reference", Severity::Error, 3, 40},
+        FaultCase{"MissingResidue", "&MATL ID='M', RESIDUE='CHAR' /\n", "undefined-reference",
+                  Severity::Error, 3, 23},
+        FaultCase{"MissingControlInput", "&CTRL ID='C', FUNCTION_TYPE='ANY', INPUT_ID='X' /\n",
+                  "undefined-reference", Severity::Error, 3, 45},
+        FaultCase{"MissingSpecies", "&PART ID='P', SPEC_ID='X' /\n", "undefined-reference",
+                  Severity::Error, 3, 23},
+        FaultCase{"SecondMeshBadIjk", "&MESH IJK=10,10, XB=1,2,0,1,0,1 /\n", "wrong-value",
                   Severity::Error, 3, 7},
-        FaultCase{"SecondMeshZeroCells", "&MESH IJK=10,0,10, XB=1,2,0,1,0,1 /\n", "bad-ijk",
+        FaultCase{"SecondMeshZeroCells", "&MESH IJK=10,0,10, XB=1,2,0,1,0,1 /\n", "wrong-value",
                   Severity::Error, 3, 7},
-        FaultCase{"SecondMeshReversedXb", "&MESH IJK=10,10,10, XB=1,2,1,0,0,1 /\n", "bad-xb",
+        FaultCase{"SecondMeshReversedXb", "&MESH IJK=10,10,10, XB=1,2,1,0,0,1 /\n", "wrong-value",
                   Severity::Error, 3, 21},
-        FaultCase{"SecondMeshShortXb", "&MESH IJK=10,10,10, XB=1,2,0,1,0 /\n", "bad-xb",
+        FaultCase{"SecondMeshShortXb", "&MESH IJK=10,10,10, XB=1,2,0,1,0 /\n", "wrong-value",
                   Severity::Error, 3, 21},
         FaultCase{"SlowJ", "&MESH IJK=10,14,10, XB=1,2,0,1.4,0,1 /\n", "slow-cell-count",
-                  Severity::Warning, 3, 7},
+                  Severity::Note, 3, 7},
         FaultCase{"LongCells", "&MESH IJK=10,10,10, XB=1,2,0,1,0,3 /\n", "cell-aspect",
                   Severity::Note, 3, 21},
-        FaultCase{"RecordAfterTail", "&TAIL /\n&OBST XB=0,1,0,1,0,1 /\n", "after-tail",
-                  Severity::Note, 4, 1}),
+        FaultCase{"OverlappingMeshes", "&MESH IJK=10,10,10, XB=0.5,1.5,0,1,0,1 /\n",
+                  "mesh-overlap", Severity::Warning, 3, 1},
+        FaultCase{"MisalignedNeighbour", "&MESH IJK=10,15,10, XB=1,2,0,1,0,1 /\n", "mesh-alignment",
+                  Severity::Warning, 3, 1},
+        FaultCase{"ObstructionOutside", "&OBST XB=5,6,5,6,5,6 /\n", "outside-mesh",
+                  Severity::Warning, 3, 7},
+        FaultCase{"ThinObstruction", "&OBST XB=0.5,0.52,0,1,0,1 /\n", "thin-obstruction",
+                  Severity::Note, 3, 7},
+        FaultCase{"RecordAfterTailIsRead", "&TAIL /\n&OBST XB=0,1,0,1,0,1, HRRPUA=1. /\n",
+                  "unknown-parameter", Severity::Error, 4, 23}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScenarioCheck, FileLevelFaults) {
@@ -140,7 +200,7 @@ TEST(ScenarioCheck, RealFileHabitsAreNotFaults) {
       "&TABL ID='spray', TABLE_DATA=0,10,0,360,1. /\n"
       "&TABL ID='spray', TABLE_DATA=10,20,0,360,1. /\n"
       "&SURF ID='S2', MATL_ID(1,1)='M', MATL_ID(2,1)='M', THICKNESS=0.1,0.2,\n"
-      "      TITLE='it''s / not the end' /\n"
+      "      FYI='it''s / not the end' /\n"
       "&MATL ID='M', DENSITY=1. /\n"
       "&SURF ID='VENT', VOLUME_FLOW=1., RAMP_V\t= 'fire', FYI='a/b' /\n"
       "&ZONE LEAK_AREA(0)=0.01 /\n"
@@ -163,7 +223,8 @@ TEST(ScenarioCheck, ShippedAndPublishedFilesHaveNoErrorOrWarning) {
   const std::string root = SCORCHPAD_SOURCE_DIR;
   for (const char* file : {"/examples/room_fire.fds", "/examples/office_gbk.fds",
                            "/examples/corridor_utf8.fds",
-                           "/tests/scenario/data/Main_Control_Room_No_Purge_v5.fds"}) {
+                           "/tests/scenario/data/Main_Control_Room_No_Purge_v5.fds",
+                           "/tests/scenario/data/Turbine_Building_Location_2_v5.fds"}) {
     // Through the document's own loader, so the UTF-8 file is checked as stored.
     CCinderDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument((root + file).c_str())) << file;
@@ -201,8 +262,8 @@ TEST(ScenarioCheck, ManyUsesOfOneMissingIdStayBounded) {
   std::string text = kSound;
   for (int i = 0; i < 1000; ++i) text += "&OBST XB=0,1,0,1,0,1, SURF_ID='NONE' /\n";
   auto r = CheckScenarioText(text);
-  EXPECT_EQ(r.warnings, 100);
-  EXPECT_EQ(r.errors, 0);
+  EXPECT_EQ(r.diagnostics.size(), 100u);
+  EXPECT_EQ(r.errors, 1000);  // every finding counted, also past those shown
 }
 
 }  // namespace

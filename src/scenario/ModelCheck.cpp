@@ -1,0 +1,760 @@
+// The scenario check on the input model. Each record is held against the FDS 5 name
+// table (Fds5Schema); the file-wide rules (IDs, meshes, ramps) run once every record has
+// been seen.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "scenario/Fds5Schema.h"
+#include "scenario/InputModel.h"
+#include "scenario/ScenarioCheck.h"
+
+namespace scenario {
+
+namespace {
+
+using fds5::ParamSpec;
+using fds5::ParamType;
+
+std::string Quote(std::string_view s) { return "\u201C" + CodePageToUtf8(s) + "\u201D"; }
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return u;
+}
+
+std::string FormatLength(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3g", v);
+  return buf;
+}
+
+// Edit distance with adjacent swaps, stopping early once it exceeds `limit`.
+int EditDistance(std::string_view a, std::string_view b, int limit) {
+  const int n = int(a.size()), m = int(b.size());
+  if (std::abs(n - m) > limit) return limit + 1;
+  std::vector<int> prev2(std::size_t(m) + 1), prev(std::size_t(m) + 1), cur(std::size_t(m) + 1);
+  for (int j = 0; j <= m; ++j) prev[std::size_t(j)] = j;
+  for (int i = 1; i <= n; ++i) {
+    cur[0] = i;
+    int rowMin = cur[0];
+    for (int j = 1; j <= m; ++j) {
+      const std::size_t J = std::size_t(j);
+      int cost = a[std::size_t(i - 1)] == b[J - 1] ? 0 : 1;
+      cur[J] = std::min({prev[J] + 1, cur[J - 1] + 1, prev[J - 1] + cost});
+      if (i > 1 && j > 1 && a[std::size_t(i - 1)] == b[J - 2] && a[std::size_t(i - 2)] == b[J - 1])
+        cur[J] = std::min(cur[J], prev2[J - 2] + 1);
+      rowMin = std::min(rowMin, cur[J]);
+    }
+    if (rowMin > limit) return limit + 1;
+    std::swap(prev2, prev);
+    std::swap(prev, cur);
+  }
+  return prev[std::size_t(m)];
+}
+
+// The nearest of `names` to `word`, or empty.
+template <class Names, class Get>
+std::string Nearest(std::string_view word, const Names& names, Get get) {
+  const int limit = word.size() <= 4 ? 1 : 2;
+  std::string best;
+  int bestDistance = limit + 1;
+  std::string upper = Upper(word);
+  for (const auto& n : names) {
+    std::string candidate = Upper(get(n));
+    int d = EditDistance(upper, candidate, bestDistance - 1);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = get(n);
+    }
+  }
+  return best;
+}
+
+std::pair<std::int64_t, std::int64_t> NearestFriendly(std::int64_t n) {
+  std::int64_t lo = n, hi = n;
+  while (lo > 1 && !IsSolverFriendlyCount(lo)) --lo;
+  while (!IsSolverFriendlyCount(hi)) ++hi;
+  return {lo, hi};
+}
+
+const char* TypeName(ParamType t) {
+  switch (t) {
+    case ParamType::kReal: return "数";
+    case ParamType::kInteger: return "整数";
+    case ParamType::kLogical: return "逻辑值（.TRUE. 或 .FALSE.）";
+    default: return "带引号的字符串";
+  }
+}
+
+// Full-width and curly punctuation an input method types, as GB18030 bytes.
+struct Wide {
+  const char* bytes;
+  const char* shown;
+};
+constexpr Wide kWide[] = {
+    {"\xA3\xBD", "＝"}, {"\xA3\xAC", "，"}, {"\xA1\xAE", "‘"}, {"\xA1\xAF", "’"},
+    {"\xA1\xB0", "“"}, {"\xA1\xB1", "”"}, {"\xA3\xAF", "／"}, {"\xA3\xA8", "（"},
+    {"\xA3\xA9", "）"}, {"\xA3\xAE", "．"}, {"\xA1\xA3", "。"}, {"\xA3\xBA", "："},
+};
+
+struct Box {
+  double v[6];
+};
+
+class ModelChecker {
+ public:
+  ModelChecker(const InputModel& model, const CheckOptions& options)
+      : m_model(model), m_options(options) {}
+
+  CheckResult Run() {
+    for (const UnreadRecord& u : m_model.Unread()) {
+      const char* why = u.reason == UnreadRecord::Reason::TabBefore
+                            ? "前面有制表符"
+                            : u.reason == UnreadRecord::Reason::TooFarRight ? "位于第 72 列之后"
+                                                                            : "前面有不可见的字符";
+      Add(u.line, u.column, 1 + int(u.group.size()), Severity::Warning, "not-read",
+          "这条记录的 & " + std::string(why) + "，FDS 5 不会读取它（& 之前只能有空格）");
+    }
+    const auto& records = m_model.Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if ((i & 1023) == 0) {
+        if (m_options.cancel && m_options.cancel->load(std::memory_order_relaxed)) {
+          m_result.cancelled = true;
+          break;
+        }
+        if (m_options.progress && !records.empty())
+          m_options.progress(int(i * 90 / records.size()));
+      }
+      CheckRecord(records[i]);
+    }
+    if (!m_result.cancelled) FileRules();
+    std::stable_sort(m_result.diagnostics.begin(), m_result.diagnostics.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) {
+                       return a.line != b.line ? a.line < b.line : a.offset < b.offset;
+                     });
+    for (const MeshInfo& m : m_result.meshes) m_result.totalCells += m.Cells();
+    if (m_options.progress) m_options.progress(100);
+    return std::move(m_result);
+  }
+
+ private:
+  void Add(int line, int offset, int length, Severity s, const char* code, std::string message) {
+    Diagnostic d;
+    d.line = line;
+    d.offset = offset;
+    d.length = length;
+    d.severity = s;
+    d.code = code;
+    d.message = std::move(message);
+    switch (s) {
+      case Severity::Error: ++m_result.errors; break;
+      case Severity::Warning: ++m_result.warnings; break;
+      case Severity::Note: ++m_result.notes; break;
+    }
+    m_result.diagnostics.push_back(std::move(d));
+  }
+  void AddAt(const InputRecord& r, const InputValue& v, Severity s, const char* code, std::string m) {
+    Add(r.LineOf(v), v.column, v.length, s, code, std::move(m));
+  }
+  void AddAt(const InputRecord& r, const InputParam& p, Severity s, const char* code, std::string m) {
+    Add(r.LineOf(p), p.column, p.nameLength, s, code, std::move(m));
+  }
+  void AddAtGroup(const InputRecord& r, Severity s, const char* code, std::string m) {
+    Add(r.firstLine, r.column, 1 + r.groupLength, s, code, std::move(m));
+  }
+
+  // ---- One record ---------------------------------------------------------------------
+
+  void CheckRecord(const InputRecord& r) {
+    const std::string_view group = r.Group();
+    if (const char* dead = fds5::DeadGroupMessage(group)) {
+      AddAtGroup(r, Severity::Error, "dead-group",
+                 "&" + std::string(group) + " 在 FDS 5 中已不再有效，模拟程序会停止（" +
+                     dead + "）");
+      return;
+    }
+    if (!fds5::IsGroup(group)) {
+      UnknownGroup(r);
+      return;
+    }
+    const bool quoteFault = std::any_of(r.values.begin(), r.values.end(), [](const InputValue& v) {
+      return v.kind == ValueKind::String && !v.closed;
+    });
+    // A string left open explains a record that ran on; the quote is reported instead.
+    if (!r.closed && !quoteFault)
+      AddAtGroup(r, Severity::Error, "unclosed-record",
+                 "记录 &" + std::string(group) + " 没有以 / 结束" +
+                     (r.lastLine + 1 < m_model.LineCount() ? "，下一条记录之前须有 /" : "，文件就结束了"));
+    // Full-width punctuation throws the reading off; what follows from it would only repeat.
+    if (WidePunctuation(r)) return;
+    for (int k : r.strays) Stray(r, r.values[std::size_t(k)]);
+
+    // A name given twice: the simulator keeps the last. Records are short; a scan of the
+    // names before is cheaper than any table.
+    for (std::size_t k = 0; k < r.params.size(); ++k) {
+      const InputParam& p = r.params[k];
+      for (std::size_t e = k; e-- > 0 && k - e <= 64;) {
+        const InputParam& q = r.params[e];
+        if (SameName(r.Name(q), r.Name(p)) && r.Index(q) == r.Index(p)) {
+          AddAt(r, p, Severity::Warning, "duplicate-parameter",
+                "参数 " + Upper(r.Name(p)) + std::string(r.Index(p)) + " 在这条记录中已在第 " +
+                    std::to_string(r.LineOf(q) + 1) + " 行给过，以这里的值为准");
+          break;
+        }
+      }
+      CheckParam(r, p);
+    }
+    GroupRules(r);
+  }
+
+  void UnknownGroup(const InputRecord& r) {
+    const std::string_view group = r.Group();
+    if (group == "TAIL" || group.empty()) return;  // the customary last line; nothing reads it
+    const std::string upper = Upper(group);
+    if (fds5::IsGroup(upper) || fds5::DeadGroupMessage(upper)) {
+      AddAtGroup(r, Severity::Warning, "group-case",
+                 "组名 &" + CodePageToUtf8(group) + " 须大写为 &" + upper +
+                     "，否则模拟程序会不声不响地跳过这条记录");
+      return;
+    }
+    if (const fds5::Fds6Name* f = fds5::FindFds6Group(upper)) {
+      AddAtGroup(r, Severity::Error, "fds6-syntax",
+                 "&" + upper + " 是 FDS 6 的写法，FDS 5 会跳过它；在 FDS 5 中用 " + f->instead);
+      return;
+    }
+    AddAtGroup(r, Severity::Warning, "unknown-group",
+               "&" + CodePageToUtf8(group) + " 不是 FDS 5 的组名，模拟程序会不声不响地跳过这条记录");
+  }
+
+  bool WidePunctuation(const InputRecord& r) {
+    bool found = false;
+    // Outside strings only: inside one, any character is the user's text.
+    const std::string_view t = r.text;
+    std::size_t i = 0;
+    char quote = 0;
+    int row = 0;
+    std::size_t rowStart = 0;
+    while (i < t.size()) {
+      const char c = t[i];
+      if (c == '\n') {
+        ++row;
+        rowStart = ++i;
+        continue;
+      }
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if ((unsigned char)c >= 0x81) {
+        for (const Wide& w : kWide) {
+          if (t.substr(i, 2) == w.bytes) {
+            const int column = (row == 0 ? r.column : 0) + int(i - rowStart);
+            Add(r.firstLine + row, column, 2, Severity::Error, "full-width",
+                std::string("全角或弯引号标点 ") + w.shown +
+                    " 在记录中不起作用，模拟程序读到它会停止；请改用半角字符");
+            return true;  // one mark per record is enough
+          }
+        }
+        i += 2;
+        continue;
+      }
+      ++i;
+    }
+    return found;
+  }
+
+  void Stray(const InputRecord& r, const InputValue& v) {
+    std::string_view raw = r.Raw(v);
+    if (v.kind == ValueKind::Word && fds5::FindParam(r.Group(), raw)) {
+      AddAt(r, v, Severity::Error, "wrong-value",
+            "参数 " + Upper(raw) + " 后面缺少 =，模拟程序读到这里会停止");
+      return;
+    }
+    AddAt(r, v, Severity::Error, "wrong-value",
+          "值 " + Quote(raw) + " 前面没有参数名（NAME=），模拟程序读到这里会停止");
+  }
+
+  void CheckParam(const InputRecord& r, const InputParam& p) {
+    const std::string_view group = r.Group();
+    const std::string name = Upper(r.Name(p));
+    const ParamSpec* spec = fds5::FindParam(group, name);
+    if (!spec) {
+      if (const fds5::Fds6Name* f = fds5::FindFds6Parameter(group, name)) {
+        AddAt(r, p, Severity::Error, "fds6-syntax",
+              name + " 是 FDS 6 的写法，&" + std::string(group) + " 在 FDS 5 中没有它；在 FDS 5 中用 " +
+                  f->instead);
+        return;
+      }
+      std::string message = "&" + std::string(group) + " 没有参数 " + name + "，模拟程序会停止";
+      std::string near = Nearest(name, fds5::ParamsOf(group),
+                                 [](const ParamSpec& s) { return std::string(s.name); });
+      if (!near.empty()) message += "；是否应为 " + near + "？";
+      AddAt(r, p, Severity::Error, "unknown-parameter", std::move(message));
+      return;
+    }
+    const InputValue* values = r.ValuesOf(p);
+    std::int64_t count = 0;
+    bool bad = false;
+    for (int k = 0; k < p.valueCount; ++k) {
+      const InputValue& v = values[k];
+      count += v.repeat;
+      if (v.kind == ValueKind::String && !v.closed) {
+        AddAt(r, v, Severity::Error, "unbalanced-quote",
+              std::string("引号 ") + v.quote + " 没有配对，记录的其余部分都成了这个字符串");
+        bad = true;
+        continue;
+      }
+      if (v.kind == ValueKind::Null) continue;
+      if (!bad && v.kind == ValueKind::Word && fds5::FindParam(group, r.Raw(v))) {
+        AddAt(r, v, Severity::Error, "wrong-value",
+              "参数 " + Upper(r.Raw(v)) + " 后面缺少 =，模拟程序读到这里会停止");
+        bad = true;
+      }
+      if (!bad && !ValueFits(r, v, *spec, name)) bad = true;
+    }
+    if (bad || p.indexOffset >= 0) return;  // an index places values where it says
+    if (spec->count == 0 && count > 1) {
+      AddAt(r, p.valueCount > 1 ? values[1] : values[0], Severity::Error, "wrong-value",
+            name + " 只取一个值，这里给了 " + std::to_string(count) + " 个，模拟程序会停止");
+    } else if (spec->count > 0 && count > spec->count) {
+      AddAt(r, p, Severity::Error, "wrong-value",
+            name + " 最多取 " + std::to_string(spec->count) + " 个值，这里给了 " +
+                std::to_string(count) + " 个，模拟程序会停止");
+    } else if (spec->whole && count < spec->count && count > 0) {
+      AddAt(r, p, Severity::Error, "wrong-value",
+            name + " 须给出全部 " + std::to_string(spec->count) + " 个值，这里只有 " +
+                std::to_string(count) + " 个，其余的会取默认值");
+    }
+  }
+
+  bool ValueFits(const InputRecord& r, const InputValue& v, const ParamSpec& spec,
+                 const std::string& name) {
+    const std::string_view text = r.Text(v);
+    bool ok = false;
+    switch (spec.type) {
+      case ParamType::kReal: ok = v.kind == ValueKind::Number; break;
+      case ParamType::kInteger:
+        ok = v.kind == ValueKind::Number && v.number == std::floor(v.number) &&
+             text.find_first_of(".eEdD") == std::string_view::npos;
+        break;
+      case ParamType::kLogical: ok = v.kind == ValueKind::Logical; break;
+      case ParamType::kString: ok = v.kind == ValueKind::String; break;
+    }
+    if (ok) return true;
+    std::string message = name + " 须为" + TypeName(spec.type) + "，" + Quote(r.Raw(v)) + " 不是";
+    if (spec.type == ParamType::kReal || spec.type == ParamType::kInteger) {
+      if (text.find_first_of("oO") != std::string_view::npos && v.kind == ValueKind::Word)
+        message += "（其中的字母 O 应为数字 0？）";
+      else if (v.kind == ValueKind::String)
+        message += "（数值不加引号）";
+      else if (spec.type == ParamType::kInteger && v.kind == ValueKind::Number)
+        message += "（整数不带小数点）";
+    } else if (spec.type == ParamType::kLogical) {
+      message += "（用 .TRUE. 或 .FALSE.）";
+    } else if (v.kind != ValueKind::String) {
+      message += "（字符串须加引号）";
+    }
+    AddAt(r, v, Severity::Error, "wrong-value", message + "，模拟程序会停止");
+    return false;
+  }
+
+  // ---- Per-group rules and what the file-wide rules need ------------------------------
+
+  static bool Numbers(const InputRecord& r, std::string_view name, std::vector<double>& out) {
+    return r.Numbers(name, out);
+  }
+
+  void GroupRules(const InputRecord& r) {
+    const std::string_view group = r.Group();
+    // IDs defined and referred to.
+    if (const InputParam* id = r.Find("ID"); id && id->valueCount > 0 &&
+                                           r.ValuesOf(*id)[0].kind == ValueKind::String) {
+      const InputValue& v = r.ValuesOf(*id)[0];
+      auto [it, fresh] = m_defined[std::string(group)].emplace(r.StringOf(v), &r);
+      // RAMP and TABL records share their ID by design, one line per point.
+      if (!fresh && group != "RAMP" && group != "TABL")
+        AddAt(r, v, Severity::Error, "duplicate-id",
+              "&" + std::string(group) + " 的 ID " + Quote(it->first) + " 已在第 " +
+                  std::to_string(it->second->firstLine + 1) + " 行用过");
+    }
+    for (const InputParam& p : r.params) {
+      const ParamSpec* spec = fds5::FindParam(group, r.Name(p));
+      if (!spec || !*spec->refers) continue;
+      const InputValue* v = r.ValuesOf(p);
+      for (int k = 0; k < p.valueCount; ++k)
+        if (v[k].kind == ValueKind::String) m_refs.push_back({&r, &v[k], spec});
+    }
+    // QUANTITY names.
+    for (const InputParam& p : r.params) {
+      std::string name = Upper(r.Name(p));
+      if (name != "QUANTITY" && name != "QUANTITIES" && name != "PLOT3D_QUANTITY" &&
+          name != "SMOKE3D_QUANTITY" && name != "COLOR_QUANTITY")
+        continue;
+      const InputValue* v = r.ValuesOf(p);
+      for (int k = 0; k < p.valueCount; ++k)
+        if (v[k].kind == ValueKind::String) m_quantities.push_back({&r, &v[k]});
+    }
+    if (group == "DEVC" && !r.Find("QUANTITY") && !r.Find("PROP_ID"))
+      AddAtGroup(r, Severity::Error, "devc-quantity",
+                 "&DEVC 须有 QUANTITY 或 PROP_ID，模拟程序会停止");
+    if (group == "PROP") {
+      std::optional<std::string> q = r.String("QUANTITY");
+      if (q && *q == "CABLE TEMPERATURE") m_cables.push_back(r.Id());
+      if (std::optional<double> d = r.Number("CONDUIT_DIAMETER"); d && *d > 0) m_conduit = true;
+    }
+    if (group == "SPEC") m_specs.push_back(r.Id());
+    if (group == "PART") m_parts.push_back(r.Id());
+    if (group == "HEAD") Head(r);
+    if (group == "TIME") m_lastTime = &r;
+    if (group == "MESH") Mesh(r);
+    if (group == "RAMP") m_ramps.push_back(&r);
+    if (group == "OBST" || group == "VENT") m_solids.push_back(&r);
+  }
+
+  void Head(const InputRecord& r) {
+    const InputParam* chid = r.Find("CHID");
+    if (!chid || chid->valueCount == 0) return;
+    const InputValue& v = r.ValuesOf(*chid)[0];
+    if (v.kind != ValueKind::String) return;
+    std::string id = r.StringOf(v);
+    if (id.find('.') != std::string::npos)
+      AddAt(r, v, Severity::Error, "chid-period",
+            "CHID 中不能有句点，模拟程序会拒绝运行：" + Quote(id));
+    else if (id.find(' ') != std::string::npos)
+      AddAt(r, v, Severity::Warning, "chid-blank",
+            "CHID 中有空格：模拟程序只取空格之前的部分 " + Quote(id.substr(0, id.find(' '))) +
+                " 作为输出文件名");
+  }
+
+  void Mesh(const InputRecord& r) {
+    ++m_meshCount;
+    if (r.Logical("CYLINDRICAL").value_or(false)) m_cylindrical = &r;
+    std::int64_t ijk[3] = {10, 10, 10};
+    double xb[6] = {0, 1, 0, 1, 0, 1};
+    std::vector<double> nums;
+    bool ijkOk = true, xbOk = true;
+    const InputParam* pi = r.Find("IJK");
+    if (pi && r.Numbers(*pi, nums) && nums.size() == 3) {
+      for (int a = 0; a < 3; ++a) {
+        if (!(nums[std::size_t(a)] >= 1 && nums[std::size_t(a)] < 1e9)) ijkOk = false;
+        else ijk[a] = std::int64_t(nums[std::size_t(a)]);
+      }
+      if (!ijkOk)
+        AddAt(r, *pi, Severity::Error, "wrong-value", "网格的 IJK 须为三个正整数");
+    } else if (pi) {
+      ijkOk = false;  // the value check has said why
+    }
+    const InputParam* px = r.Find("XB");
+    if (px && r.Numbers(*px, nums) && nums.size() == 6) {
+      std::copy(nums.begin(), nums.end(), xb);
+      static const char* const kAxis[3] = {"x", "y", "z"};
+      for (int a = 0; a < 3; ++a) {
+        if (xb[2 * a] <= xb[2 * a + 1]) continue;
+        xbOk = false;
+        AddAt(r, *px, Severity::Error, "wrong-value",
+              std::string("网格 XB 的 ") + kAxis[a] + " 下界 " + FormatLength(xb[2 * a]) +
+                  " 大于上界 " + FormatLength(xb[2 * a + 1]) + "，模拟程序会停止");
+      }
+    } else if (px) {
+      xbOk = false;
+    }
+    if (!ijkOk) return;
+    MeshInfo info;
+    info.line = r.firstLine;
+    info.i = ijk[0];
+    info.j = ijk[1];
+    info.k = ijk[2];
+    m_result.meshes.push_back(info);
+    const bool evacuation = r.Logical("EVACUATION").value_or(false);
+    if (xbOk) m_meshes.push_back({&r, {xb[0], xb[1], xb[2], xb[3], xb[4], xb[5]}, {ijk[0], ijk[1], ijk[2]}, evacuation});
+    if (evacuation) return;  // evacuation meshes are flat and solved apart
+
+    const int line = pi ? r.LineOf(*pi) : r.firstLine;
+    const int column = pi ? pi->column : r.column;
+    static const char* const kCount[3] = {"I", "J", "K"};
+    for (int a = 1; a < 3; ++a) {
+      if (IsSolverFriendlyCount(ijk[a])) continue;
+      auto [lo, hi] = NearestFriendly(ijk[a]);
+      std::string instead = lo > 1 && lo != hi ? std::to_string(lo) + " 或 " + std::to_string(hi)
+                                               : std::to_string(hi);
+      Add(line, column, 3, Severity::Note, "slow-cell-count",
+          std::string("IJK 的 ") + kCount[a] + " = " + std::to_string(ijk[a]) +
+              " 不是 2、3、5 的幂之积，压力求解会变慢；可改为 " + instead);
+    }
+    if (!xbOk) return;
+    double size[3];
+    for (int a = 0; a < 3; ++a) size[a] = (xb[2 * a + 1] - xb[2 * a]) / double(ijk[a]);
+    double lo = 0, hi = 0;
+    bool first = true;
+    for (int a = 0; a < 3; ++a) {
+      if (a == 1 && ijk[1] == 1) continue;  // a two-dimensional mesh
+      if (first) lo = hi = size[a];
+      lo = std::min(lo, size[a]);
+      hi = std::max(hi, size[a]);
+      first = false;
+    }
+    if (lo > 0 && hi > 2 * lo * (1 + 1e-9))
+      Add(px ? r.LineOf(*px) : line, px ? px->column : column, 2, Severity::Note, "cell-aspect",
+          "网格单元在一个方向上是另一个方向的 " + FormatLength(hi / lo) + " 倍（dx = " +
+              FormatLength(size[0]) + "，dy = " + FormatLength(size[1]) + "，dz = " +
+              FormatLength(size[2]) + "），超过 2 倍会降低精度");
+  }
+
+  // ---- File-wide rules ----------------------------------------------------------------
+
+  void FileRules() {
+    if (m_meshCount == 0)
+      Add(0, 0, 0, Severity::Error, "no-mesh", "文件中没有 &MESH 记录，模拟程序无法计算");
+    if (!m_model.Last("HEAD"))
+      Add(0, 0, 0, Severity::Note, "no-head",
+          "文件中没有 &HEAD 记录，输出文件将以 output 命名");
+    if (m_cylindrical && m_meshCount > 1)
+      AddAtGroup(*m_cylindrical, Severity::Error, "wrong-value",
+                 "CYLINDRICAL=.TRUE. 时只能有一个网格，模拟程序会停止");
+    if (m_lastTime) {
+      double begin = m_lastTime->Number("T_BEGIN").value_or(0.0);
+      std::optional<double> end = m_lastTime->Number("T_END");
+      if (end && *end <= begin)
+        AddAtGroup(*m_lastTime, Severity::Warning, "time-range",
+                   "T_END（" + FormatLength(*end) + "）不大于 T_BEGIN（" + FormatLength(begin) +
+                       "）：模拟程序只做初始化，不计算");
+    }
+    References();
+    Quantities();
+    Ramps();
+    Geometry();
+  }
+
+  bool Defined(std::string_view group, const std::string& id) {
+    if (fds5::IsPredefinedId(group, id)) return true;
+    auto it = m_defined.find(std::string(group));
+    if (it != m_defined.end() && it->second.count(id)) return true;
+    for (const char* g : fds5::CableGroups())
+      if (group == g && std::find(m_cables.begin(), m_cables.end(), id) != m_cables.end())
+        return true;
+    return group == "MATL" && m_conduit && (id == "STEEL CONDUIT" || id == "AIR");
+  }
+
+  void References() {
+    std::map<std::string, int> shown;  // each missing ID marked a bounded number of times
+    for (const Ref& ref : m_refs) {
+      std::string id = ref.record->StringOf(*ref.value);
+      if (id.empty() || id == "null") continue;
+      std::string_view refers = ref.spec->refers;
+      bool found = false;
+      std::string groups;
+      while (!refers.empty()) {
+        std::size_t bar = refers.find('|');
+        std::string_view g = refers.substr(0, bar);
+        found = found || Defined(g, id);
+        groups += (groups.empty() ? "&" : " 或 &") + std::string(g);
+        refers = bar == std::string_view::npos ? std::string_view() : refers.substr(bar + 1);
+      }
+      if (found) continue;
+      if (++shown[groups + id] > 100) {
+        ++m_result.errors;  // counted, not shown again
+        continue;
+      }
+      AddAt(*ref.record, *ref.value, Severity::Error, "undefined-reference",
+            "没有 ID 为 " + Quote(id) + " 的 " + groups + " 记录（" + ref.spec->name +
+                " 引用了它），模拟程序会停止");
+    }
+  }
+
+  void Quantities() {
+    for (const auto& [r, v] : m_quantities) {
+      std::string q(r->StringOf(*v));
+      if (q.empty() || q == "null" || fds5::IsQuantity(q)) continue;
+      if (SpeciesOrParticleQuantity(q)) continue;
+      if (const fds5::Fds6Name* f = fds5::FindFds6Quantity(q)) {
+        AddAt(*r, *v, Severity::Error, "fds6-syntax",
+              "QUANTITY " + Quote(q) + " 是 FDS 6 的写法；在 FDS 5 中用 " + Quote(f->instead));
+        continue;
+      }
+      std::string message = "FDS 5 没有输出量 " + Quote(q) + "，模拟程序会停止";
+      std::string near = Nearest(q, fds5::Quantities(), [](const char* s) { return std::string(s); });
+      if (!near.empty()) message += "；是否应为 " + Quote(near) + "？";
+      AddAt(*r, *v, Severity::Error, "unknown-quantity", std::move(message));
+    }
+  }
+
+  // The old spellings the simulator still converts: a species ID (with _VF, _FLUX_X ...),
+  // a particle class ID with _MPUV, _ADD ...
+  bool SpeciesOrParticleQuantity(const std::string& q) {
+    static const char* const kSpecSuffix[] = {"", "_VF", "_FLUX_X", "_FLUX_Y", "_FLUX_Z", "_FLUX"};
+    static const char* const kPartSuffix[] = {"_MPUV", "_ADD", "_ADT", "_FLUX_X", "_FLUX_Y",
+                                              "_FLUX_Z", "_MPUA", "_CPUA", "_AMPUA"};
+    for (const std::string& s : m_specs)
+      for (const char* suffix : kSpecSuffix)
+        if (!s.empty() && q == s + suffix) return true;
+    for (const std::string& p : m_parts)
+      for (const char* suffix : kPartSuffix)
+        if (!p.empty() && q == p + suffix) return true;
+    // Water droplets bring WATER VAPOR along.
+    for (const char* suffix : kSpecSuffix)
+      if (q == std::string("WATER VAPOR") + suffix) return true;
+    return false;
+  }
+
+  void Ramps() {
+    std::map<std::string, std::pair<double, const InputRecord*>> last;
+    for (const InputRecord* r : m_ramps) {
+      std::optional<double> t = r->Number("T");
+      std::string id = r->Id();
+      if (!t || id.empty()) continue;
+      auto it = last.find(id);
+      if (it != last.end() && *t <= it->second.first) {
+        const InputParam* p = r->Find("T");
+        AddAt(*r, *p, Severity::Error, "wrong-value",
+              "RAMP " + Quote(id) + " 的 T 须逐行增大：" + FormatLength(*t) + " 不大于上一行（第 " +
+                  std::to_string(it->second.second->firstLine + 1) + " 行）的 " +
+                  FormatLength(it->second.first) + "，模拟程序会停止");
+      }
+      last[id] = {*t, r};
+    }
+  }
+
+  // Beyond what the simulator checks: geometry that silently goes wrong.
+  void Geometry() {
+    std::vector<const MeshBox*> fire;
+    for (const MeshBox& m : m_meshes)
+      if (!m.evacuation) fire.push_back(&m);
+    // Overlapping meshes.
+    for (std::size_t a = 0; a < fire.size(); ++a) {
+      for (std::size_t b = 0; b < a; ++b) {
+        double overlap[3];
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+          overlap[k] = std::min(fire[a]->box.v[2 * k + 1], fire[b]->box.v[2 * k + 1]) -
+                       std::max(fire[a]->box.v[2 * k], fire[b]->box.v[2 * k]);
+          const double cell = std::min(Cell(*fire[a], k), Cell(*fire[b], k));
+          if (overlap[k] <= 1e-6 * cell) inside = false;
+        }
+        if (inside) {
+          AddAtGroup(*fire[a]->record, Severity::Warning, "mesh-overlap",
+                     "这个网格与第 " + std::to_string(fire[b]->record->firstLine + 1) +
+                         " 行的网格重叠；重叠处两个网格各算各的，结果不可靠");
+          break;
+        }
+      }
+    }
+    // Neighbouring meshes whose cells do not line up.
+    for (std::size_t a = 0; a < fire.size(); ++a) {
+      for (std::size_t b = 0; b < a; ++b) {
+        if (!Touch(*fire[a], *fire[b])) continue;
+        for (int k = 0; k < 3; ++k) {
+          // Across the shared face cells may differ; along it they must line up.
+          const double lo = std::max(fire[a]->box.v[2 * k], fire[b]->box.v[2 * k]);
+          const double hi = std::min(fire[a]->box.v[2 * k + 1], fire[b]->box.v[2 * k + 1]);
+          if (std::fabs(hi - lo) <= 1e-6 * std::max(1.0, std::fabs(hi))) continue;
+          const double ca = Cell(*fire[a], k), cb = Cell(*fire[b], k);
+          const double ratio = std::max(ca, cb) / std::min(ca, cb);
+          if (std::fabs(ratio - std::round(ratio)) > 1e-3) {
+            AddAtGroup(*fire[a]->record, Severity::Warning, "mesh-alignment",
+                       std::string("这个网格与第 ") + std::to_string(fire[b]->record->firstLine + 1) +
+                           " 行的相邻网格在 " + "xyz"[k] + " 方向的单元尺寸（" + FormatLength(ca) + " 与 " +
+                           FormatLength(cb) + "）不成整数倍，交界处的信息传递会出错");
+            break;
+          }
+        }
+      }
+    }
+    if (fire.empty()) return;
+    std::vector<double> xb;
+    for (const InputRecord* r : m_solids) {
+      if (r->Logical("EVACUATION").value_or(false) || r->Find("MULT_ID")) continue;
+      const InputParam* p = r->Find("XB");
+      if (!p || !r->Numbers(*p, xb) || xb.size() != 6) continue;
+      for (int k = 0; k < 3; ++k)
+        if (xb[std::size_t(2 * k)] > xb[std::size_t(2 * k + 1)])
+          std::swap(xb[std::size_t(2 * k)], xb[std::size_t(2 * k + 1)]);
+      const MeshBox* host = nullptr;
+      for (const MeshBox* m : fire) {
+        bool in = true;
+        for (int k = 0; k < 3 && in; ++k)
+          in = xb[std::size_t(2 * k + 1)] >= m->box.v[2 * k] - 1e-9 &&
+               xb[std::size_t(2 * k)] <= m->box.v[2 * k + 1] + 1e-9;
+        if (in) {
+          host = m;
+          break;
+        }
+      }
+      if (!host) {
+        AddAt(*r, *p, Severity::Warning, "outside-mesh",
+              "&" + std::string(r->Group()) + " 不在任何网格之内，模拟程序会把它丢掉");
+        continue;
+      }
+      if (r->Group() != "OBST") continue;
+      for (int k = 0; k < 3; ++k) {
+        const double thick = xb[std::size_t(2 * k + 1)] - xb[std::size_t(2 * k)];
+        const double cell = Cell(*host, k);
+        // From half a cell up it keeps one cell, near enough to what was written; below,
+        // it snaps to a sheet of no thickness, or with THICKEN to a whole cell.
+        if (thick <= 0 || thick >= 0.5 * cell) continue;
+        const bool one = r->Logical("THICKEN").value_or(false);
+        AddAt(*r, *p, Severity::Note, "thin-obstruction",
+              std::string("这个障碍物在 ") + "xyz"[k] + " 方向只有 " + FormatLength(thick) +
+                  "，比单元（" + FormatLength(cell) + "）薄：模拟程序会把它" +
+                  (one ? "算作一个单元厚" : "压成零厚度的薄片"));
+        break;
+      }
+    }
+  }
+
+  struct MeshBox {
+    const InputRecord* record;
+    Box box;
+    std::int64_t ijk[3];
+    bool evacuation;
+  };
+  static double Cell(const MeshBox& m, int k) {
+    return (m.box.v[2 * k + 1] - m.box.v[2 * k]) / double(m.ijk[k]);
+  }
+  static bool Touch(const MeshBox& a, const MeshBox& b) {
+    int touching = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double lo = std::max(a.box.v[2 * k], b.box.v[2 * k]);
+      const double hi = std::min(a.box.v[2 * k + 1], b.box.v[2 * k + 1]);
+      const double eps = 1e-6 * std::max(1.0, std::fabs(hi));
+      if (hi < lo - eps) return false;
+      if (std::fabs(hi - lo) <= eps) ++touching;
+    }
+    return touching == 1;
+  }
+
+  struct Ref {
+    const InputRecord* record;
+    const InputValue* value;
+    const ParamSpec* spec;
+  };
+
+  const InputModel& m_model;
+  const CheckOptions& m_options;
+  CheckResult m_result;
+  std::unordered_map<std::string, std::unordered_map<std::string, const InputRecord*>> m_defined;
+  std::vector<Ref> m_refs;
+  std::vector<std::pair<const InputRecord*, const InputValue*>> m_quantities;
+  std::vector<std::string> m_cables, m_specs, m_parts;
+  bool m_conduit = false;
+  std::vector<const InputRecord*> m_ramps, m_solids;
+  std::vector<MeshBox> m_meshes;
+  const InputRecord* m_lastTime = nullptr;
+  const InputRecord* m_cylindrical = nullptr;
+  int m_meshCount = 0;
+};
+
+}  // namespace
+
+CheckResult CheckModel(const InputModel& model, const CheckOptions& options) {
+  return ModelChecker(model, options).Run();
+}
+
+}  // namespace scenario
