@@ -67,6 +67,13 @@ bool IsPredefinedId(std::string_view group, std::string_view id) {
   return false;
 }
 
+std::vector<std::string_view> PredefinedIdsOf(std::string_view group) {
+  std::vector<std::string_view> out;
+  for (const PredefinedId& p : kPredefined)
+    if (group == p.group) out.push_back(p.id);
+  return out;
+}
+
 std::span<const char* const> CableGroups() { return kCableGroups; }
 
 const Fds6Name* FindFds6Parameter(std::string_view group, std::string_view name) {

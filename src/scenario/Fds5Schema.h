@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace fds5 {
 
@@ -55,6 +56,8 @@ bool IsQuantity(std::string_view name);
 std::span<const char* const> Quantities();
 // Whether the simulator defines this ID of the group itself (SURF 'INERT', 'OPEN' ...).
 bool IsPredefinedId(std::string_view group, std::string_view id);
+// The IDs the simulator defines itself for a group, in the table's order.
+std::vector<std::string_view> PredefinedIdsOf(std::string_view group);
 // Groups that get an entry named after each cable &PROP's ID.
 std::span<const char* const> CableGroups();
 // The FDS 6 name, or null: a parameter of a group, a group, or a QUANTITY.

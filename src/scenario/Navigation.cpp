@@ -64,18 +64,34 @@ bool InsideValue(const InputRecord& rec, const InputValue& v, int line, int colu
   return column >= v.column && column <= v.column + v.length;
 }
 
+// The group an ID belongs to when a parameter may name either of two ("DEVC|CTRL"): the
+// first that defines it, else the first named.
+std::string_view ResolveGroup(const InputModel& model, std::string_view refers, std::string_view id) {
+  if (refers.find('|') == std::string_view::npos) return refers;
+  std::string_view rest = refers;
+  while (!rest.empty()) {
+    const std::size_t bar = rest.find('|');
+    const std::string_view alt = rest.substr(0, bar);
+    if (model.FindId(alt, id)) return alt;
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+  return refers.substr(0, refers.find('|'));
+}
+
 // Calls f(param, value, targetGroup, isDefinition) for every quoted value naming an ID.
 template <typename F>
-void ForEachIdValue(const InputRecord& rec, F&& f) {
+void ForEachIdValue(const InputModel& model, const InputRecord& rec, F&& f) {
   const std::string group = Upper(rec.Group());
   for (const InputParam& p : rec.params) {
     const std::string name = Upper(rec.Name(p));
     const bool definition = name == "ID";
-    std::string_view target = definition ? std::string_view(group) : ReferredGroup(group, name);
-    if (target.empty()) continue;
+    std::string_view refers = definition ? std::string_view(group) : ReferredGroup(group, name);
+    if (refers.empty()) continue;
     const InputValue* v = rec.ValuesOf(p);
-    for (int i = 0; i < p.valueCount; ++i)
-      if (v[i].kind == ValueKind::String) f(p, v[i], target, definition);
+    for (int i = 0; i < p.valueCount; ++i) {
+      if (v[i].kind != ValueKind::String) continue;
+      f(p, v[i], ResolveGroup(model, refers, Trimmed(rec.StringOf(v[i]))), definition);
+    }
   }
 }
 
@@ -101,7 +117,7 @@ std::optional<IdAt> IdAtPosition(const InputModel& model, int line, int column) 
   if (!rec) return std::nullopt;
   std::optional<IdAt> found;
   const std::size_t index = std::size_t(rec - model.Records().data());
-  ForEachIdValue(*rec, [&](const InputParam&, const InputValue& v, std::string_view target, bool def) {
+  ForEachIdValue(model, *rec, [&](const InputParam&, const InputValue& v, std::string_view target, bool def) {
     if (found || !InsideValue(*rec, v, line, column)) return;
     found = IdAt{std::string(target), std::string(Trimmed(rec->StringOf(v))), PlaceOf(*rec, v, index, def)};
   });
@@ -117,7 +133,7 @@ std::vector<IdPlace> References(const InputModel& model, std::string_view group,
   const auto& records = model.Records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const InputRecord& rec = records[i];
-    ForEachIdValue(rec, [&](const InputParam&, const InputValue& v, std::string_view target, bool def) {
+    ForEachIdValue(model, rec, [&](const InputParam&, const InputValue& v, std::string_view target, bool def) {
       if (target != group || Trimmed(rec.StringOf(v)) != id) return;
       (def ? definitions : uses).push_back(PlaceOf(rec, v, i, def));
     });
@@ -301,15 +317,22 @@ std::vector<CompletionItem> CompletionItems(const InputModel& model, const Compl
         items.push_back({e.name + "=", e.summary, e.description});
       break;
     case CompletionContext::Kind::Id: {
-      for (const InputRecord* r : model.OfGroup(ctx.group)) {
-        std::string id = r->Id();
-        if (id.empty()) continue;
-        if (std::any_of(items.begin(), items.end(), [&](const CompletionItem& i) { return i.title == id; }))
-          continue;
-        items.push_back({id, CodePage("第 ") + std::to_string(r->firstLine + 1) + CodePage(" 行"), {}});
+      // A parameter may name the ID of either of two groups ("DEVC|CTRL").
+      std::string_view rest = ctx.group;
+      while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        const std::string_view group = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        for (const InputRecord* r : model.OfGroup(group)) {
+          std::string id = r->Id();
+          if (id.empty()) continue;
+          if (std::any_of(items.begin(), items.end(), [&](const CompletionItem& i) { return i.title == id; }))
+            continue;
+          items.push_back({id, CodePage("第 ") + std::to_string(r->firstLine + 1) + CodePage(" 行"), {}});
+        }
+        for (std::string_view p : PredefinedIds(group))
+          items.push_back({std::string(p), CodePage("FDS 5 内置"), {}});
       }
-      for (std::string_view p : PredefinedIds(ctx.group))
-        items.push_back({std::string(p), CodePage("FDS 5 内置"), {}});
       break;
     }
     case CompletionContext::Kind::Quantity:

@@ -4,6 +4,7 @@
 
 #include "engine/FileCodec.h"
 #include "platform/CodePage.h"
+#include "scenario/Fds5Schema.h"
 
 namespace scenario::ParamHelp {
 
@@ -20,7 +21,8 @@ std::string CodePage(std::string_view utf8) {
   return out;
 }
 
-// Facts from the FDS 5 user guide, in our own words. "*" as group: every group that has it.
+// Facts from the FDS 5 user guide, in our own words: unit, default and a one-line description
+// beside the type and shape that the generated name table gives.
 struct Fact {
   std::string_view group, name, type, unit, def, text;
 };
@@ -148,74 +150,60 @@ constexpr std::string_view kGroupText[][2] = {
     {"TAIL", "文件结束（FDS 5 不把它当作特殊记录）"},
 };
 
-// Which parameters name another group's ID. A RAMP is named by every RAMP_* and *_RAMP.
-struct Ref {
-  std::string_view group, param, target;
-};
-constexpr Ref kRefs[] = {
-    {"OBST", "SURF_ID", "SURF"},   {"OBST", "SURF_IDS", "SURF"},  {"OBST", "SURF_ID6", "SURF"},
-    {"OBST", "SURF_ID_INTERIOR", "SURF"},
-    {"VENT", "SURF_ID", "SURF"},   {"MISC", "SURF_DEFAULT", "SURF"},
-    {"SURF", "MATL_ID", "MATL"},   {"MATL", "RESIDUE", "MATL"},
-    {"DEVC", "PROP_ID", "PROP"},   {"OBST", "DEVC_ID", "DEVC"},   {"HOLE", "DEVC_ID", "DEVC"},
-    {"VENT", "DEVC_ID", "DEVC"},   {"OBST", "CTRL_ID", "CTRL"},   {"HOLE", "CTRL_ID", "CTRL"},
-    {"VENT", "CTRL_ID", "CTRL"},   {"DEVC", "CTRL_ID", "CTRL"},   {"CTRL", "INPUT_ID", "DEVC"},
-    {"SURF", "PART_ID", "PART"},   {"PROP", "PART_ID", "PART"},   {"INIT", "PART_ID", "PART"},
-    {"OBST", "MULT_ID", "MULT"},   {"HOLE", "MULT_ID", "MULT"},   {"VENT", "MULT_ID", "MULT"},
-    {"SURF", "SPEC_ID", "SPEC"},   {"INIT", "SPEC_ID", "SPEC"},   {"DEVC", "SPEC_ID", "SPEC"},
-    {"SLCF", "SPEC_ID", "SPEC"},   {"BNDF", "SPEC_ID", "SPEC"},   {"ISOF", "SPEC_ID", "SPEC"},
-    {"VENT", "SPEC_ID", "SPEC"},   {"PART", "SPEC_ID", "SPEC"},
-};
-
-constexpr std::string_view kQuantities[] = {
-    "TEMPERATURE", "VELOCITY", "U-VELOCITY", "V-VELOCITY", "W-VELOCITY", "PRESSURE",
-    "DENSITY", "HRRPUV", "MIXTURE_FRACTION", "VISIBILITY", "EXTINCTION_COEFFICIENT",
-    "SOOT VOLUME FRACTION", "carbon monoxide", "carbon dioxide", "oxygen", "WALL TEMPERATURE",
-    "GAUGE HEAT FLUX", "NET HEAT FLUX", "RADIATIVE HEAT FLUX", "CONVECTIVE HEAT FLUX",
-    "BURNING RATE", "HRR", "LAYER HEIGHT", "UPPER TEMPERATURE", "LOWER TEMPERATURE",
-    "THERMOCOUPLE", "SPRINKLER LINK TEMPERATURE", "LINK TEMPERATURE", "spot obscuration",
-    "CHAMBER OBSCURATION", "VOLUME FLOW", "MASS FLOW", "HEAT FLOW", "TIME", "FED", "FIC",
-    "ADIABATIC SURFACE TEMPERATURE", "INCIDENT HEAT FLUX", "RADIOMETER", "TIME INTERVAL",
-};
-
 }  // namespace
 
 std::string_view ReferredGroup(std::string_view group, std::string_view param) {
-  for (const Ref& r : kRefs)
-    if (r.group == group && r.param == param) return r.target;
-  if (param.substr(0, 5) == "RAMP_" || (param.size() > 5 && param.substr(param.size() - 5) == "_RAMP"))
-    return "RAMP";
-  return {};
+  const fds5::ParamSpec* spec = fds5::FindParam(group, param);
+  return spec ? std::string_view(spec->refers) : std::string_view();
 }
 
 std::vector<std::string_view> PredefinedIds(std::string_view group) {
-  if (group == "SURF") return {"INERT", "OPEN", "MIRROR", "INTERPOLATED"};
-  return {};
+  return fds5::PredefinedIdsOf(group);
 }
+
+namespace {
+
+const Fact* FindFact(std::string_view group, std::string_view name) {
+  for (const Fact& f : kFacts)
+    if (f.group == group && f.name == name) return &f;
+  return nullptr;
+}
+
+// "实数(6)", "字符串", "整数(1:n)": the type and shape the simulator declares.
+std::string Shape(const fds5::ParamSpec& p) {
+  static constexpr std::string_view kTypes[] = {"实数", "整数", "逻辑", "字符串"};
+  std::string s(kTypes[int(p.type)]);
+  if (p.count > 0) s += "(" + std::to_string(p.count) + ")";
+  else if (p.count < 0) s += "(" + std::to_string(p.lower) + ":n)";
+  return s;
+}
+
+std::string Summary(const fds5::ParamSpec& p, const Fact* f) {
+  std::string s = Shape(p);
+  if (f && !f->unit.empty()) s += " " + std::string(f->unit);
+  if (f && !f->def.empty()) s += "，默认 " + std::string(f->def);
+  if (*p.refers) s += "，引用 &" + std::string(p.refers);
+  return s;
+}
+
+}  // namespace
 
 std::vector<Entry> Parameters(std::string_view group) {
   std::vector<Entry> out;
-  for (const Fact& f : kFacts) {
-    if (f.group != group) continue;
-    std::string summary = std::string(f.type);
-    if (!f.unit.empty()) summary += " " + std::string(f.unit);
-    if (!f.def.empty()) summary += "，默认 " + std::string(f.def);
-    out.push_back({std::string(f.name), CodePage(summary), CodePage(f.text)});
+  for (const fds5::ParamSpec& p : fds5::ParamsOf(group)) {
+    const Fact* f = FindFact(group, p.name);
+    out.push_back({p.name, CodePage(Summary(p, f)), f ? CodePage(f->text) : std::string()});
   }
-  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return out;
 }
 
 std::string Describe(std::string_view group, std::string_view name) {
-  for (const Fact& f : kFacts) {
-    if (f.group != group || f.name != name) continue;
-    std::string s = std::string(f.name) + "  " + std::string(f.type);
-    if (!f.unit.empty()) s += " " + std::string(f.unit);
-    if (!f.def.empty()) s += "，默认 " + std::string(f.def);
-    s += " — " + std::string(f.text);
-    return CodePage(s);
-  }
-  return {};
+  const fds5::ParamSpec* p = fds5::FindParam(group, name);
+  if (!p) return {};
+  const Fact* f = FindFact(group, p->name);
+  std::string s = std::string(p->name) + "  " + Summary(*p, f);
+  if (f) s += " — " + std::string(f->text);
+  return CodePage(s);
 }
 
 std::string DescribeGroup(std::string_view group) {
@@ -225,7 +213,8 @@ std::string DescribeGroup(std::string_view group) {
 }
 
 std::vector<std::string_view> Quantities() {
-  return std::vector<std::string_view>(std::begin(kQuantities), std::end(kQuantities));
+  const auto all = fds5::Quantities();
+  return std::vector<std::string_view>(all.begin(), all.end());
 }
 
 }  // namespace scenario::ParamHelp

@@ -92,7 +92,7 @@ TEST_F(Completion, TypingSelectsTheFirstMatchAndEnterAcceptsIt) {
       {"", "&", "&HEAD", "&HEAD"},
       {"", "&ME", "&MESH", "&MESH"},  // the group mark belongs to the word
       // Inside a record: that group's parameters, accepted with their '='.
-      {"&MESH ", "I", "ID=", "&MESH ID="},
+      {"&MESH ", "ID", "ID=", "&MESH ID="},
       {"&MESH ", "X", "XB=", "&MESH XB="},
       // A delimiter starts the prefix again.
       {"", "XB=I", "ID", "XB=ID"},
