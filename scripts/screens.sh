@@ -9,4 +9,4 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 QT_QPA_PLATFORM=offscreen SCORCHPAD_SCREENS_DIR="$root/docs/screens" \
   "$root/build/test_qt" \
-  --gtest_filter='Examples/Screens.*:Composing.*:CheckScreen.*:RunWindow.FollowsTheRunShowsItAndStopsIt:PrintPdf.FirstPageShowsNumbersAndKeywordColour:ThreeView.Pictures:CurvesWindow.*'
+  --gtest_filter='Examples/Screens.*:Composing.*:CheckScreen.*:RunWindow.FollowsTheRunShowsItAndStopsIt:PrintPdf.FirstPageShowsNumbersAndKeywordColour:ThreeView.Pictures:CurvesWindow.*:NavigationPictures.*'

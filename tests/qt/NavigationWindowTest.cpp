@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -141,6 +144,59 @@ TEST_F(NavigationWindow, HoverTellsAboutNamesAndReferences) {
   CNavigator* nav = app.Navigator();
   EXPECT_TRUE(nav->HoverAt(At(7, 3)).startsWith(QStringLiteral("XB  ")));
   EXPECT_EQ(nav->HoverAt(At(32, 3)), QStringLiteral("&SURF ID='FIRE', HRRPUA=500. /"));
+}
+
+}  // namespace
+
+namespace {
+
+// The README's pictures: the outline and the references panel beside a Chinese scenario, and
+// a hover over a surface reference (the tooltip drawn onto the window where it stands).
+TEST(NavigationPictures, OutlineReferencesAndHover) {
+  const QByteArray out = qgetenv("SCORCHPAD_SCREENS_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "pictures are taken by scripts/screens.sh";
+  QTemporaryDir dir;
+  CCinderApp app;
+  app.SetSettingsFile(dir.filePath("settings.ini"));
+  ASSERT_TRUE(app.InitInstance({std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds"}));
+  app.Frame()->resize(1100, 700);
+  QApplication::setActiveWindow(app.Frame());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+  CNavigator* nav = app.Navigator();
+  app.OnCommand(ID_VIEW_OUTLINE);
+  nav->Refresh();
+  // The references of the desk's surface, from its use on line 15.
+  CCinderView* view = app.View();
+  const scenario::InputModel& model = view->Model();
+  const scenario::InputRecord* desk = model.RecordAt(14);
+  ASSERT_NE(desk, nullptr);
+  const scenario::InputParam* surf = desk->Find("SURF_ID");
+  ASSERT_NE(surf, nullptr);
+  const scenario::InputValue& v = desk->ValuesOf(*surf)[0];
+  view->SelectRange(desk->LineOf(v), v.column + 2, desk->LineOf(v), v.column + 2);
+  nav->FindReferences();
+  nav->Refresh();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QDir dirOut(QString::fromLocal8Bit(out));
+  QDir().mkpath(dirOut.path());
+  EXPECT_TRUE(app.Frame()->grab().save(dirOut.filePath("outline_references.png")));
+
+  // Hover: the text the tooltip shows, drawn as the toolkit draws a tooltip.
+  const POINT pt = view->LogicalPosToClientPoint(v.column + 2, desk->LineOf(v));
+  QWidget* port = app.ViewHost()->viewport();
+  const QPoint at(pt.x + 3, pt.y + 6);
+  const QString text = nav->HoverAt(at);
+  ASSERT_FALSE(text.isEmpty());
+  QToolTip::showText(port->mapToGlobal(at), text, port);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QImage frame = app.Frame()->grab().toImage();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->objectName() != QLatin1String("qtooltip_label")) continue;
+    QPainter p(&frame);
+    p.drawImage(app.Frame()->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab().toImage());
+  }
+  EXPECT_TRUE(frame.save(dirOut.filePath("hover.png")));
+  QToolTip::hideText();
 }
 
 }  // namespace

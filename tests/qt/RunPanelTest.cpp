@@ -78,7 +78,8 @@ TEST_F(RunWindow, FollowsTheRunShowsItAndStopsIt) {
   StandInSimulator simulator({"2.50", "5.00", "10.00"});
   ASSERT_TRUE(simulator.Ready());
   Open("&HEAD CHID='Main_Room', TITLE='Control room' /\n&TIME T_END=10.0 /\n"
-       "&MESH IJK=20,20,10, XB=0,4,0,4,0,2 /\n&OBST XB=1,2,1,2,0,0.5, SURF_ID='FIRE' /\n");
+       "&MESH IJK=20,20,10, XB=0,4,0,4,0,2 /\n&SURF ID='FIRE', HRRPUA=500. /\n"
+       "&OBST XB=1,2,1,2,0,0.5, SURF_ID='FIRE' /\n");
   CMainFrame* frame = app.Frame();
   const QString title = frame->windowTitle();
   EXPECT_FALSE(Panel().Pane()->isVisible());

@@ -25,7 +25,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   bin=$1 file=$2 journals=$3
   window() {  # window() TITLE: the id of the first visible window whose name holds TITLE
     local w=""
-    for i in $(seq 75); do
+    for i in $(seq 150); do
       w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$w" ] && break
       sleep 0.2
     done

@@ -2,6 +2,7 @@
 // the mouse and the wheel do to them, where they are placed, and what accepting inserts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/Undo.h"
 #include "platform/Font.h"
 #include "scenario/CinderView.h"
+#include "scenario/HintDialog.h"
 #include "scenario/FdsKeywords.h"
 #include "support/OpsText.h"
 #include "support/RecordingDC.h"
@@ -174,26 +176,30 @@ TEST_F(Completion, SpaceAfterATitleShowsItsParameters) {
   EXPECT_FALSE(host.list.visible);
   ASSERT_TRUE(host.hint.visible);
   EXPECT_EQ(view.Hint().Text(), "IJK=10,10,10");  // the first of the two IJK rows
-  // 15 pixels right of the caret at its top; the text's width + 5 by 20.
+  // On the row below the caret's, starting at the caret; the text's width + 5 wide and as
+  // high as the editor's characters (at least 20).
   const int width = RecordingDC::WidthOf("IJK=10,10,10", 12);
-  EXPECT_EQ(host.hint.rc, (RECT{at.x + 15, at.y, at.x + 15 + width + 5, at.y + 20}));
+  const int h = CHintDialog::Height();
+  const int below = at.y + theEditGlobals.nLineHeight;
+  EXPECT_EQ(host.hint.rc, (RECT{at.x, below, at.x + width + 5, below + h}));
 
-  // Painted: filled pale yellow, the text at the top-left corner.
+  // Painted: filled pale yellow, the text at the left, standing in the middle.
   RecordingDC dc;
   host.hint.Paint(dc);
+  const int y = std::max(0, (h - theEditGlobals.nCharHeight) / 2);
   EXPECT_EQ(OpsText(dc.ops),
-            (std::vector<std::string>{"fill 0,0," + std::to_string(width + 5) + ",20 96FFFF",
-                                      "text 0,0 'IJK=10,10,10' 000000"}));
+            (std::vector<std::string>{"fill 0,0," + std::to_string(width + 5) + "," + std::to_string(h) + " 96FFFF",
+                                      "text 0," + std::to_string(y) + " 'IJK=10,10,10' 000000"}));
 
   // Typing on moves the hint to the caret and keeps its text; Left and Right too.
   Type("IJK");
   const POINT later = view.LogicalPosToClientPoint(6, 0);  // before the last K
   EXPECT_TRUE(host.hint.visible);
-  EXPECT_EQ(host.hint.rc.left, later.x + 15);
+  EXPECT_EQ(host.hint.rc.left, later.x);
   EXPECT_EQ(view.Hint().Text(), "IJK=10,10,10");
   const POINT end = view.LogicalPosToClientPoint(7, 0);
   Key(VK_LEFT);
-  EXPECT_EQ(host.hint.rc.left, end.x + 15);  // where the caret was before the key
+  EXPECT_EQ(host.hint.rc.left, end.x);  // where the caret was before the key
   EXPECT_EQ(Caret().nOffset, 6);
 
   // A space after a word that is no title hides it.
@@ -207,29 +213,31 @@ TEST_F(Completion, SpaceAfterATitleShowsItsParameters) {
 }
 
 TEST_F(Completion, NearTheBottomThePopupsGoAboveTheCaret) {
-  // Rows are 26 pixels high from y 16; the view is 290 high, so row 10 shows only its
-  // top 14 pixels.
+  // Rows are 26 pixels high from y 16; the view is 290 high. Each popup takes the row below
+  // the caret's, or the space above the caret's row when the window ends first: never the
+  // caret's own row, where the text right of the caret is still being read.
   std::string text = "0";
   for (int i = 1; i < 20; ++i) text += "\r\n" + std::to_string(i);
-  const struct {
-    int line;
-    bool hintAbove, listAbove;
-  } cases[] = {{0, false, false}, {5, false, true}, {9, false, true}, {10, true, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
+  const int hh = CHintDialog::Height();
+  const int lh = CCompletionDialog::kHeight;
+  for (int line : {0, 5, 9, 10}) {
+    SCOPED_TRACE(line);
     Load(text, 290);
-    view.SelectRange(c.line, 1, c.line, 1);
+    view.SelectRange(line, 1, line, 1);
     view.OnVScroll(SB_TOP, 0);  // the caret's row where the layout puts it
-    const POINT at = view.LogicalPosToClientPoint(1, c.line);
-    ASSERT_EQ(at.y, 16 + 26 * c.line);
+    const POINT at = view.LogicalPosToClientPoint(1, line);
+    ASSERT_EQ(at.y, 16 + 26 * line);
+    const int below = at.y + theEditGlobals.nLineHeight;
     view.ShowHint("XB=0,1");
-    EXPECT_EQ(host.hint.rc.top, c.hintAbove ? at.y - 20 : at.y);
-    EXPECT_EQ(host.hint.rc.bottom, host.hint.rc.top + 20);
-    EXPECT_EQ(host.hint.rc.left, at.x + 15);
+    const bool hintAbove = below + hh > 290;
+    EXPECT_EQ(host.hint.rc.top, hintAbove ? at.y - hh : below);
+    EXPECT_EQ(host.hint.rc.bottom, host.hint.rc.top + hh);
+    EXPECT_EQ(host.hint.rc.left, at.x);
     view.ShowCompletionList();
-    const int h = CCompletionDialog::kHeight;
-    const int top = c.listAbove ? at.y - h : at.y;
-    EXPECT_EQ(host.list.rc, (RECT{at.x + 30, top, at.x + 30 + CCompletionDialog::kWidth, top + h}));
+    const bool listAbove = below + lh > 290 && at.y - lh >= 0;
+    const int top = listAbove ? at.y - lh : below;
+    EXPECT_EQ(host.list.rc, (RECT{at.x, top, at.x + CCompletionDialog::kWidth, top + lh}));
+    EXPECT_TRUE(host.list.rc.bottom <= at.y || host.list.rc.top >= below);
   }
 }
 
