@@ -150,7 +150,8 @@ void CNavigator::RebuildOutline() {
     m_items.push_back(item);
     m_itemLines.push_back(e.line);
   }
-  for (auto& [name, item] : groups) item->setText(1, QString::number(item->childCount()));
+  for (auto& [name, item] : groups)
+    item->setText(0, item->text(0) + QStringLiteral("（%1）").arg(item->childCount()));
   m_outline->expandAll();
   m_outline->setUpdatesEnabled(true);
   ApplyFilter();

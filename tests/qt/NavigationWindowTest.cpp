@@ -114,7 +114,7 @@ TEST_F(NavigationWindow, OutlineAndReferencesPanelsGoToTheText) {
   nav->Refresh();
   QTreeWidget* tree = nav->OutlineTree();
   ASSERT_EQ(tree->topLevelItemCount(), 3);  // HEAD, SURF, OBST
-  EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("&SURF"));
+  EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("&SURF（2）"));
   EXPECT_EQ(tree->topLevelItem(1)->child(1)->text(0), QStringLiteral("WALL"));
   emit tree->itemClicked(tree->topLevelItem(1)->child(1), 0);
   EXPECT_EQ(Caret().nLine, 2);
@@ -159,7 +159,7 @@ TEST(NavigationPictures, OutlineReferencesAndHover) {
   CCinderApp app;
   app.SetSettingsFile(dir.filePath("settings.ini"));
   ASSERT_TRUE(app.InitInstance({std::string(SCORCHPAD_SOURCE_DIR) + "/examples/office_gbk.fds"}));
-  app.Frame()->resize(1100, 700);
+  app.Frame()->resize(1100, 800);
   QApplication::setActiveWindow(app.Frame());
   ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
   CNavigator* nav = app.Navigator();
@@ -176,6 +176,9 @@ TEST(NavigationPictures, OutlineReferencesAndHover) {
   view->SelectRange(desk->LineOf(v), v.column + 2, desk->LineOf(v), v.column + 2);
   nav->FindReferences();
   nav->Refresh();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  // The panel took room from the text: the caret's line into view again.
+  view->SelectRange(desk->LineOf(v), v.column + 2, desk->LineOf(v), v.column + 2);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   QDir dirOut(QString::fromLocal8Bit(out));
   QDir().mkpath(dirOut.path());
