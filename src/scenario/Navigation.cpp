@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/FileCodec.h"
 #include "platform/CodePage.h"
 #include "scenario/ParamHelp.h"
 
@@ -20,17 +19,7 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-// Fixed Chinese texts are written here as UTF-8 and handed out as the code page's bytes.
-std::string CodePage(std::string_view utf8) {
-  std::u16string wide(utf8.size() + 1, u'\0');
-  const int n = Utf8ToUtf16(reinterpret_cast<const BYTE*>(utf8.data()), int(utf8.size()),
-                            wide.data(), int(wide.size()));
-  if (n <= 0) return std::string(utf8);
-  std::string out(std::size_t(n) * 4 + 1, '\0');
-  const int m = codepage::FromUtf16(wide.data(), n, out.data(), int(out.size()));
-  out.resize(std::size_t(std::max(m, 0)));
-  return out;
-}
+using ParamHelp::CodePage;
 
 // Characters of code-page text (a character of two or four bytes counts once).
 int Characters(std::string_view s) {

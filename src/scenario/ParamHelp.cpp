@@ -8,8 +8,6 @@
 
 namespace scenario::ParamHelp {
 
-namespace {
-
 std::string CodePage(std::string_view utf8) {
   std::u16string wide(utf8.size() + 1, u'\0');
   const int n = Utf8ToUtf16(reinterpret_cast<const BYTE*>(utf8.data()), int(utf8.size()),
@@ -20,6 +18,8 @@ std::string CodePage(std::string_view utf8) {
   out.resize(std::size_t(std::max(m, 0)));
   return out;
 }
+
+namespace {
 
 // Facts from the FDS 5 user guide, in our own words: unit, default and a one-line description
 // beside the type and shape that the generated name table gives.

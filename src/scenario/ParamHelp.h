@@ -8,6 +8,9 @@
 
 namespace scenario::ParamHelp {
 
+// A fixed text written in the source as UTF-8, as the code page's bytes.
+std::string CodePage(std::string_view utf8);
+
 // The group whose ID `param` of `group` names; empty when none. Upper-case names.
 std::string_view ReferredGroup(std::string_view group, std::string_view param);
 std::vector<std::string_view> PredefinedIds(std::string_view group);
