@@ -21,14 +21,14 @@ std::string Scenario() {
     std::snprintf(buf, sizeof buf, "&SURF ID='S%d', HRRPUA=%d. /\r\n", i, 100 + i);
     s += buf;
   }
-  for (int i = 0; s.size() && i < 9948; ++i) {
-    const int surf = i < 1000 ? 0 : 1 + i % 49;
+  for (int i = 0, obst = 0; i < 9948; ++i) {
+    const int surf = obst < 1000 ? 0 : 1 + i % 49;
     if (i % 3 == 2)
       std::snprintf(buf, sizeof buf, "&DEVC ID='T%d', XYZ=%d.5,%d.5,2.0, QUANTITY='TEMPERATURE' /\r\n", i,
                     i % 50, (i / 50) % 50);
     else
       std::snprintf(buf, sizeof buf, "&OBST XB=%d.0,%d.5,%d.0,%d.5,0.0,1.0, SURF_ID='S%d' / box %d\r\n",
-                    i % 50, i % 50, (i / 50) % 50, (i / 50) % 50, surf, i);
+                    i % 50, i % 50, (obst % 2500) / 50, (obst % 2500) / 50, surf, obst++);
     s += buf;
   }
   return s;

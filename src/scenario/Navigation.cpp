@@ -79,7 +79,8 @@ void ForEachIdValue(const InputModel& model, const InputRecord& rec, F&& f) {
     const InputValue* v = rec.ValuesOf(p);
     for (int i = 0; i < p.valueCount; ++i) {
       if (v[i].kind != ValueKind::String) continue;
-      f(p, v[i], ResolveGroup(model, refers, Trimmed(rec.StringOf(v[i]))), definition);
+      const bool either = refers.find('|') != std::string_view::npos;
+      f(p, v[i], either ? ResolveGroup(model, refers, Trimmed(rec.StringOf(v[i]))) : refers, definition);
     }
   }
 }
@@ -117,13 +118,33 @@ const InputRecord* Definition(const InputModel& model, std::string_view group, s
   return model.FindId(group, id);
 }
 
+namespace {
+
+// A quoted value's ID as the simulator stores it equals `id`. The value as typed decides at
+// once for nearly every value; only one holding a doubled quote needs the stored form.
+bool ValueIs(const InputRecord& rec, const InputValue& v, std::string_view id) {
+  const std::string_view raw = rec.Text(v);
+  if (raw.find(v.quote) == std::string_view::npos) return Trimmed(raw) == id;
+  return Trimmed(rec.StringOf(v)) == id;
+}
+
+}  // namespace
+
 std::vector<IdPlace> References(const InputModel& model, std::string_view group, std::string_view id) {
   std::vector<IdPlace> definitions, uses;
   const auto& records = model.Records();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const InputRecord& rec = records[i];
+    // Most records name the ID nowhere: look at their values before at their names.
+    bool named = false;
+    for (const InputValue& v : rec.values)
+      if (v.kind == ValueKind::String && ValueIs(rec, v, id)) {
+        named = true;
+        break;
+      }
+    if (!named) continue;
     ForEachIdValue(model, rec, [&](const InputParam&, const InputValue& v, std::string_view target, bool def) {
-      if (target != group || Trimmed(rec.StringOf(v)) != id) return;
+      if (target != group || !ValueIs(rec, v, id)) return;
       (def ? definitions : uses).push_back(PlaceOf(rec, v, i, def));
     });
   }
