@@ -11,6 +11,8 @@ for tool in xvfb-run xdotool; do
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/scorchpad-kill-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The real window on the virtual screen, whatever platform the test run chose for the rest.
+unset QT_QPA_PLATFORM
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8
 file="$work/room.fds"
 printf '&HEAD CHID='"'"'room'"'"' /\r\n&TAIL /\r\n' > "$file"

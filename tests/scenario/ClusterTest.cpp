@@ -174,6 +174,8 @@ TEST_F(ClusterTest, LocalSubmitRunsTheMpiBuildAndIsFollowedToItsEnd) {
     EXPECT_EQ(ReadFile(job.JobFolder() + "/rank" + std::to_string(rank) + ".args"), "./two.fds\n");
   EXPECT_FALSE(fs::exists(job.JobFolder() + "/rank2.args"));
 
+  // The log may say the run ended a moment before the job script has written its exit file.
+  ASSERT_TRUE(Follow(job, [&] { return fs::exists(job.JobFolder() + "/two.exit"); }));
   const std::string results = local.path + "/" + job.JobFolderName();
   ASSERT_TRUE(job.Fetch(results, &error)) << error;
   EXPECT_NE(ReadFile(results + "/two.out").find("completed successfully"), std::string::npos);
