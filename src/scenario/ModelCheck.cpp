@@ -285,8 +285,8 @@ class ModelChecker {
   void CheckParam(const InputRecord& r, const InputParam& p) {
     const std::string_view group = r.Group();
     const std::string name = Upper(r.Name(p));
-    const ParamSpec* spec = fds5::FindParam(group, name);
-    if (!spec) {
+    const ParamSpec* decl = fds5::FindParam(group, name);
+    if (!decl) {
       if (const fds5::Fds6Name* f = fds5::FindFds6Parameter(group, name)) {
         AddAt(r, p, Severity::Error, "fds6-syntax",
               name + " 是 FDS 6 的写法，&" + std::string(group) + " 在 FDS 5 中没有它；在 FDS 5 中用 " +
@@ -318,28 +318,28 @@ class ModelChecker {
               "参数 " + Upper(r.Raw(v)) + " 后面缺少 =，模拟程序读到这里会停止");
         bad = true;
       }
-      if (!bad && !ValueFits(r, v, *spec, name)) bad = true;
+      if (!bad && !ValueFits(r, v, *decl, name)) bad = true;
     }
     if (bad || p.indexOffset >= 0) return;  // an index places values where it says
-    if (spec->count == 0 && count > 1) {
+    if (decl->count == 0 && count > 1) {
       AddAt(r, p.valueCount > 1 ? values[1] : values[0], Severity::Error, "wrong-value",
             name + " 只取一个值，这里给了 " + std::to_string(count) + " 个，模拟程序会停止");
-    } else if (spec->count > 0 && count > spec->count) {
+    } else if (decl->count > 0 && count > decl->count) {
       AddAt(r, p, Severity::Error, "wrong-value",
-            name + " 最多取 " + std::to_string(spec->count) + " 个值，这里给了 " +
+            name + " 最多取 " + std::to_string(decl->count) + " 个值，这里给了 " +
                 std::to_string(count) + " 个，模拟程序会停止");
-    } else if (spec->whole && count < spec->count && count > 0) {
+    } else if (decl->whole && count < decl->count && count > 0) {
       AddAt(r, p, Severity::Error, "wrong-value",
-            name + " 须给出全部 " + std::to_string(spec->count) + " 个值，这里只有 " +
+            name + " 须给出全部 " + std::to_string(decl->count) + " 个值，这里只有 " +
                 std::to_string(count) + " 个，其余的会取默认值");
     }
   }
 
-  bool ValueFits(const InputRecord& r, const InputValue& v, const ParamSpec& spec,
+  bool ValueFits(const InputRecord& r, const InputValue& v, const ParamSpec& decl,
                  const std::string& name) {
     const std::string_view text = r.Text(v);
     bool ok = false;
-    switch (spec.type) {
+    switch (decl.type) {
       case ParamType::kReal: ok = v.kind == ValueKind::Number; break;
       case ParamType::kInteger:
         ok = v.kind == ValueKind::Number && v.number == std::floor(v.number) &&
@@ -349,15 +349,15 @@ class ModelChecker {
       case ParamType::kString: ok = v.kind == ValueKind::String; break;
     }
     if (ok) return true;
-    std::string message = name + " 须为" + TypeName(spec.type) + "，" + Quote(r.Raw(v)) + " 不是";
-    if (spec.type == ParamType::kReal || spec.type == ParamType::kInteger) {
+    std::string message = name + " 须为" + TypeName(decl.type) + "，" + Quote(r.Raw(v)) + " 不是";
+    if (decl.type == ParamType::kReal || decl.type == ParamType::kInteger) {
       if (text.find_first_of("oO") != std::string_view::npos && v.kind == ValueKind::Word)
         message += "（其中的字母 O 应为数字 0？）";
       else if (v.kind == ValueKind::String)
         message += "（数值不加引号）";
-      else if (spec.type == ParamType::kInteger && v.kind == ValueKind::Number)
+      else if (decl.type == ParamType::kInteger && v.kind == ValueKind::Number)
         message += "（整数不带小数点）";
-    } else if (spec.type == ParamType::kLogical) {
+    } else if (decl.type == ParamType::kLogical) {
       message += "（用 .TRUE. 或 .FALSE.）";
     } else if (v.kind != ValueKind::String) {
       message += "（字符串须加引号）";
@@ -386,11 +386,11 @@ class ModelChecker {
                   std::to_string(it->second->firstLine + 1) + " 行用过");
     }
     for (const InputParam& p : r.params) {
-      const ParamSpec* spec = fds5::FindParam(group, r.Name(p));
-      if (!spec || !*spec->refers) continue;
+      const ParamSpec* decl = fds5::FindParam(group, r.Name(p));
+      if (!decl || !*decl->refers) continue;
       const InputValue* v = r.ValuesOf(p);
       for (int k = 0; k < p.valueCount; ++k)
-        if (v[k].kind == ValueKind::String) m_refs.push_back({&r, &v[k], spec});
+        if (v[k].kind == ValueKind::String) m_refs.push_back({&r, &v[k], decl});
     }
     // QUANTITY names.
     for (const InputParam& p : r.params) {
@@ -548,7 +548,7 @@ class ModelChecker {
     for (const Ref& ref : m_refs) {
       std::string id = ref.record->StringOf(*ref.value);
       if (id.empty() || id == "null") continue;
-      std::string_view refers = ref.spec->refers;
+      std::string_view refers = ref.decl->refers;
       bool found = false;
       std::string groups;
       while (!refers.empty()) {
@@ -564,7 +564,7 @@ class ModelChecker {
         continue;
       }
       AddAt(*ref.record, *ref.value, Severity::Error, "undefined-reference",
-            "没有 ID 为 " + Quote(id) + " 的 " + groups + " 记录（" + ref.spec->name +
+            "没有 ID 为 " + Quote(id) + " 的 " + groups + " 记录（" + ref.decl->name +
                 " 引用了它），模拟程序会停止");
     }
   }
@@ -733,7 +733,7 @@ class ModelChecker {
   struct Ref {
     const InputRecord* record;
     const InputValue* value;
-    const ParamSpec* spec;
+    const ParamSpec* decl;
   };
 
   const InputModel& m_model;

@@ -153,8 +153,8 @@ constexpr std::string_view kGroupText[][2] = {
 }  // namespace
 
 std::string_view ReferredGroup(std::string_view group, std::string_view param) {
-  const fds5::ParamSpec* spec = fds5::FindParam(group, param);
-  return spec ? std::string_view(spec->refers) : std::string_view();
+  const fds5::ParamSpec* decl = fds5::FindParam(group, param);
+  return decl ? std::string_view(decl->refers) : std::string_view();
 }
 
 std::vector<std::string_view> PredefinedIds(std::string_view group) {
