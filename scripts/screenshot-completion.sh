@@ -10,11 +10,12 @@ xshot_prepare
 xshot_workdir screenshot-completion
 cp "$root/examples/room_fire.fds" "$work/room_fire.fds"
 
-# A click at the start of line 8 (an empty one under &MESH) gives the window the keys.
+# A click gives the window the keys; the keys then go to line 7 (the empty one under
+# &MESH), whatever the row height.
 start='
-  xdotool mousemove --window "$win" 120 310 click 1
+  xdotool mousemove --window "$win" 120 150 click 1
   sleep 0.3
-  xdotool key Home
+  xdotool key ctrl+Home Down Down Down Down Down Down Home
   xdotool type --delay 150 "&ME"
   sleep 0.5'
 xshot_run 1000x640 "$work/room_fire.fds" "$out/completion.png" "$start" '
