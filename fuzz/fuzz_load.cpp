@@ -128,7 +128,12 @@ bool IsClean(const std::string& input, int encoding) {
       return !CountBreaks(input.data(), input.size()).Mixed();
     case ENC_UTF16LE:
     case ENC_UTF16BE: {
-      std::u16string u = Units(input, 2, encoding == ENC_UTF16BE);
+      // The units after the signature, or all of them in a file that has none: a break in
+      // the first unit counts as much as any other.
+      const bool be = encoding == ENC_UTF16BE;
+      const bool signed16 = input.size() >= 2 && std::uint8_t(input[be ? 0 : 1]) == 0xFE &&
+                            std::uint8_t(input[be ? 1 : 0]) == 0xFF;
+      std::u16string u = Units(input, signed16 ? 2 : 0, be);
       return !CountBreaks(u.data(), u.size()).Mixed() && HeldByCodePage(u);
     }
     case ENC_UTF8: {
