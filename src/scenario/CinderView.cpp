@@ -520,14 +520,8 @@ void CCinderView::OnRButtonUp(UINT flags, POINT pt) {
 // ---- Navigation by ID ------------------------------------------------------------------
 
 std::uint64_t CCinderView::TextStamp() const {
-  const CLumEditDoc* d = GetEditDoc();
-  if (!d) return 0;
-  const CLumEditDoc& doc = *d;
-  std::uint64_t h = std::uint64_t(doc.m_nDocLength);
-  for (std::uint64_t v : {std::uint64_t(doc.m_nLines), std::uint64_t(doc.m_nUndoPos),
-                          std::uint64_t(doc.m_nUndoCount), std::uint64_t(uintptr_t(doc.m_pLines))})
-    h = h * 1000003u ^ v;
-  return h;
+  const CLumEditDoc* doc = GetEditDoc();
+  return doc ? doc->m_nRevision : 0;
 }
 
 const scenario::InputModel& CCinderView::Model() {

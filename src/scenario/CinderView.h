@@ -80,7 +80,7 @@ class CCinderView : public CLumEditView {
   // ---- Navigation by ID --------------------------------------------------------------
   // The document as the simulator reads it, read again when the text changed since.
   const scenario::InputModel& Model();
-  // Changes whenever the text changes (an edit, undo, redo, a load); cheap.
+  // The document's revision: raised by every edit, undo, redo and load.
   std::uint64_t TextStamp() const;
   // Raised each time Model() read the text again.
   std::uint64_t ModelGeneration() const { return m_modelGeneration; }
