@@ -260,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         Untouched{"Utf8OneInvalidByte", "! " + kUtf8 + " 20\xB0" "C\n", ENC_ANSI},
         Untouched{"Utf8BrokenPair", "! " + kUtf8 + "\n\xC3\x28\n", ENC_ANSI},
         Untouched{"Utf8WithNulBytes", std::string("&HEAD /\n\0\0 ", 11) + kUtf8 + "\n", ENC_UTF8},
+        // Made one style, these breaks would leave six bytes that read as UTF-16 (fuzzing).
+        Untouched{"Utf8WithNulBytesAndMixedBreaks", std::string("\r\n\r\0\n\0\r", 7), ENC_UTF8},
         Untouched{"Utf16BeWithoutSignature", Utf16Bytes(u"&HEAD /\r\n! 中文 ok 😀\r\n", true),
                   ENC_UTF16BE},
         Untouched{"Utf16LeWithoutSignature", Utf16Bytes(u"&HEAD /\r\n! 中文\r\n", false),
