@@ -226,8 +226,8 @@ TEST(ScenarioCheck, ShippedAndPublishedFilesHaveNoErrorOrWarning) {
   const std::string root = SCORCHPAD_SOURCE_DIR;
   for (const char* file : {"/examples/room_fire.fds", "/examples/office_gbk.fds",
                            "/examples/corridor_utf8.fds",
-                           "/tests/scenario/data/Main_Control_Room_No_Purge_v5.fds",
-                           "/tests/scenario/data/Turbine_Building_Location_2_v5.fds"}) {
+                           "/tests/scenario/data/fds5/Main_Control_Room_No_Purge_v5.fds",
+                           "/tests/scenario/data/fds5/Turbine_Building_Location_2_v5.fds"}) {
     // Through the document's own loader, so the UTF-8 file is checked as stored.
     CCinderDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument((root + file).c_str())) << file;
@@ -236,7 +236,7 @@ TEST(ScenarioCheck, ShippedAndPublishedFilesHaveNoErrorOrWarning) {
     EXPECT_EQ(r.warnings, 0) << file << "\n" << Codes(r);
     EXPECT_FALSE(r.meshes.empty()) << file;
   }
-  auto r = CheckScenarioText(ReadFile(root + "/tests/scenario/data/Main_Control_Room_No_Purge_v5.fds"));
+  auto r = CheckScenarioText(ReadFile(root + "/tests/scenario/data/fds5/Main_Control_Room_No_Purge_v5.fds"));
   EXPECT_EQ(r.notes, 0) << Codes(r);
   ASSERT_EQ(r.meshes.size(), 1u);
   EXPECT_EQ(r.totalCells, 123 * 81 * 25);
