@@ -2,6 +2,8 @@
 // line views as the document holds them, and over the file's text as one block.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -89,35 +91,55 @@ const Scenario& TheScenario() {
   return s;
 }
 
-void Report(benchmark::State& state, const Scenario& s, const scenario::CheckResult& r) {
+constexpr double kGoalMBps = 100.0;
+
+// The figure the goal is about: the median speed over the runs, each run timed on its own,
+// printed beside the goal (the shared machine makes single runs noisy).
+void Report(benchmark::State& state, const Scenario& s, const scenario::CheckResult& r,
+            std::vector<double>& seconds) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.text.size()));
   state.counters["lines"] = double(s.lines.size());
   state.counters["findings"] = double(r.diagnostics.size());
+  std::sort(seconds.begin(), seconds.end());
+  const double median = seconds.empty() ? 0 : seconds[seconds.size() / 2];
+  const double mbps = median > 0 ? double(s.text.size()) / double(1u << 20) / median : 0;
+  state.counters["median_MBps"] = mbps;
+  state.counters["goal_MBps"] = kGoalMBps;
+  char label[128];
+  std::snprintf(label, sizeof label, "median %.1f MB/s (goal >= %.0f MB/s) over %zu runs of %.1f MB",
+                mbps, kGoalMBps, seconds.size(), double(s.text.size()) / double(1u << 20));
+  state.SetLabel(label);
+}
+
+template <class Check>
+void TimedRuns(benchmark::State& state, const Scenario& s, Check check) {
+  scenario::CheckResult r;
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    r = check();
+    auto t1 = std::chrono::steady_clock::now();
+    seconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+    benchmark::DoNotOptimize(r.totalCells);
+  }
+  Report(state, s, r, seconds);
 }
 
 void BM_CheckLines(benchmark::State& state) {
   const Scenario& s = TheScenario();
-  scenario::CheckResult r;
-  for (auto _ : state) {
-    r = scenario::CheckScenario(int(s.lines.size()),
-                                [&](int i) { return s.lines[std::size_t(i)]; });
-    benchmark::DoNotOptimize(r.totalCells);
-  }
-  Report(state, s, r);
+  TimedRuns(state, s, [&] {
+    return scenario::CheckScenario(int(s.lines.size()),
+                                   [&](int i) { return s.lines[std::size_t(i)]; });
+  });
 }
 
 void BM_CheckText(benchmark::State& state) {
   const Scenario& s = TheScenario();
-  scenario::CheckResult r;
-  for (auto _ : state) {
-    r = scenario::CheckScenarioText(s.text);
-    benchmark::DoNotOptimize(r.totalCells);
-  }
-  Report(state, s, r);
+  TimedRuns(state, s, [&] { return scenario::CheckScenarioText(s.text); });
 }
 
-BENCHMARK(BM_CheckLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckLines)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckText)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

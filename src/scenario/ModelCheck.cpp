@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "scenario/Fds5Schema.h"
 #include "scenario/InputModel.h"
@@ -30,10 +31,20 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-std::string FormatLength(double v) {
+std::string FormatLength(double v, int digits = 3) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3g", v);
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;
+}
+
+// Two lengths said side by side with as many digits as it takes to tell them apart, so a
+// mismatch of cells that differ only in the fourth digit does not read "0.256 and 0.256".
+std::pair<std::string, std::string> FormatTwoLengths(double a, double b) {
+  for (int digits = 3; digits < 7; ++digits) {
+    std::string sa = FormatLength(a, digits), sb = FormatLength(b, digits);
+    if (sa != sb) return {sa, sb};
+  }
+  return {FormatLength(a, 7), FormatLength(b, 7)};
 }
 
 // Edit distance with adjacent swaps, stopping early once it exceeds `limit`.
@@ -658,10 +669,11 @@ class ModelChecker {
           const double ca = Cell(*fire[a], k), cb = Cell(*fire[b], k);
           const double ratio = std::max(ca, cb) / std::min(ca, cb);
           if (std::fabs(ratio - std::round(ratio)) > 1e-3) {
+            const auto [sa, sb] = FormatTwoLengths(ca, cb);
             AddAtGroup(*fire[a]->record, Severity::Warning, "mesh-alignment",
                        std::string("这个网格与第 ") + std::to_string(fire[b]->record->firstLine + 1) +
-                           " 行的相邻网格在 " + "xyz"[k] + " 方向的单元尺寸（" + FormatLength(ca) + " 与 " +
-                           FormatLength(cb) + "）不成整数倍，交界处的信息传递会出错");
+                           " 行的相邻网格在 " + "xyz"[k] + " 方向的单元尺寸（" + sa + " 与 " + sb +
+                           "）不成整数倍，交界处的信息传递会出错");
             break;
           }
         }

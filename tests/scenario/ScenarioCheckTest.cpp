@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -190,6 +193,14 @@ TEST(ScenarioCheck, MessagesNameWhatIsWrong) {
   EXPECT_NE(r.diagnostics[3].message.find("&SURF"), std::string::npos) << Codes(r);
 }
 
+// Cells that differ only in the fourth digit are shown with that digit, not as "0.1 and 0.1".
+TEST(ScenarioCheck, AlignmentMessageTellsNearlyEqualCellsApart) {
+  auto r = CheckScenarioText(kSound + "&MESH IJK=10,10,10, XB=1,2,0,1.002,0,1 /\n");
+  ASSERT_EQ(r.diagnostics.size(), 1u) << Codes(r);
+  EXPECT_EQ(r.diagnostics[0].code, "mesh-alignment");
+  EXPECT_NE(r.diagnostics[0].message.find("0.1002 与 0.1）"), std::string::npos) << Codes(r);
+}
+
 // What real files do and must never be flagged.
 TEST(ScenarioCheck, RealFileHabitsAreNotFaults) {
   const std::string text =
@@ -207,6 +218,13 @@ TEST(ScenarioCheck, RealFileHabitsAreNotFaults) {
       "&MATL ID='M', DENSITY=1. /\n"
       "&SURF ID='VENT', VOLUME_FLOW=1., RAMP_V\t= 'fire', FYI='a/b' /\n"
       "&ZONE LEAK_AREA(0)=0.01 /\n"
+      // Later 5.x devices name a lumped species of the mixture-fraction model.
+      "&DEVC XYZ=0.5,0.5,0.5, QUANTITY='DENSITY', SPEC_ID='soot', UNITS='mg/m3',\n"
+      "      CONVERSION_FACTOR=1.E6, ID='smoke' /\n"
+      // The record ends at the first slash; what follows is text, however it looks.
+      "&REAC ID='R', C=7., H=16., CO_YIELD=0.008 /\n"
+      "      SOOT_YIELD=0.015 /\n"
+      "&OBST XB=0,1,0,1,0,1, SURF_ID6(1)='FIRE', SURF_ID6(2)='S2' /\n"
       "&mesh_note lines that start with & but are not records are warned once\n"
       "&TAIL /\n"
       "notes after the tail\n";
@@ -240,6 +258,42 @@ TEST(ScenarioCheck, ShippedAndPublishedFilesHaveNoErrorOrWarning) {
   EXPECT_EQ(r.notes, 0) << Codes(r);
   ASSERT_EQ(r.meshes.size(), 1u);
   EXPECT_EQ(r.totalCells, 123 * 81 * 25);
+}
+
+// Every published FDS 5 input kept in tests/scenario/data/fds5 (see the README there): the
+// simulator ran each of them, so an error from us is a false one. The warnings they draw
+// are listed with the reason they are true.
+TEST(ScenarioCheck, PublishedFds5InputsDrawNoFalseFinding) {
+  const std::filesystem::path dir =
+      std::filesystem::path(SCORCHPAD_SOURCE_DIR) / "tests/scenario/data/fds5";
+  // file -> warning codes it rightly draws, in order
+  const std::map<std::string, std::vector<std::string>> expectedWarnings = {
+      // The fine fire mesh (dy 0.128) meets the coarse ones (dy 0.256, 0.2556, 0.2559): the
+      // ratios are near 2 and 1, not whole, so cells along the shared faces do not line up.
+      {"VTT_01_v5.fds", {"mesh-alignment", "mesh-alignment", "mesh-alignment", "mesh-alignment"}},
+      {"VTT_02_v5.fds", {"mesh-alignment", "mesh-alignment", "mesh-alignment", "mesh-alignment"}},
+      {"VTT_03_v5.fds", {"mesh-alignment", "mesh-alignment", "mesh-alignment", "mesh-alignment"}},
+  };
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".fds") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  // Guards against the folder going missing, which would make the loop prove nothing.
+  ASSERT_GE(files.size(), 20u);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    CCinderDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(file.string().c_str()));
+    auto r = scenario::CheckDocument(doc);
+    EXPECT_EQ(r.errors, 0) << Codes(r);
+    std::vector<std::string> warnings;
+    for (const Diagnostic& d : r.diagnostics)
+      if (d.severity == Severity::Warning) warnings.push_back(d.code);
+    auto it = expectedWarnings.find(file.filename().string());
+    EXPECT_EQ(warnings, it == expectedWarnings.end() ? std::vector<std::string>{} : it->second)
+        << Codes(r);
+    EXPECT_FALSE(r.meshes.empty());
+  }
 }
 
 TEST(ScenarioCheck, CellCountsOfEveryMesh) {
