@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -37,12 +38,14 @@ std::string FormatLength(double v, int digits = 3) {
   return buf;
 }
 
-// Two lengths said side by side with as many digits as it takes to tell them apart, so a
-// mismatch of cells that differ only in the fourth digit does not read "0.256 and 0.256".
-std::pair<std::string, std::string> FormatTwoLengths(double a, double b) {
+// Two cell sizes said side by side with as many digits as it takes to show that one is not
+// a whole multiple of the other, so 0.2559 against 0.1281 does not read "0.256 and 0.128".
+std::pair<std::string, std::string> FormatTwoCells(double a, double b) {
   for (int digits = 3; digits < 7; ++digits) {
     std::string sa = FormatLength(a, digits), sb = FormatLength(b, digits);
-    if (sa != sb) return {sa, sb};
+    const double x = std::strtod(sa.c_str(), nullptr), y = std::strtod(sb.c_str(), nullptr);
+    const double ratio = std::max(x, y) / std::min(x, y);
+    if (std::min(x, y) > 0 && std::fabs(ratio - std::round(ratio)) > 1e-9) return {sa, sb};
   }
   return {FormatLength(a, 7), FormatLength(b, 7)};
 }
@@ -669,7 +672,7 @@ class ModelChecker {
           const double ca = Cell(*fire[a], k), cb = Cell(*fire[b], k);
           const double ratio = std::max(ca, cb) / std::min(ca, cb);
           if (std::fabs(ratio - std::round(ratio)) > 1e-3) {
-            const auto [sa, sb] = FormatTwoLengths(ca, cb);
+            const auto [sa, sb] = FormatTwoCells(ca, cb);
             AddAtGroup(*fire[a]->record, Severity::Warning, "mesh-alignment",
                        std::string("这个网格与第 ") + std::to_string(fire[b]->record->firstLine + 1) +
                            " 行的相邻网格在 " + "xyz"[k] + " 方向的单元尺寸（" + sa + " 与 " + sb +

@@ -193,12 +193,19 @@ TEST(ScenarioCheck, MessagesNameWhatIsWrong) {
   EXPECT_NE(r.diagnostics[3].message.find("&SURF"), std::string::npos) << Codes(r);
 }
 
-// Cells that differ only in the fourth digit are shown with that digit, not as "0.1 and 0.1".
-TEST(ScenarioCheck, AlignmentMessageTellsNearlyEqualCellsApart) {
-  auto r = CheckScenarioText(kSound + "&MESH IJK=10,10,10, XB=1,2,0,1.002,0,1 /\n");
-  ASSERT_EQ(r.diagnostics.size(), 1u) << Codes(r);
-  EXPECT_EQ(r.diagnostics[0].code, "mesh-alignment");
-  EXPECT_NE(r.diagnostics[0].message.find("0.1002 与 0.1）"), std::string::npos) << Codes(r);
+// Cell sizes are shown with the digit that makes them not divide, not as "0.1 and 0.1" or
+// "0.05 and 0.1".
+TEST(ScenarioCheck, AlignmentMessageShowsWhyTheCellsDoNotDivide) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"&MESH IJK=10,10,10, XB=1,2,0,1.002,0,1 /\n", "（0.1002 与 0.1）"},
+      {"&MESH IJK=10,20,10, XB=1,2,0,1.001,0,1 /\n", "（0.05005 与 0.1）"},
+  };
+  for (const auto& [mesh, shown] : cases) {
+    auto r = CheckScenarioText(kSound + mesh);
+    ASSERT_EQ(r.diagnostics.size(), 1u) << Codes(r);
+    EXPECT_EQ(r.diagnostics[0].code, "mesh-alignment");
+    EXPECT_NE(r.diagnostics[0].message.find(shown), std::string::npos) << Codes(r);
+  }
 }
 
 // What real files do and must never be flagged.
