@@ -6,7 +6,9 @@
 ! github.com/firemodels/fds:
 !   FDS_5/SOURCE_FDS5/read.f90 at commit 00395ac22dc51e07511f6c322ba97af9ea7f59b1
 !     (the latest FDS 5 revision of read.f90 the search index reached; its &MESH already
-!     has MPI_PROCESS, so it is a 5.3/5.4-era read.f90, not 5.5.3)
+!     has MPI_PROCESS, so it is a 5.3/5.4-era read.f90, not 5.5.3; the other revision the
+!     index lists, 8814075d9ecd90d5e8739e730ad03c8d2bc1199a, is older still: its &MESH has
+!     no MPI_PROCESS)
 !   FDS_5/SOURCE_FDS5/evac.f90 (stored version, "Namelist /EXIT/ ..." spelling, T_START)
 ! Only declarations are kept; the code between them is left out.
 ! Variables that read.f90 takes from the GLOBAL_CONSTANTS module (cons.f90) are declared
