@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "scenario/BoxIndex.h"
 #include "scenario/Fds5Schema.h"
 #include "scenario/InputModel.h"
 #include "scenario/ScenarioCheck.h"
@@ -641,9 +642,27 @@ class ModelChecker {
     std::vector<const MeshBox*> fire;
     for (const MeshBox& m : m_meshes)
       if (!m.evacuation) fire.push_back(&m);
-    // Overlapping meshes.
+    // Only meshes near each other are compared, so thousands of meshes stay cheap; the slack
+    // covers the tolerance of every test below.
+    // A mesh whose cells are not plain positive sizes makes the tests below answer in odd
+    // ways at any distance; it is offered to every comparison, as before.
+    static const double kAnywhere[6] = {NAN, NAN, NAN, NAN, NAN, NAN};
+    std::vector<const double*> boxes;
+    double reach = 1.0;
+    for (const MeshBox* m : fire) {
+      bool plain = true;
+      for (int k = 0; k < 3; ++k) plain = plain && std::isfinite(Cell(*m, k)) && Cell(*m, k) > 0;
+      boxes.push_back(plain ? m->box.v : kAnywhere);
+      for (double v : m->box.v)
+        if (std::isfinite(v)) reach = std::max(reach, std::fabs(v));
+    }
+    BoxIndex index;
+    index.Build(boxes, 4e-6 * reach);
+    std::vector<std::size_t> near;
+    // Overlapping meshes: the first earlier mesh that overlaps, as a full scan would find.
     for (std::size_t a = 0; a < fire.size(); ++a) {
-      for (std::size_t b = 0; b < a; ++b) {
+      index.Candidates(boxes[a], a, near);
+      for (std::size_t b : near) {
         double overlap[3];
         bool inside = true;
         for (int k = 0; k < 3; ++k) {
@@ -662,7 +681,8 @@ class ModelChecker {
     }
     // Neighbouring meshes whose cells do not line up.
     for (std::size_t a = 0; a < fire.size(); ++a) {
-      for (std::size_t b = 0; b < a; ++b) {
+      index.Candidates(boxes[a], a, near);
+      for (std::size_t b : near) {
         if (!Touch(*fire[a], *fire[b])) continue;
         for (int k = 0; k < 3; ++k) {
           // Across the shared face cells may differ; along it they must line up.
@@ -692,7 +712,9 @@ class ModelChecker {
         if (xb[std::size_t(2 * k)] > xb[std::size_t(2 * k + 1)])
           std::swap(xb[std::size_t(2 * k)], xb[std::size_t(2 * k + 1)]);
       const MeshBox* host = nullptr;
-      for (const MeshBox* m : fire) {
+      index.Candidates(xb.data(), fire.size(), near);
+      for (std::size_t i : near) {
+        const MeshBox* m = fire[i];
         bool in = true;
         for (int k = 0; k < 3 && in; ++k)
           in = xb[std::size_t(2 * k + 1)] >= m->box.v[2 * k] - 1e-9 &&
