@@ -48,8 +48,9 @@ TEST(BoxIndex, OffersEveryNearBoxInOrder) {
     EXPECT_TRUE(got.empty() || got.back() < q) << q;
     for (std::size_t b = 0; b < q; ++b) {
       const bool odd = !(boxes[b][0] <= boxes[b][1]) || !(boxes[q][0] <= boxes[q][1]);
-      if (odd || Near(boxes[q], boxes[b], slack))
+      if (odd || Near(boxes[q], boxes[b], slack)) {
         EXPECT_TRUE(std::binary_search(got.begin(), got.end(), b)) << q << " misses " << b;
+      }
     }
   }
   // A query far from every box gets only the boxes kept apart (the large and the odd ones).
