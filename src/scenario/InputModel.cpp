@@ -621,13 +621,18 @@ void InputModel::Read(int lineCount, const InputLineReader& line) {
   m_unread.clear();
   m_lineStart.assign(std::size_t(lineCount) + 1, 0);
   std::int64_t at = 0;
+  std::size_t ampersands = 0;  // lines that may open a record: room for them up front
   for (int l = 0; l < lineCount; ++l) {
     m_lineStart[std::size_t(l)] = at;
-    at += std::int64_t(line(l).size()) + 1;
+    const std::string_view text = line(l);
+    at += std::int64_t(text.size()) + 1;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first != std::string_view::npos && text[first] == '&') ++ampersands;
   }
   m_lineStart[std::size_t(lineCount)] = at;
   m_lineCount = lineCount;
   m_length = lineCount ? at - 1 : 0;
+  m_records.reserve(ampersands);
   ReadLines(0, lineCount, line, 0, m_records, m_unread);
   ++m_revision;
 }

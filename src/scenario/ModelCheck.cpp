@@ -393,7 +393,9 @@ class ModelChecker {
     if (const InputParam* id = r.Find("ID"); id && id->valueCount > 0 &&
                                            r.ValuesOf(*id)[0].kind == ValueKind::String) {
       const InputValue& v = r.ValuesOf(*id)[0];
-      auto [it, fresh] = m_defined[std::string(group)].emplace(r.StringOf(v), &r);
+      auto g = m_defined.find(group);
+      if (g == m_defined.end()) g = m_defined.try_emplace(std::string(group)).first;
+      auto [it, fresh] = g->second.emplace(r.StringOf(v), &r);
       // RAMP and TABL records share their ID by design, one line per point.
       if (!fresh && group != "RAMP" && group != "TABL")
         AddAt(r, v, Severity::Error, "duplicate-id",
@@ -550,7 +552,7 @@ class ModelChecker {
 
   bool Defined(std::string_view group, const std::string& id) {
     if (fds5::IsPredefinedId(group, id)) return true;
-    auto it = m_defined.find(std::string(group));
+    auto it = m_defined.find(group);
     if (it != m_defined.end() && it->second.count(id)) return true;
     for (const char* g : fds5::CableGroups())
       if (group == g && std::find(m_cables.begin(), m_cables.end(), id) != m_cables.end())
@@ -776,7 +778,8 @@ class ModelChecker {
   const InputModel& m_model;
   const CheckOptions& m_options;
   CheckResult m_result;
-  std::unordered_map<std::string, std::unordered_map<std::string, const InputRecord*>> m_defined;
+  // By group, then ID; the few groups are looked up by the record's own view of the name.
+  std::map<std::string, std::unordered_map<std::string, const InputRecord*>, std::less<>> m_defined;
   std::vector<Ref> m_refs;
   std::vector<std::pair<const InputRecord*, const InputValue*>> m_quantities;
   std::vector<std::string> m_cables, m_specs, m_parts;
