@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,36 +94,52 @@ const Scenario& TheScenario() {
 
 constexpr double kGoalMBps = 100.0;
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // The figure the goal is about: the median speed over the runs, each run timed on its own,
-// printed beside the goal (the shared machine makes single runs noisy).
+// printed beside the goal. The processor time is shown too: on a shared machine the clock
+// on the wall mostly measures the others.
 void Report(benchmark::State& state, const Scenario& s, const scenario::CheckResult& r,
-            std::vector<double>& seconds) {
+            const std::vector<double>& wall, const std::vector<double>& cpu) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.text.size()));
   state.counters["lines"] = double(s.lines.size());
   state.counters["findings"] = double(r.diagnostics.size());
-  std::sort(seconds.begin(), seconds.end());
-  const double median = seconds.empty() ? 0 : seconds[seconds.size() / 2];
-  const double mbps = median > 0 ? double(s.text.size()) / double(1u << 20) / median : 0;
+  const double mb = double(s.text.size()) / double(1u << 20);
+  const double wallMedian = Median(wall), cpuMedian = Median(cpu);
+  const double mbps = wallMedian > 0 ? mb / wallMedian : 0;
+  const double cpuMbps = cpuMedian > 0 ? mb / cpuMedian : 0;
   state.counters["median_MBps"] = mbps;
+  state.counters["median_cpu_MBps"] = cpuMbps;
   state.counters["goal_MBps"] = kGoalMBps;
-  char label[128];
-  std::snprintf(label, sizeof label, "median %.1f MB/s (goal >= %.0f MB/s) over %zu runs of %.1f MB",
-                mbps, kGoalMBps, seconds.size(), double(s.text.size()) / double(1u << 20));
+  char label[160];
+  std::snprintf(label, sizeof label,
+                "median %.1f MB/s (processor time: %.1f MB/s), goal >= %.0f MB/s; %zu runs of %.1f MB",
+                mbps, cpuMbps, kGoalMBps, wall.size(), mb);
   state.SetLabel(label);
 }
 
 template <class Check>
 void TimedRuns(benchmark::State& state, const Scenario& s, Check check) {
   scenario::CheckResult r;
-  std::vector<double> seconds;
+  std::vector<double> wall, cpu;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuSeconds();
     r = check();
-    auto t1 = std::chrono::steady_clock::now();
-    seconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+    cpu.push_back(CpuSeconds() - c0);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(r.totalCells);
   }
-  Report(state, s, r, seconds);
+  Report(state, s, r, wall, cpu);
 }
 
 void BM_CheckLines(benchmark::State& state) {
