@@ -34,7 +34,10 @@ xshot_workdir() {
   local dir="$work/config/Scorchpad"
   mkdir -p "$dir"
   conf="$dir/Scorchpad.conf"
-  export XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8
+  # Journals and caches of an editor running on this desktop must not ask their restore
+  # question in front of the window being pictured.
+  mkdir -p "$work/data" "$work/cache"
+  export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8
 }
 
 # xshot_run SCREEN FILE OUT BEFORE [AFTER]: starts the editor on FILE, waits for its window,
