@@ -509,7 +509,7 @@ void CCinderApp::CenterAndShow() {
   r.moveCenter(avail.center());
   m_frame->move(r.topLeft());
   // The commands' states as they are now, so the first key of an accelerator already works
-  // rather than only after the first idle update.
+  // rather than only once the notices of the start-up are delivered.
   m_frame->UpdateCommandUI();
   m_frame->show();
   m_frame->repaint();
