@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QClipboard>
 #include <QFileDialog>
-#include <QMimeData>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -166,7 +164,10 @@ struct CCinderApp::Objects {
 CCinderApp::CCinderApp() : m_objects(std::make_unique<Objects>()) {
   m_startWindow = [](const std::string& path) { return StartDetached(OwnProgramPath(), path); };
   // Written at every change: a killed process or an ended desktop session loses nothing.
-  m_recent.SetChangeHandler([this] { SaveStdProfileSettings(); });
+  m_recent.SetChangeHandler([this] {
+    SaveStdProfileSettings();
+    m_commands.CommandsChanged();  // the recent-file commands
+  });
 }
 
 CCinderApp::~CCinderApp() {
@@ -429,6 +430,7 @@ bool CCinderApp::CreateTemplateObjects() {
   m_view->SetZoomHandler([this](int step) { Zoom(step); });
   new CEditorPanes(m_frame.get(), [this]() -> CLumEditView* { return m_view.get(); },
                    [this] { UpdateFrameTitle(); });
+  RegisterCommands();
   if (m_view->OnCreate() == -1) return false;
   m_host->setFocus();
   m_objects->recovery = std::make_unique<CRecoveryKeeper>(Document(), m_frame.get());
@@ -507,7 +509,7 @@ void CCinderApp::CenterAndShow() {
   r.moveCenter(avail.center());
   m_frame->move(r.topLeft());
   // The commands' states as they are now, so the first key of an accelerator already works
-  // rather than only after the first idle update.
+  // rather than only once the notices of the start-up are delivered.
   m_frame->UpdateCommandUI();
   m_frame->show();
   m_frame->repaint();
@@ -519,110 +521,6 @@ void CCinderApp::CenterAndShow() {
   if (code == 0 && m_objects->recovery) m_objects->recovery->EndCleanly();
   std::fflush(nullptr);
   std::_Exit(code);
-}
-
-bool CCinderApp::CanDoNow(UINT id) const {
-  const CCinderDoc* doc = Document();
-  if (!m_view || !doc) return true;
-  const bool writable = !doc->m_bReadOnly;
-  switch (id) {
-    case ID_EDIT_UNDO: return writable && doc->m_nUndoPos > 0;
-    case ID_EDIT_REDO: return writable && doc->m_nUndoPos < doc->m_nUndoCount;
-    case ID_EDIT_COPY: return m_view->HasSelection();
-    case ID_EDIT_CUT: return writable && m_view->HasSelection();
-    case ID_EDIT_PASTE: {
-      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-      return writable && mime && mime->hasText();
-    }
-    default: return true;
-  }
-}
-
-bool CCinderApp::IsCommandEnabled(UINT id) const {
-  if (m_view && m_view->HasCommandHandler(id)) return true;
-  if (m_runSetup && m_runSetup->Handles(id)) return m_runSetup->IsEnabled(id);
-  switch (id) {
-    case ID_RUN_STOP:
-      return Document() && Document()->CanStopSimulation();
-    case ID_RUN_FDS:
-    case ID_RUN_SMOKEVIEW:
-    case ID_VIEW_RUN_LOG:
-    case ID_VIEW_CURVES:
-    case ID_SCENARIO_CHECK:
-    case ID_VIEW_THREE_D:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_FILE_PRINT_SETUP:
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_APP_ABOUT:
-    case ID_APP_EXIT:
-    case ID_VIEW_WORD_WRAP:
-    case ID_VIEW_OUTLINE:
-    case ID_VIEW_ZOOM_IN:
-    case ID_VIEW_ZOOM_OUT:
-    case ID_VIEW_ZOOM_RESET:
-    case ID_VIEW_FONT:
-      return true;
-    default:
-      break;
-  }
-  if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
-    return int(id - ID_FILE_MRU_FILE1) < m_recent.Entries().size();
-  return false;
-}
-
-void CCinderApp::OnCommand(UINT id) {
-  if (m_view && m_view->OnCommand(id)) return;
-  if (m_runSetup && m_runSetup->OnCommand(id)) return;
-  // The check speaks before the run: a file with errors runs only when the user says so.
-  if (id == ID_RUN_FDS && m_checking && !m_checking->ConfirmRun()) return;
-  if (m_objects->doc && m_objects->doc->OnCommand(id)) {
-    ApplyWordWrap();
-    UpdateFrameTitle();
-    if (m_runPanel) m_runPanel->Sync();  // a run started, replaced or stopped
-    return;
-  }
-  switch (id) {
-    case ID_FILE_NEW: OnFileNew(); break;
-    case ID_FILE_OPEN: OnFileOpen(); break;
-    case ID_FILE_SAVE: OnFileSave(false); break;
-    case ID_FILE_SAVE_AS: OnFileSave(true); break;
-    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
-    case ID_FILE_PRINT: OnFilePrint(false); break;
-    case ID_FILE_PRINT_DIRECT: OnFilePrint(true); break;
-    case ID_APP_ABOUT: OnAppAbout(); break;
-    case ID_VIEW_WORD_WRAP: SetWordWrap(!m_bWordWrap); break;
-    case ID_VIEW_ZOOM_IN: Zoom(1); break;
-    case ID_VIEW_ZOOM_OUT: Zoom(-1); break;
-    case ID_VIEW_ZOOM_RESET: Zoom(0); break;
-    case ID_VIEW_FONT: OnViewFont(); break;
-    case ID_VIEW_RUN_LOG:
-      if (m_runPanel) m_runPanel->ShowLog();
-      break;
-    case ID_SCENARIO_CHECK:
-      if (m_checking) m_checking->CheckNow();
-      break;
-    case ID_VIEW_THREE_D:
-      if (m_three) m_three->Show();
-      break;
-    case ID_VIEW_CURVES:
-      if (m_curvesPanel) m_curvesPanel->Show();
-      break;
-    case ID_VIEW_OUTLINE:
-      if (m_navigator) m_navigator->ShowOutline();
-      break;
-    case ID_APP_EXIT:
-      if (m_frame) m_frame->close();
-      break;
-    default:
-      if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) OnOpenRecentFile(id);
-      break;
-  }
-  ApplyWordWrap();
-  UpdateFrameTitle();
 }
 
 bool CCinderApp::SaveModified() {

@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
+#include "platform/CommandTable.h"
 #include "platform/Types.h"
 
 class CMainFrame;
@@ -66,11 +67,13 @@ class CCinderApp {
   bool WordWrap() const { return m_bWordWrap; }
   void SetWordWrap(bool on);
 
-  // Commands: view first, then document, then application.
+  // Commands: view first, then the run setup, the document and the application, each
+  // from its own table (see AppCommands.cpp).
   bool IsCommandEnabled(UINT id) const;
   // Whether an edit command could do anything now (the context menu greys the rest).
   bool CanDoNow(UINT id) const;
   void OnCommand(UINT id);
+  const CCommandRouter& Commands() const { return m_router; }
 
   bool OpenDocumentFile(const QString& path);  // with the save question first
   // The same for a name as the system gave it, which need not be text in the locale's
@@ -98,6 +101,9 @@ class CCinderApp {
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
   bool CreateTemplateObjects();
+  // Fills the application's command table and puts every table in the router, their
+  // notices going to the frame.
+  void RegisterCommands();
   bool ProcessShellCommand(const CCommandLineInfo& info);
   bool OpenDocumentPath(const std::string& bytes);
   void OnFileNew();
@@ -139,6 +145,8 @@ class CCinderApp {
   CThreeViewLink* m_three = nullptr;         // owned by the frame
   CNavigator* m_navigator = nullptr;        // owned by the frame
   std::unique_ptr<QPrinter> m_printer;
+  CCommandTable m_commands;  // the application's own
+  CCommandRouter m_router;
   QString m_offeredPdf;  // the PDF name the print dialog was last offered by us
 };
 

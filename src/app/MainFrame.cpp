@@ -1,6 +1,8 @@
 #include "app/MainFrame.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,11 +46,35 @@ QKeySequence AcceleratorKey(BYTE modifiers, UINT vk) {
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setAcceptDrops(false);
   setWindowIcon(QIcon(AboutIcon(IDI_ABOUT1)));
-  m_idleTimer.setInterval(250);
-  connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-    UpdateCommandUI();
-    UpdateIndicators();
-  });
+  RegisterCommands();
+  // The lock keys are the one state still looked at on a timer: the toolkit tells nothing
+  // when one is switched, and it may be switched while another window has the keyboard.
+  m_lockTimer.setInterval(250);
+  connect(&m_lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+  // Paste would do something now, or no longer.
+  if (QClipboard* clip = QGuiApplication::clipboard())
+    connect(clip, &QClipboard::dataChanged, this, &CMainFrame::CommandsChanged);
+}
+
+void CMainFrame::RegisterCommands() {
+  m_commands
+      .Add(ID_VIEW_TOOLBAR, CCommandTable::Always,
+           [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); })
+      .Add(ID_VIEW_STATUS_BAR, CCommandTable::Always,
+           [this] { statusBar()->setVisible(!statusBar()->isVisible()); })
+      // The frame has no split panes: F6 and Shift+F6 reach nothing and show greyed.
+      .Add(ID_NEXT_PANE, CCommandTable::Never, {})
+      .Add(ID_PREV_PANE, CCommandTable::Never, {});
+}
+
+void CMainFrame::CommandsChanged() {
+  if (m_bCommandsPending) return;
+  m_bCommandsPending = true;
+  QMetaObject::invokeMethod(this, &CMainFrame::FlushCommandUI, Qt::QueuedConnection);
+}
+
+void CMainFrame::FlushCommandUI() {
+  if (m_bCommandsPending) UpdateCommandUI();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -67,16 +93,11 @@ QAction* CMainFrame::MakeAction(UINT id, const QString& text) {
 }
 
 void CMainFrame::Dispatch(UINT id) {
-  UpdateCommandUI();
+  FlushCommandUI();
   QAction* a = m_actions.value(id);
   if (a && !a->isEnabled()) return;
-  if (id == ID_VIEW_TOOLBAR) {
-    m_toolBar->setVisible(!m_toolBar->isVisible());
-  } else if (id == ID_VIEW_STATUS_BAR) {
-    statusBar()->setVisible(!statusBar()->isVisible());
-  } else if (m_router.execute) {
-    m_router.execute(id);
-  }
+  if (!m_commands.Execute(id) && m_router.execute) m_router.execute(id);
+  // What the command itself changed shows before the next key.
   UpdateCommandUI();
 }
 
@@ -96,7 +117,7 @@ void CMainFrame::BuildMenu() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       if (menu == m_popups.value(0)) UpdateRecentFileMenu();
-      UpdateCommandUI();
+      FlushCommandUI();
     });
   }
   Action(ID_VIEW_TOOLBAR)->setCheckable(true);
@@ -161,9 +182,11 @@ bool CMainFrame::Create() {
   BuildMenu();
   if (!BuildToolBar()) return false;
   if (!BuildStatusBar()) return false;
+  // A toolbar hidden through the dock area's own menu unchecks its item.
+  connect(m_toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::CommandsChanged);
   UpdateCommandUI();
   UpdateIndicators();
-  m_idleTimer.start();
+  m_lockTimer.start();
   return true;
 }
 
@@ -178,6 +201,7 @@ QStringList CMainFrame::PaneTexts() const {
 }
 
 void CMainFrame::UpdateCommandUI() {
+  m_bCommandsPending = false;
   for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
     UINT id = it.key();
     QAction* a = it.value();
@@ -185,13 +209,14 @@ void CMainFrame::UpdateCommandUI() {
       a->setEnabled(false);  // the grey placeholder, shown while the list is empty
       continue;
     }
-    bool enabled = id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR ||
-                   (m_router.isEnabled && m_router.isEnabled(id));
+    const CommandEntry* own = m_commands.Find(id);
+    bool enabled = own ? own->enabled(id) : m_router.isEnabled && m_router.isEnabled(id);
     a->setEnabled(enabled);
   }
   for (QAction* a : m_recentActions) a->setEnabled(true);
   if (m_toolBar) Action(ID_VIEW_TOOLBAR)->setChecked(m_toolBar->isVisible());
   Action(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+  for (const StandIn& standIn : m_contextMenus) UpdateContextMenu(standIn.menu);
 }
 
 void CMainFrame::UpdateIndicators() {
@@ -234,27 +259,48 @@ void CMainFrame::UpdateRecentFileMenu() {
   }
 }
 
-void CMainFrame::TrackPopupMenu(int popupIndex, QPoint screen) {
+QMenu* CMainFrame::ContextMenu(int popupIndex) {
   QMenu* source = Popup(popupIndex);
-  if (!source) return;
-  UpdateCommandUI();
-  QMenu popup(this);
-  for (QAction* a : source->actions()) {
+  if (!source) return nullptr;
+  StandIn& standIn = m_contextMenus[popupIndex];
+  if (standIn.menu && standIn.source == source->actions()) return standIn.menu;
+  // Built again when the popup's entries changed (the recent files).
+  delete standIn.menu;
+  standIn.menu = new QMenu(this);
+  standIn.source = source->actions();
+  for (QAction* a : standIn.source) {
     if (a->isSeparator() || !m_router.canDoNow) {
-      popup.addAction(a);
+      standIn.menu->addAction(a);
       continue;
     }
     // A stand-in of the menu's entry, greyed when it could do nothing now.
     const UINT id = a->data().toUInt();
-    QAction* item = popup.addAction(a->text());
+    QAction* item = standIn.menu->addAction(a->text());
+    item->setData(id);
     item->setShortcut(a->shortcut());
     item->setStatusTip(a->statusTip());
     item->setCheckable(a->isCheckable());
-    item->setChecked(a->isChecked());
-    item->setEnabled(a->isEnabled() && m_router.canDoNow(id));
     connect(item, &QAction::triggered, this, [this, id] { Dispatch(id); });
   }
-  popup.exec(screen);
+  UpdateContextMenu(standIn.menu);
+  return standIn.menu;
+}
+
+void CMainFrame::UpdateContextMenu(QMenu* menu) {
+  if (!menu || !m_router.canDoNow) return;
+  for (QAction* item : menu->actions()) {
+    if (item->isSeparator() || item->parent() != menu) continue;  // the entries shared as they are
+    const UINT id = item->data().toUInt();
+    const QAction* a = m_actions.value(id);
+    if (!a) continue;
+    item->setChecked(a->isChecked());
+    item->setEnabled(a->isEnabled() && m_router.canDoNow(id));
+  }
+}
+
+void CMainFrame::TrackPopupMenu(int popupIndex, QPoint screen) {
+  FlushCommandUI();
+  if (QMenu* popup = ContextMenu(popupIndex)) popup->exec(screen);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
@@ -262,6 +308,6 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  m_idleTimer.stop();
+  m_lockTimer.stop();
   e->accept();
 }

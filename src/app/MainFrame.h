@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "platform/CommandTable.h"
 #include "platform/Types.h"
 
 class QMenu;
@@ -21,7 +22,7 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
   struct Router {
-    std::function<bool(UINT)> isEnabled{};   // has a handler now
+    std::function<bool(UINT)> isEnabled{};   // the command's rule lets it be chosen now
     std::function<void(UINT)> execute{};
     std::function<bool()> canClose{};        // the save question; false keeps the window
     std::function<QStringList()> recentFiles{};  // menu texts of the recent-file list
@@ -46,9 +47,16 @@ class CMainFrame : public QMainWindow {
   // The status bar's pane texts: message pane first, then the three lock indicators.
   QStringList PaneTexts() const;
 
-  // Enables, greys and checks every command as its handlers say; the framework does this
-  // when a menu opens and while the program is idle.
+  // Enables, greys and checks every command as its rules say, the context menu's too.
   void UpdateCommandUI();
+  // A rule's answer may have changed: the commands are brought up to date once the
+  // event loop comes round, however many notices came in before.
+  void CommandsChanged();
+  // The frame's own commands: the two bar toggles and the pane keys.
+  const CCommandTable& Commands() const { return m_commands; }
+  // The stand-in of a popup of menu 128 that TrackPopupMenu opens: each entry greyed when
+  // it could do nothing now. Kept up to date with the rest.
+  QMenu* ContextMenu(int popupIndex);
   void UpdateIndicators();
   // Rebuilds the recent-file entries of the File menu.
   void UpdateRecentFileMenu();
@@ -66,13 +74,24 @@ class CMainFrame : public QMainWindow {
   void BuildMenu();
   bool BuildToolBar();
   bool BuildStatusBar();
+  void RegisterCommands();
+  // Brings the commands up to date if a notice is still waiting.
+  void FlushCommandUI();
+  void UpdateContextMenu(QMenu* menu);
 
   Router m_router;
+  CCommandTable m_commands;
+  bool m_bCommandsPending = false;
   QMap<UINT, QAction*> m_actions;
   QList<QMenu*> m_popups;
+  struct StandIn {
+    QMenu* menu = nullptr;
+    QList<QAction*> source;  // the popup's entries it was built from
+  };
+  QMap<int, StandIn> m_contextMenus;
   QList<QAction*> m_recentActions;
   QToolBar* m_toolBar = nullptr;
   QLabel* m_idleLabel = nullptr;
   QLabel* m_lockLabels[3] = {};
-  QTimer m_idleTimer;
+  QTimer m_lockTimer;
 };

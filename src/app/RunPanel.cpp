@@ -118,6 +118,8 @@ void CRunPanel::Look() {
 }
 
 void CRunPanel::Refresh() {
+  // A run that ended can no longer be stopped.
+  if (m_frame) m_frame->CommandsChanged();
   if (m_watch.Generation() != m_generation) {
     m_generation = m_watch.Generation();
     m_log->clear();

@@ -95,6 +95,8 @@ CRunSetup::CRunSetup(CMainFrame* frame, std::function<CCinderDoc*()> doc,
   connect(m_panel, &CClusterPanel::FetchRequested, this, [this] { FetchResults(); });
   m_timer.setInterval(kPollMs);
   connect(&m_timer, &QTimer::timeout, this, &CRunSetup::Look);
+  for (UINT id = ID_RUN_SETTINGS; id <= ID_RUN_CLUSTER_FETCH; ++id)
+    m_commands.Add(id, [this, id] { return IsEnabled(id); }, [this, id] { OnCommand(id); });
 }
 
 CRunSetup::~CRunSetup() {
@@ -171,11 +173,11 @@ void CRunSetup::RunInWorker(std::function<void()> work, std::function<void()> do
     m_worker->deleteLater();
     m_worker = nullptr;
     done();
-    if (m_frame) m_frame->UpdateCommandUI();
+    m_commands.CommandsChanged();
     emit WorkDone();
   });
   m_worker->start();
-  if (m_frame) m_frame->UpdateCommandUI();
+  m_commands.CommandsChanged();
 }
 
 void CRunSetup::Submit(int profileIndex) {

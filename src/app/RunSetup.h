@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/CommandTable.h"
 #include "platform/Types.h"
 #include "scenario/Cluster.h"
 #include "scenario/RunOptions.h"
@@ -51,6 +52,9 @@ class CRunSetup : public QObject {
   bool IsEnabled(UINT id) const;
   // True when the command was one of ours.
   bool OnCommand(UINT id);
+  // The four commands as entries of the window's command table; a notice goes out when a
+  // cluster command starts or ends its work.
+  CCommandTable& Commands() { return m_commands; }
 
   const RunSetupValues& Values() const { return m_values; }
   void SetValues(const RunSetupValues& values);  // kept at once
@@ -75,6 +79,7 @@ class CRunSetup : public QObject {
   QString ResultsFolder() const;
 
   CMainFrame* m_frame;
+  CCommandTable m_commands;
   std::function<CCinderDoc*()> m_doc;
   std::function<std::unique_ptr<QSettings>()> m_openSettings;
   std::function<bool()> m_saveModified;

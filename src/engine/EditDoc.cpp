@@ -95,6 +95,7 @@ void CLumEditDoc::DeleteContents() {
   m_nSignature = -1;  // loading sets it again
   m_nStrayByte = -1;
   ++m_nRevision;
+  m_commands.CommandsChanged();  // undo and redo follow the text
   m_lineChange = LineChange{0, 0, 0, true, true};
 }
 
@@ -106,6 +107,7 @@ CLumEditDoc::LineChange CLumEditDoc::TakeLineChange() {
 
 void CLumEditDoc::NoteLineChange(int first, int removed, int added) {
   ++m_nRevision;
+  m_commands.CommandsChanged();
   LineChange& c = m_lineChange;
   if (c.whole) return;
   if (!c.any) {
@@ -189,6 +191,7 @@ BOOL CLumEditDoc::OnSaveDocument(const char* path) {
 void CLumEditDoc::AddLength(int delta) {
   m_nDocLength += delta;
   ++m_nRevision;
+  m_commands.CommandsChanged();
   SetModifiedFlag(1);
 }
 

@@ -285,7 +285,11 @@ void CDocument::SetDefaultTitle() {
   SetTitle(UntitledName());
 }
 
-void CDocument::SetModifiedFlag(BOOL modified) { m_bModified = modified ? 1 : 0; }
+void CDocument::SetModifiedFlag(BOOL modified) {
+  const BOOL was = m_bModified;
+  m_bModified = modified ? 1 : 0;
+  if (was != m_bModified) m_commands.CommandsChanged();
+}
 
 void CDocument::AddView(CView* view) {
   if (!view || view->m_pDocument == this) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CommandTable.h"
 #include "platform/MappedMemory.h"  // HANDLE
 #include "platform/Types.h"
 
@@ -194,7 +195,7 @@ using PreparePrintingHandler = std::function<bool(CPrintInfo&)>;
 PreparePrintingHandler SetPreparePrintingHandler(PreparePrintingHandler handler);
 
 // ---------------------------------------------------------------------------------------
-class CView {
+class CView : public CCmdTarget {
  public:
   CView() = default;
   virtual ~CView();  // leaves its document's view list
@@ -222,7 +223,7 @@ class CView {
 };
 
 // ---------------------------------------------------------------------------------------
-class CDocument {
+class CDocument : public CCmdTarget {
  public:
   CDocument();
   virtual ~CDocument();  // detaches any views still attached

@@ -17,6 +17,9 @@
 #include "scenario/ScenarioScheme.h"
 
 CCinderDoc::CCinderDoc() {
+  m_commands.Add(ID_RUN_FDS, CCommandTable::Always, [this] { RunSimulator(); })
+      .Add(ID_RUN_SMOKEVIEW, CCommandTable::Always, [this] { RunViewer(); })
+      .Add(ID_RUN_STOP, [this] { return CanStopSimulation(); }, [this] { StopSimulation(); });
   // The scheme is process-wide and its colour table holds at most 16 classes, so a second
   // document (a test, or a future multi-document host) must not register the set again.
   static bool registered = false;
@@ -32,6 +35,7 @@ int CCinderDoc::ResetForFile(const char* path) {
   // A new document has no file to protect: without this, File New after opening a
   // read-only file would give an empty document in which nothing can be typed.
   m_bReadOnly = path && scenario::IsReadOnlyFile(path) ? 1 : 0;
+  m_commands.CommandsChanged();  // the changing edit commands follow it
 
   // The marks are display flags kept here; switching them off is what the view's
   // SetShowWhitespace(0) / SetShowLineEnds(0) do, repaint included. Without a view the
@@ -88,7 +92,10 @@ void CCinderDoc::RunSimulator() {
   scenario::LaunchOutcome outcome =
       scenario::StartSimulator(path, platform::GetProcessLauncher(), request);
   if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);
-  if (outcome.started) m_watch = std::move(next);
+  if (outcome.started) {
+    m_watch = std::move(next);
+    m_commands.CommandsChanged();  // the run can be stopped now
+  }
 }
 
 bool CCinderDoc::ClearStopFile(const scenario::SimulationJob& job) {
@@ -147,11 +154,4 @@ void CCinderDoc::RunViewer() {
   if (!outcome.message.empty()) GetDocumentHost().ReportError(outcome.message);
 }
 
-bool CCinderDoc::OnCommand(UINT id) {
-  switch (id) {
-    case ID_RUN_FDS: RunSimulator(); return true;
-    case ID_RUN_SMOKEVIEW: RunViewer(); return true;
-    case ID_RUN_STOP: StopSimulation(); return true;
-    default: return false;
-  }
-}
+bool CCinderDoc::OnCommand(UINT id) { return m_commands.Execute(id); }

@@ -45,7 +45,7 @@ class CCinderDoc : public CLumEditDoc {
   void SetRunOptions(const scenario::RunOptions& options) { m_runOptions = options; }
   const scenario::RunOptions& RunOptions() const { return m_runOptions; }
 
-  // Routes the three commands; false for any other command number.
+  // Runs one of the three commands of its table; false for any other command number.
   bool OnCommand(UINT id);
 
  private:

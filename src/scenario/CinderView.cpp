@@ -20,7 +20,35 @@ constexpr int kMainMenu = 128;
 constexpr int kEditPopup = 1;
 }  // namespace
 
-CCinderView::CCinderView() = default;
+CCinderView::CCinderView() {
+  // Printing is the application's (through the edit view's print hooks), not the view's.
+  const auto always = CCommandTable::Always;
+  m_commands.Add(ID_EDIT_COPY, always, [this] { OnEditCopy(); }, [this] { return CanDoNow(ID_EDIT_COPY); })
+      .Add(ID_EDIT_CUT, always, [this] { OnEditCut(); }, [this] { return CanDoNow(ID_EDIT_CUT); })
+      .Add(ID_EDIT_PASTE, always, [this] { OnEditPaste(); }, [this] { return CanDoNow(ID_EDIT_PASTE); })
+      .Add(ID_EDIT_SELECT_ALL, always, [this] { OnEditSelectAll(); })
+      .Add(ID_EDIT_UNDO, always, [this] { OnEditUndo(); }, [this] { return CanDoNow(ID_EDIT_UNDO); })
+      .Add(ID_EDIT_REDO, always, [this] { OnEditRedo(); }, [this] { return CanDoNow(ID_EDIT_REDO); })
+      .Add(ID_EDIT_FIND, always, [this] { OnEditFind(); })
+      .Add(ID_EDIT_REPLACE, always, [this] { OnEditReplace(); })
+      .Add(ID_NAV_DEFINITION, always, [this] { OnNavDefinition(); })
+      .Add(ID_NAV_REFERENCES, always, [this] { OnNavReferences(); })
+      .Add(ID_NAV_RENAME, always, [this] { OnNavRename(); });
+}
+
+bool CCinderView::CanDoNow(UINT id) const {
+  const CLumEditDoc* doc = m_pEditDoc;
+  if (!doc) return true;
+  const bool writable = !doc->m_bReadOnly;
+  switch (id) {
+    case ID_EDIT_UNDO: return writable && doc->m_nUndoPos > 0;
+    case ID_EDIT_REDO: return writable && doc->m_nUndoPos < doc->m_nUndoCount;
+    case ID_EDIT_COPY: return HasSelection();
+    case ID_EDIT_CUT: return writable && HasSelection();
+    case ID_EDIT_PASTE: return writable && m_pHost && m_pHost->IsClipboardTextAvailable();
+    default: return true;
+  }
+}
 
 CCinderView::~CCinderView() {
   m_completion.Destroy();
@@ -28,24 +56,6 @@ CCinderView::~CCinderView() {
   // The shared metrics must not keep naming a font that no longer exists.
   if (theEditGlobals.hMetricsFont == m_displayFont) theEditGlobals.hMetricsFont = nullptr;
   DeleteFont(m_displayFont);
-}
-
-std::span<const CCinderView::Route> CCinderView::Routes() {
-  static const Route routes[] = {
-      {ID_EDIT_COPY, &CCinderView::OnEditCopy},
-      {ID_EDIT_CUT, &CCinderView::OnEditCut},
-      {ID_EDIT_PASTE, &CCinderView::OnEditPaste},
-      {ID_EDIT_SELECT_ALL, &CCinderView::OnEditSelectAll},
-      {ID_EDIT_UNDO, &CCinderView::OnEditUndo},
-      {ID_EDIT_REDO, &CCinderView::OnEditRedo},
-      {ID_EDIT_FIND, &CCinderView::OnEditFind},
-      {ID_EDIT_REPLACE, &CCinderView::OnEditReplace},
-      {ID_NAV_DEFINITION, &CCinderView::OnNavDefinition},
-      {ID_NAV_REFERENCES, &CCinderView::OnNavReferences},
-      {ID_NAV_RENAME, &CCinderView::OnNavRename},
-      {ID_FILE_PRINT, nullptr},       // print through the edit view's printing
-  };
-  return routes;
 }
 
 void CCinderView::OnEditCopy() { Copy(); }
@@ -144,22 +154,6 @@ void CCinderView::ShowNotFound(const std::string& text) {
   // "找不到" in the code page, then the text in double quotes.
   const std::string message = "\xD5\xD2\xB2\xBB\xB5\xBD \"" + text + "\"";
   host->MessageBox(message.c_str(), "Scorchpad", MB_OK | MB_ICONINFORMATION);
-}
-
-bool CCinderView::HasCommandHandler(UINT id) const {
-  for (const Route& r : Routes())
-    if (r.id == id) return r.handler != nullptr;
-  return CLumEditView::HasCommandHandler(id);
-}
-
-bool CCinderView::OnCommand(UINT id) {
-  for (const Route& r : Routes()) {
-    if (r.id != id) continue;
-    if (!r.handler) return false;
-    (this->*r.handler)();
-    return true;
-  }
-  return CLumEditView::OnCommand(id);
 }
 
 void CCinderView::AttachHost(IViewHost* host) {

@@ -4,7 +4,6 @@
 #pragma once
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,17 +64,12 @@ class CCinderView : public CLumEditView {
   // `text` as one undo step; the caret ends after it. False when the edit was refused.
   bool ReplaceWordBeforeCaret(const std::string& text);
 
-  bool HasCommandHandler(UINT id) const override;
-  bool OnCommand(UINT id) override;
   void OnFindReplace(const FindReplaceRequest& request) override;
 
-  // The commands this view answers and what answers them; a null handler is a command
-  // whose operation is not there yet, shown greyed.
-  struct Route {
-    UINT id;
-    void (CCinderView::*handler)();
-  };
-  static std::span<const Route> Routes();
+  // Whether an edit command of the view's table would do anything now: undo with history,
+  // copy with a selection, paste with text on the clipboard, none of the changing ones in
+  // a read-only file. The context menu greys the rest; the menu bar and the keys keep them.
+  bool CanDoNow(UINT id) const;
 
   // ---- Navigation by ID --------------------------------------------------------------
   // The document as the simulator reads it, read again when the text changed since.

@@ -144,8 +144,9 @@ void CLumEditView::OnSetFocus() {
 
 void CLumEditView::OnKillFocus() { DestroyEditCaret(); }
 
-bool CLumEditView::HasCommandHandler(UINT) const { return false; }
-bool CLumEditView::OnCommand(UINT) { return false; }
+bool CLumEditView::HasCommandHandler(UINT id) const { return m_commands.Find(id) != nullptr; }
+
+bool CLumEditView::OnCommand(UINT id) { return m_commands.Execute(id); }
 
 // All screen drawing happens in the paint handler.
 void CLumEditView::OnDraw(IDeviceContext*) {}

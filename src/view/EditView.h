@@ -55,8 +55,8 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void OnSetFocus() override;
   void OnKillFocus() override;
 
-  // Commands reach the view first; a command it has no handler for goes on to the
-  // document and the frame, and shows greyed when nobody handles it.
+  // Commands reach the view first, through its table (Commands()); a command it has no
+  // entry for goes on to the document and the frame, and shows greyed when nobody has it.
   bool HasCommandHandler(UINT id) const override;
   bool OnCommand(UINT id) override;
 

@@ -369,6 +369,7 @@ void CLumEditView::SetSelection(int anchorOffset, int anchorLine) {
   m_nSelFirstLine = first;
   m_nSelLastLine = last;
   m_nSelBytes = count;
+  m_commands.CommandsChanged();  // copy and cut follow the selection
   if (m_nSelMode == 2) {
     m_nSelMode = 0;
     if (m_pHost) m_pHost->InvalidateRect(nullptr);
@@ -396,6 +397,7 @@ void CLumEditView::SetColumnSelection(const RECT& rect) {
   m_nSelLastLine = last;
   m_nSelBytes = count;
   m_nSelMode = 2;
+  m_commands.CommandsChanged();
   m_rcColumnBlock = RECT{left, top, widest, bottom};
   InvalidateLines(first, last);
 }
@@ -406,6 +408,7 @@ void CLumEditView::ClearSelection() {
   m_nSelFirstLine = m_nSelLastLine = -1;
   m_nSelBytes = 0;
   m_nSelMode = 0;
+  m_commands.CommandsChanged();
   InvalidateLines(first, last);
 }
 

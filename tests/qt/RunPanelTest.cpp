@@ -86,6 +86,9 @@ TEST_F(RunWindow, FollowsTheRunShowsItAndStopsIt) {
   EXPECT_FALSE(app.IsCommandEnabled(ID_RUN_STOP));
 
   app.OnCommand(ID_RUN_FDS);
+  // The stop command follows the run's start and end as they are told, no timer looking.
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(frame->Action(ID_RUN_STOP)->isEnabled());
   EXPECT_TRUE(Panel().Pane()->isVisible());
   EXPECT_TRUE(Panel().LogDock()->isVisible());
   ASSERT_TRUE(WaitFor([&] { return Panel().LogView()->toPlainText().contains("Job ID string"); }));
@@ -96,7 +99,6 @@ TEST_F(RunWindow, FollowsTheRunShowsItAndStopsIt) {
   EXPECT_EQ(250, Panel().PaneBar()->value());
   EXPECT_EQ(title, frame->windowTitle());  // the title says nothing of the run
   EXPECT_TRUE(Panel().LogView()->toPlainText().contains("Total time:       2.50 s"));
-  frame->UpdateCommandUI();
   QAction* stop = frame->Action(ID_RUN_STOP);
   ASSERT_TRUE(stop);
   EXPECT_TRUE(stop->isEnabled());
@@ -119,7 +121,7 @@ TEST_F(RunWindow, FollowsTheRunShowsItAndStopsIt) {
   EXPECT_TRUE(asked.contains("Main_Room"));
   EXPECT_TRUE(QFile::exists(dir.filePath("Main_Room.stop")));
   ASSERT_TRUE(WaitFor([&] { return Status() == Q("已停止"); })) << Status().toStdString();
-  frame->UpdateCommandUI();
+  QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(stop->isEnabled());
   EXPECT_TRUE(Panel().LogView()->toPlainText().contains("STOP: FDS stopped by user"));
 }
