@@ -124,18 +124,30 @@ void BM_Build(benchmark::State& state) {
   Goal(state, 200);
 }
 
+// The frames: 0 all of it fitted, 1 zoomed in 8 notches toward the middle, 2 fitted with
+// the cell lines, 3 zoomed in with the cell lines, 4 zoomed in and orbiting a few pixels
+// each frame (a drag). `earlier_ms`, where there is one, is the figure before boxes and
+// faces off screen were dropped before their rows and long lines cut to the screen.
 void BM_Frame(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  static const char* const kLabels[] = {"fit all", "zoomed in", "cell lines", "zoomed in, cell lines",
+                                        "orbit steps, zoomed in"};
+  static const double kEarlier[] = {18.6, 39.5, 22.1};
   Scene& s = Built();
   Camera cam = IsoCamera(s);
-  if (state.range(0) == 1) ZoomAt(cam, 8, kWidth / 2.0, kHeight / 2.0, kWidth, kHeight);
+  if (kind == 1 || kind >= 3) ZoomAt(cam, 8, kWidth / 2.0, kHeight / 2.0, kWidth, kHeight);
   Raster r;
   r.Resize(kWidth, kHeight);
   RenderOptions opt;
-  opt.cellLines = state.range(0) == 2;
+  opt.cellLines = kind == 2 || kind == 3;
+  int k = 0;
   for (auto _ : state) {
+    if (kind == 4) Orbit(cam, 12, (k++ % 40) < 20 ? 2 : -2);
     r.Draw(s, cam, opt);
     benchmark::DoNotOptimize(r.Pixel(kWidth / 2, kHeight / 2));
   }
+  state.SetLabel(kLabels[kind]);
+  if (kind < 3) state.counters["earlier_ms"] = kEarlier[kind];
   Goal(state, 33);
 }
 
@@ -237,7 +249,7 @@ void BM_BuildFromText(benchmark::State& state) {
 
 BENCHMARK(BM_BuildFromText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditOneRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditThroughModel)->Unit(benchmark::kMillisecond);

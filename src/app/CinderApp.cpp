@@ -418,6 +418,7 @@ bool CCinderApp::CreateTemplateObjects() {
   });
   m_three = new CThreeViewLink(m_frame.get(), [this]() -> CLumEditDoc* { return Document(); },
                                [this] { return m_view.get(); });
+  m_three->SetSettings([this] { return OpenSettings(); });
   m_three->SetPlaceHandler([this](int first, int) {
     // The caret at the start of the clicked object's record, scrolled into view.
     CLumEditDoc* doc = Document();
@@ -517,6 +518,7 @@ void CCinderApp::CenterAndShow() {
 
 [[noreturn]] void CCinderApp::ExitInstance(int code) {
   SaveStdProfileSettings();
+  if (m_three) m_three->SaveCamera();
   // Ended as the user chose (the save question answered): no edit is left to recover.
   if (code == 0 && m_objects->recovery) m_objects->recovery->EndCleanly();
   std::fflush(nullptr);

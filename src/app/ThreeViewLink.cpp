@@ -1,11 +1,13 @@
 #include "app/ThreeViewLink.h"
 
 #include <QMainWindow>
+#include <QSettings>
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "app/FileNames.h"
+#include "app/ThreeViewCameras.h"
 #include "app/ThreeViewPanel.h"
 #include "engine/EditDoc.h"
 #include "scenario/CinderView.h"
@@ -63,7 +65,13 @@ void CThreeViewLink::Refresh() {
   const bool otherFile = file != m_file;
   if (otherFile) m_errors.clear();
   m_file = file;
-  m_panel->ShowRecords(m_follower.Follow(int(lines.size()), reader, m_errors, otherFile), file);
+  const QByteArray before = m_panel->CameraKey();
+  m_panel->ShowRecords(m_follower.Follow(int(lines.size()), reader, m_errors, otherFile), file,
+                       otherFile ? CSceneCameras::KeyOf(doc->GetPathName()) : before);
+  // The camera of the file before was kept as another came.
+  if (otherFile && !before.isEmpty()) WriteCameras();
+  m_lastCamera = m_panel->Canvas()->Camera();
+  m_cameraQuiet = 0;
   m_built = m_seen = Signature();
   m_quiet = 0;
   FollowCaret();
@@ -83,8 +91,37 @@ void CThreeViewLink::FollowCaret() {
   m_panel->HighlightLine(caret.nLine);
 }
 
+void CThreeViewLink::SetSettings(std::function<std::unique_ptr<QSettings>()> open) {
+  m_openSettings = std::move(open);
+  if (!m_openSettings) return;
+  auto settings = m_openSettings();
+  m_panel->Cameras().Read(*settings);
+}
+
+void CThreeViewLink::WriteCameras() {
+  if (!m_openSettings) return;
+  auto settings = m_openSettings();
+  m_panel->Cameras().Write(*settings);
+}
+
+void CThreeViewLink::SaveCamera() {
+  if (m_panel->KeepCamera()) WriteCameras();
+}
+
+void CThreeViewLink::KeepCameraAtRest() {
+  const scene::Camera now = m_panel->Canvas()->Camera();
+  if (!(now == m_lastCamera)) {
+    m_lastCamera = now;
+    m_cameraQuiet = 0;
+    return;
+  }
+  // Written once per rest, not on every tick of a drag.
+  if (++m_cameraQuiet == kQuietTicks) SaveCamera();
+}
+
 void CThreeViewLink::OnTick() {
   if (!m_panel->isVisible()) return;
+  KeepCameraAtRest();
   const std::vector<long long> now = Signature();
   if (now != m_built) {
     const CLumEditDoc* doc = m_document ? m_document() : nullptr;

@@ -6,15 +6,18 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "scenario/InputModel.h"
+#include "scenario/SceneCamera.h"
 #include "scenario/SceneRecords.h"
 
 class CLumEditDoc;
 class CCinderView;
 class CThreeViewPanel;
 class QMainWindow;
+class QSettings;
 
 class CThreeViewLink : public QObject {
   Q_OBJECT
@@ -32,6 +35,11 @@ class CThreeViewLink : public QObject {
   void SetErrorLines(std::vector<int> lines);
   // Where a clicked record is shown: its first and last logical lines.
   void SetPlaceHandler(std::function<void(int, int)> f) { m_showPlace = std::move(f); }
+  // Where each file's camera is kept across sessions: read now, written when the camera
+  // has come to rest, when another file is shown and by SaveCamera.
+  void SetSettings(std::function<std::unique_ptr<QSettings>()> open);
+  // Keeps the present camera in the settings now (the program is ending).
+  void SaveCamera();
 
   CThreeViewPanel* Panel() const { return m_panel; }
 
@@ -42,6 +50,9 @@ class CThreeViewLink : public QObject {
  private:
   void OnTick();
   std::vector<long long> Signature() const;
+  // Keeps the camera once it has stayed put for a few ticks.
+  void KeepCameraAtRest();
+  void WriteCameras();
 
   QMainWindow* m_frame;
   std::function<CLumEditDoc*()> m_document;
@@ -54,4 +65,7 @@ class CThreeViewLink : public QObject {
   scene::SceneFollower m_follower;
   std::vector<int> m_errors;
   QString m_file;
+  std::function<std::unique_ptr<QSettings>()> m_openSettings;
+  scene::Camera m_lastCamera;
+  int m_cameraQuiet = 0;
 };

@@ -195,17 +195,18 @@ QAction* CThreeViewPanel::PresetAction(scene::Preset p) const {
   return m_presets[int(p)];
 }
 
-void CThreeViewPanel::ShowRecords(std::vector<scene::SceneRecord> records, const QString& file) {
+void CThreeViewPanel::ShowRecords(std::vector<scene::SceneRecord> records, const QString& file,
+                                  const QByteArray& cameraKey) {
   const bool sameFile = m_shown && file == m_file;
   if (sameFile) {
     m_scene.Update(std::move(records));
   } else {
-    if (m_shown) m_cameras[m_file] = m_canvas->Camera();
+    if (m_shown) KeepCamera();
     m_scene.Build(std::move(records));
     m_file = file;
-    auto it = m_cameras.find(file);
-    if (it != m_cameras.end()) {
-      m_canvas->SetCamera(it->second);
+    m_cameraKey = cameraKey;
+    if (const scene::Camera* kept = cameraKey.isEmpty() ? nullptr : m_cameras.Find(cameraKey)) {
+      m_canvas->SetCamera(*kept);
     } else {
       scene::SetPreset(m_canvas->Camera(), scene::Preset::Iso);
       m_canvas->FitAll();

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
-#include <map>
 #include <vector>
 
+#include "app/ThreeViewCameras.h"
 #include "scenario/SceneCamera.h"
 #include "scenario/SceneGeometry.h"
 #include "scenario/SceneRaster.h"
@@ -78,9 +78,15 @@ class CThreeViewPanel : public QDockWidget {
  public:
   explicit CThreeViewPanel(QWidget* parent = nullptr);
 
-  // Shows the records of the file named `file` (its camera is kept per file); the same
-  // file again rebuilds only what changed.
-  void ShowRecords(std::vector<scene::SceneRecord> records, const QString& file);
+  // Shows the records of the file named `file`; the same file again rebuilds only what
+  // changed. Another file's camera is the one kept for `cameraKey` (see CSceneCameras),
+  // else all of it fitted; the camera of the file before is kept for its key.
+  void ShowRecords(std::vector<scene::SceneRecord> records, const QString& file,
+                   const QByteArray& cameraKey = {});
+  // Keeps the present camera for the file shown; false when nothing changed.
+  bool KeepCamera() { return m_cameras.Keep(m_cameraKey, m_canvas->Camera()); }
+  const QByteArray& CameraKey() const { return m_cameraKey; }
+  CSceneCameras& Cameras() { return m_cameras; }
   // Highlights the object of the record on logical line `line` (-1: none), framing it
   // when it is off screen.
   void HighlightLine(int line);
@@ -110,5 +116,6 @@ class CThreeViewPanel : public QDockWidget {
   QString m_file;
   bool m_shown = false;
   int m_line = -1;
-  std::map<QString, scene::Camera> m_cameras;
+  QByteArray m_cameraKey;
+  CSceneCameras m_cameras;
 };

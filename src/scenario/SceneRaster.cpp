@@ -31,17 +31,32 @@ std::uint32_t Mix(std::uint32_t rgb, std::uint32_t with, double t) {
   return ch(16) | ch(8) | ch(0);
 }
 
-// The four corners of a box's face on `axis`, `side` 0 low or 1 high, going round.
-void FaceCorners(const Box& b, int axis, int side, Vec3 out[4]) {
-  const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-  const double c = side ? b.hi[axis] : b.lo[axis];
-  const double us[4] = {b.lo[u], b.hi[u], b.hi[u], b.lo[u]};
-  const double vs[4] = {b.lo[v], b.lo[v], b.hi[v], b.hi[v]};
-  for (int k = 0; k < 4; ++k) {
-    out[k][axis] = c;
-    out[k][u] = us[k];
-    out[k][v] = vs[k];
-  }
+// ceil(v) held to [lo, hi]; the library's ceil is a call on the default instruction set,
+// and it ran for every row of every face.
+inline int CeilIn(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;  // NaN too
+  if (v >= hi) return hi;
+  const int i = int(v);
+  return i + (double(i) < v);
+}
+
+// floor(v) for |v| well inside the range of int.
+inline int FloorOf(double v) {
+  const int i = int(v);
+  return i - (double(i) > v);
+}
+
+// The steps s in [0, steps] of a line whose coordinate a + (b - a) * s / steps may fall in
+// [lo, hi], one step wider on each side; false when none may. The coordinate moves
+// monotonically with s, so the steps outside cannot land there.
+bool StepRange(double a, double b, double lo, double hi, int steps, int& s0, int& s1) {
+  if (a == b) return a >= lo && a <= hi;
+  double t0 = (lo - a) / (b - a), t1 = (hi - a) / (b - a);
+  if (t0 > t1) std::swap(t0, t1);
+  if (t1 < 0 || t0 > 1) return false;
+  s0 = std::max(s0, int(std::max(0.0, t0) * steps) - 1);
+  s1 = std::min(s1, int(std::min(1.0, t1) * steps) + 2);
+  return s0 <= s1;
 }
 
 }  // namespace
@@ -67,29 +82,43 @@ void Raster::Resize(int w, int h) {
 }
 
 void Raster::FillPolygon(const Vec3* cam, int n, std::uint32_t argb, float alpha, float bias) {
-  // Cut away what lies behind the near plane.
+  // Cut away what lies behind the near plane (mostly nothing does).
   const double near = m_pr->Near();
-  Vec3 clipped[12];
-  int m = 0;
-  for (int i = 0; i < n && m < 11; ++i) {
-    const Vec3& a = cam[i];
-    const Vec3& b = cam[(i + 1) % n];
-    const bool ina = a.z >= near, inb = b.z >= near;
-    if (ina) clipped[m++] = a;
-    if (ina != inb) {
-      const double t = (near - a.z) / (b.z - a.z);
-      clipped[m++] = a + (b - a) * t;
+  bool inFront = true;
+  for (int i = 0; i < n; ++i) inFront = inFront && cam[i].z >= near;
+  const Vec3* clipped = cam;
+  int m = n;
+  if (!inFront) {
+    Vec3* cut = m_cut;
+    m = 0;
+    for (int i = 0; i < n && m < 11; ++i) {
+      const Vec3& a = cam[i];
+      const Vec3& b = cam[(i + 1) % n];
+      const bool ina = a.z >= near, inb = b.z >= near;
+      if (ina) cut[m++] = a;
+      if (ina != inb) {
+        const double t = (near - a.z) / (b.z - a.z);
+        cut[m++] = a + (b - a) * t;
+      }
     }
+    if (m < 3) return;
+    clipped = cut;
   }
-  if (m < 3) return;
   ScreenVertex sv[12];
-  double minY = 1e300, maxY = -1e300;
+  double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
   for (int i = 0; i < m; ++i) {
     m_pr->ToScreen(clipped[i], sv[i].x, sv[i].y);
     sv[i].invz = 1.0 / clipped[i].z;
+    minX = std::min(minX, sv[i].x);
+    maxX = std::max(maxX, sv[i].x);
     minY = std::min(minY, sv[i].y);
     maxY = std::max(maxY, sv[i].y);
   }
+  Face f;
+  f.y0 = CeilIn(minY - 0.5, 0, m_h);
+  f.y1 = CeilIn(maxY - 0.5, 0, m_h);
+  // Wholly beside the screen: no row would find a pixel to fill.
+  if (maxX < -1 || minX > m_w + 1 || f.y0 >= f.y1) return;
   // 1/depth is a plane over the screen: fit it through the widest triangle of the fan.
   double best = 0;
   int k = 1;
@@ -104,43 +133,64 @@ void Raster::FillPolygon(const Vec3* cam, int n, std::uint32_t argb, float alpha
   if (best < 1e-9) return;  // seen edge-on
   const ScreenVertex &p0 = sv[0], &p1 = sv[k], &p2 = sv[k + 1];
   const double det = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
-  const double gx = ((p1.invz - p0.invz) * (p2.y - p0.y) - (p2.invz - p0.invz) * (p1.y - p0.y)) / det;
-  const double gy = ((p2.invz - p0.invz) * (p1.x - p0.x) - (p1.invz - p0.invz) * (p2.x - p0.x)) / det;
-  const double g0 = p0.invz - gx * p0.x - gy * p0.y;
-  const float lift = 1.0f + bias;
+  f.gx = ((p1.invz - p0.invz) * (p2.y - p0.y) - (p2.invz - p0.invz) * (p1.y - p0.y)) / det;
+  f.gy = ((p2.invz - p0.invz) * (p1.x - p0.x) - (p1.invz - p0.invz) * (p2.x - p0.x)) / det;
+  f.g0 = p0.invz - f.gx * p0.x - f.gy * p0.y;
+  f.lift = 1.0f + bias;
+  f.alpha = alpha;
+  f.argb = argb;
+  FillRows(f, sv, m);
+}
 
-  const int y0 = std::max(0, int(std::ceil(minY - 0.5)));
-  const int y1 = std::min(m_h, int(std::ceil(maxY - 0.5)));
-  for (int y = y0; y < y1; ++y) {
+void Raster::FillRows(const Face& f, const ScreenVertex* sv, int m) {
+  const double gx = f.gx, gy = f.gy, g0 = f.g0;
+  const float lift = f.lift, alpha = f.alpha;
+  const std::uint32_t argb = f.argb;
+  for (int y = f.y0; y < f.y1; ++y) {
     const double py = y + 0.5;
     double xl = 1e300, xr = -1e300;
     for (int i = 0; i < m; ++i) {
       const ScreenVertex& a = sv[i];
-      const ScreenVertex& b = sv[(i + 1) % m];
+      const ScreenVertex& b = sv[i + 1 == m ? 0 : i + 1];
       if ((py < a.y) == (py < b.y)) continue;  // the edge does not cross this row
       const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
       xl = std::min(xl, x);
       xr = std::max(xr, x);
     }
     if (xl > xr) continue;
-    const int x0 = std::max(0, int(std::ceil(xl - 0.5)));
-    const int x1 = std::min(m_w, int(std::ceil(xr - 0.5)));
+    const int x0 = CeilIn(xl - 0.5, 0, m_w);
+    const int x1 = CeilIn(xr - 0.5, 0, m_w);
     if (x0 >= x1) continue;
     std::uint32_t* color = m_color.data() + std::size_t(y) * m_w;
     float* depth = m_depth.data() + std::size_t(y) * m_w;
+    // The next row's pixels, most likely just below these, are asked for early.
+    if (y + 1 < f.y1) {
+      __builtin_prefetch(depth + m_w + x0, 1);
+      __builtin_prefetch(color + m_w + x0, 1);
+    }
     // Stepping in float along a row keeps the inner loop short; the row start is exact.
     const float step = float(gx) * lift;
     float z = float(g0 + gx * (x0 + 0.5) + gy * py) * lift;
     if (alpha >= 1) {
+      // Without a branch: whether a face is in front changes too often along a row to
+      // be guessed well.
       for (int x = x0; x < x1; ++x, z += step) {
-        if (z > depth[x]) {
-          depth[x] = z;
-          color[x] = argb;
-        }
+        const float d = depth[x];
+        const std::uint32_t front = 0u - std::uint32_t(z > d);
+        depth[x] = std::max(d, z);
+        color[x] = (argb & front) | (color[x] & ~front);
       }
     } else {
-      for (int x = x0; x < x1; ++x, z += step)
-        if (z > depth[x]) color[x] = Blend(color[x], argb, alpha);
+      // Runs of one colour underneath blend to one colour: blend each run once.
+      std::uint32_t under = 0, blended = 0;  // 0 is no colour the buffer holds
+      for (int x = x0; x < x1; ++x, z += step) {
+        if (!(z > depth[x])) continue;
+        if (color[x] != under) {
+          under = color[x];
+          blended = Blend(under, argb, alpha);
+        }
+        color[x] = blended;
+      }
     }
   }
 }
@@ -155,20 +205,45 @@ void Raster::DrawLine(Vec3 a, Vec3 b, std::uint32_t argb, bool depthTest, int wi
   double ax, ay, bx, by;
   m_pr->ToScreen(a, ax, ay);
   m_pr->ToScreen(b, bx, by);
-  const double span = std::max(std::fabs(bx - ax), std::fabs(by - ay));
-  // A line far off screen is not worth stepping along.
-  if (span > 8.0 * (m_w + m_h)) {
-    const double lim = 4.0 * (m_w + m_h);
-    if (std::fabs(ax) > lim || std::fabs(ay) > lim || std::fabs(bx) > lim || std::fabs(by) > lim)
-      return;
+  double iza = 1.0 / a.z, izb = 1.0 / b.z;
+  // A line reaching far beyond the screen (close to the eye, or zoomed in) is first cut
+  // to a frame around it, 1/depth along with it, so the steps stay few and countable.
+  const double reach = 2.0 * (m_w + m_h);
+  if (std::max(std::fabs(bx - ax), std::fabs(by - ay)) > 4 * reach) {
+    double t0 = 0, t1 = 1;
+    const double d[2] = {bx - ax, by - ay}, p[2] = {ax, ay};
+    const double lo[2] = {-reach, -reach}, hi[2] = {m_w + reach, m_h + reach};
+    for (int k = 0; k < 2; ++k) {
+      if (d[k] == 0) {
+        if (p[k] < lo[k] || p[k] > hi[k]) return;
+        continue;
+      }
+      double e0 = (lo[k] - p[k]) / d[k], e1 = (hi[k] - p[k]) / d[k];
+      if (e0 > e1) std::swap(e0, e1);
+      t0 = std::max(t0, e0);
+      t1 = std::min(t1, e1);
+    }
+    if (t0 > t1) return;
+    const double cax = ax + d[0] * t0, cay = ay + d[1] * t0, cza = iza + (izb - iza) * t0;
+    bx = ax + d[0] * t1;
+    by = ay + d[1] * t1;
+    izb = iza + (izb - iza) * t1;
+    ax = cax;
+    ay = cay;
+    iza = cza;
   }
+  const double span = std::max(std::fabs(bx - ax), std::fabs(by - ay));
   const int steps = std::max(1, int(std::ceil(span)));
-  const double iza = 1.0 / a.z, izb = 1.0 / b.z;
+  // Only the steps that can land on the screen.
+  int s0 = 0, s1 = steps;
+  if (!StepRange(ax, bx, -width - 1.0, m_w + 1.0, steps, s0, s1) ||
+      !StepRange(ay, by, -width - 1.0, m_h + 1.0, steps, s0, s1))
+    return;
   const float lift = 1.0f + kLineBias;
-  for (int s = 0; s <= steps; ++s) {
+  for (int s = s0; s <= s1; ++s) {
     const double t = double(s) / steps;
-    const int x = int(std::floor(ax + (bx - ax) * t));
-    const int y = int(std::floor(ay + (by - ay) * t));
+    const int x = FloorOf(ax + (bx - ax) * t);
+    const int y = FloorOf(ay + (by - ay) * t);
     const float z = float(iza + (izb - iza) * t) * lift;
     for (int dy = 0; dy < width; ++dy)
       for (int dx = 0; dx < width; ++dx) {
@@ -181,17 +256,42 @@ void Raster::DrawLine(Vec3 a, Vec3 b, std::uint32_t argb, bool depthTest, int wi
   }
 }
 
+bool Raster::Hidden(const Box& b, Vec3 cam[8]) const {
+  for (int k = 0; k < 8; ++k)
+    cam[k] = m_pr->ToCamera({(k & 1) ? b.hi[0] : b.lo[0], (k & 2) ? b.hi[1] : b.lo[1],
+                             (k & 4) ? b.hi[2] : b.lo[2]});
+  // All corners on the outer side of one plane through the eye (or behind the near plane):
+  // so is the whole box, and none of it reaches the screen. The planes lie a pixel
+  // outside the screen's edges.
+  const double f = m_pr->Focal(), cx = m_w / 2.0, cy = m_h / 2.0, near = m_pr->Near();
+  int out[5] = {};
+  for (int k = 0; k < 8; ++k) {
+    const Vec3& v = cam[k];
+    out[0] += v.z < near;
+    out[1] += f * v.x + (cx + 1) * v.z < 0;        // left
+    out[2] += f * v.x - (m_w + 1 - cx) * v.z > 0;  // right
+    out[3] += f * v.y - (cy + 1) * v.z > 0;        // above
+    out[4] += f * v.y + (m_h + 1 - cy) * v.z < 0;  // below
+  }
+  for (int n : out)
+    if (n == 8) return true;
+  return false;
+}
+
 void Raster::DrawBox(const Box& b, std::uint32_t rgb, float alpha, bool flatBias) {
+  Vec3 cam[8];
+  if (Hidden(b, cam)) return;
   const Vec3 eye = m_pr->Eye();
   for (int axis = 0; axis < 3; ++axis) {
     const bool flat = b.lo[axis] == b.hi[axis];
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     for (int side = 0; side < 2; ++side) {
       // Only faces turned toward the eye; a flat box shows its one face from both sides.
       const bool seen = side ? eye[axis] > b.hi[axis] : eye[axis] < b.lo[axis];
       if (!seen) continue;
-      Vec3 corners[4];
-      FaceCorners(b, axis, side, corners);
-      for (Vec3& c : corners) c = m_pr->ToCamera(c);
+      // The face's corners going round: (lo, lo), (hi, lo), (hi, hi), (lo, hi) in u, v.
+      const int s = side << axis, ub = 1 << u, vb = 1 << v;
+      const Vec3 corners[4] = {cam[s], cam[s | ub], cam[s | ub | vb], cam[s | vb]};
       FillPolygon(corners, 4, Shade(rgb, FaceLight(axis, side)), alpha,
                   flat && flatBias ? kFlatBias : 0.f);
     }

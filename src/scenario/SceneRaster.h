@@ -39,12 +39,23 @@ class Raster {
   struct ScreenVertex {
     double x, y, invz;
   };
+  // A face on the screen: 1/depth as a plane g0 + gx * x + gy * y over the screen, the
+  // rows [y0, y1) it may cover.
+  struct Face {
+    double gx, gy, g0;
+    float lift, alpha;
+    std::uint32_t argb;
+    int y0, y1;
+  };
   // A convex polygon in camera space; `bias` lifts it toward the eye against faces it
   // lies on; with `alpha` below 1 it is blended and leaves the depth buffer alone.
   void FillPolygon(const Vec3* cam, int n, std::uint32_t argb, float alpha, float bias);
-  void FillTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                    std::uint32_t argb, float alpha, float bias);
+  // The rows of a face with the m vertices `sv`.
+  void FillRows(const Face& f, const ScreenVertex* sv, int m);
   void DrawLine(Vec3 a, Vec3 b, std::uint32_t argb, bool depthTest, int width);
+  // True when no part of the box can reach the screen; `cam` gets its corners in camera
+  // space (bit 0 of the index picks the high x, bit 1 the high y, bit 2 the high z).
+  bool Hidden(const Box& b, Vec3 cam[8]) const;
   void DrawBox(const Box& b, std::uint32_t rgb, float alpha, bool flatBias);
   void DrawBoxEdges(const Box& b, std::uint32_t argb, bool depthTest, int width);
   void DrawCells(const Grid& g, std::uint32_t argb);
@@ -53,6 +64,7 @@ class Raster {
   std::vector<std::uint32_t> m_color;
   std::vector<float> m_depth;  // 1/depth: larger is nearer; 0 is empty
   const Projector* m_pr = nullptr;
+  Vec3 m_cut[12];  // a face cut by the near plane
 };
 
 }  // namespace scene

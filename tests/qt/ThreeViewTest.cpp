@@ -1,6 +1,7 @@
 // The 三维视图 panel in the real window: the command, caret and highlight following each
 // other, edits followed after a pause, errors in the error colour, the camera kept per
-// file, and the drawn frame from fixed cameras. With SCORCHPAD_SCREENS_DIR set, pictures
+// file (also across a restart, through the settings), and the drawn frame from fixed
+// cameras. With SCORCHPAD_SCREENS_DIR set, pictures
 // of the window are written there (three_view.png, three_view_large.png).
 #include <gtest/gtest.h>
 
@@ -9,13 +10,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "app/CinderApp.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
+#include "app/ThreeViewCameras.h"
 #include "app/ThreeViewLink.h"
 #include "app/ThreeViewPanel.h"
 #include "scenario/CinderDoc.h"
@@ -188,6 +193,134 @@ TEST_F(ThreeView, EachFileKeepsItsCamera) {
   ASSERT_TRUE(app.OpenDocumentFile(dir.filePath("room.fds")));
   link->Refresh();
   EXPECT_TRUE(canvas->Camera() == roomCamera);
+}
+
+scene::Camera SomeCamera(int i) {
+  scene::Camera c;
+  c.target = {i * 0.1, -i / 3.0, 2.5};
+  c.distance = 10 + i;
+  c.yaw = 0.01 * i - 1;
+  c.pitch = -0.3;
+  return c;
+}
+
+QByteArray Name(int i) { return "/cases/f" + QByteArray::number(i) + ".fds"; }
+
+TEST(ThreeViewCameras, KeptThroughTheSettingsUpToTheLimit) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("settings.ini");
+  CSceneCameras kept;
+  const int n = CSceneCameras::kLimit + 2;
+  for (int i = 0; i < n; ++i) kept.Keep(Name(i), SomeCamera(i));
+  const QByteArray gbk("/cases/\xB7\xBF\xBC\xE4.fds");  // not UTF-8
+  kept.Keep(gbk, SomeCamera(99));
+  kept.Keep(Name(5), SomeCamera(5));  // seen again: the most recent now
+  EXPECT_EQ(CSceneCameras::kLimit, kept.Size());
+  for (int i : {0, 1, 2}) EXPECT_EQ(nullptr, kept.Find(Name(i))) << "the least recent went";
+  {
+    QSettings s(ini, QSettings::IniFormat);
+    kept.Write(s);
+  }
+  CSceneCameras back;
+  QSettings s(ini, QSettings::IniFormat);
+  back.Read(s);
+  ASSERT_EQ(CSceneCameras::kLimit, back.Size());
+  for (int i = 3; i < n; ++i) {
+    ASSERT_NE(nullptr, back.Find(Name(i))) << i;
+    EXPECT_TRUE(*back.Find(Name(i)) == SomeCamera(i)) << "exactly, " << i;
+  }
+  ASSERT_NE(nullptr, back.Find(gbk));
+  EXPECT_TRUE(*back.Find(gbk) == SomeCamera(99));
+  // The order came back too: one more file pushes out the least recent, not file 5.
+  back.Keep("/cases/new.fds", SomeCamera(1));
+  EXPECT_EQ(nullptr, back.Find(Name(3)));
+  EXPECT_NE(nullptr, back.Find(Name(5)));
+}
+
+TEST(ThreeViewCameras, AStoredValueThatIsNoCameraIsSkipped) {
+  QTemporaryDir dir;
+  QSettings s(dir.filePath("settings.ini"), QSettings::IniFormat);
+  const char* const bad[] = {"",
+                             "1 2 3",
+                             "0 0 0 5 0 0 0.7 8",
+                             "a b c d e f g",
+                             "0 0 0 nan 0 0 0.7",
+                             "0 0 0 inf 0 0 0.7",
+                             "0 0 0 0 0 0 0.7",      // no distance
+                             "0 0 0 -5 0 0 0.7",
+                             "0 0 0 5 0 1.6 0.7",    // beyond straight above
+                             "0 0 0 5 0 0 0",        // no field of view
+                             "0 0 0 5 0 0 3.2"};
+  const int count = int(std::size(bad));
+  s.beginWriteArray("ThreeViewCameras", count + 2);
+  for (int i = 0; i < count; ++i) {
+    s.setArrayIndex(i);
+    s.setValue("File", QString("/bad%1.fds").arg(i));
+    s.setValue("Camera", QString::fromLatin1(bad[i]));
+  }
+  s.setArrayIndex(count);
+  s.setValue("Camera", "0 0 0 5 0 0 0.7");  // no file
+  s.setArrayIndex(count + 1);
+  s.setValue("File", "/good.fds");
+  s.setValue("Camera", "1 2 3 5 -1 0.5 0.7");
+  s.endArray();
+  CSceneCameras kept;
+  kept.Read(s);
+  EXPECT_EQ(1, kept.Size());
+  ASSERT_NE(nullptr, kept.Find("/good.fds"));
+  EXPECT_EQ(5, kept.Find("/good.fds")->distance);
+}
+
+// Two sessions of the program, one after the other, with one settings file.
+TEST(ThreeViewCameras, AFilesCameraComesBackAfterARestart) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const char* text) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  };
+  write("room.fds", kRoom);
+  write("other.fds", "&MESH IJK=10,10,10, XB=0,1,0,1,0,1 /\n&OBST XB=0.2,0.4,0.2,0.4,0,0.5 /\n");
+  ASSERT_TRUE(QFile::link(dir.filePath("room.fds"), dir.filePath("linked.fds")));
+  auto session = [&](const char* file, const std::function<void(CCinderApp&, CThreeViewPanel*)>& body) {
+    CCinderApp app;
+    app.SetSettingsFile(dir.filePath("settings.ini"));
+    ASSERT_TRUE(app.InitInstance({dir.filePath(file).toStdString()}));
+    app.Frame()->resize(1100, 700);
+    app.Frame()->UpdateCommandUI();
+    app.Frame()->Action(ID_VIEW_THREE_D)->trigger();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    body(app, app.ThreeView()->Panel());
+  };
+  scene::Camera top;
+  session("room.fds", [&](CCinderApp&, CThreeViewPanel* panel) {
+    panel->PresetAction(scene::Preset::Top)->trigger();
+    scene::ZoomAt(panel->Canvas()->Camera(), 2, 10, 10, panel->Canvas()->width(),
+                  panel->Canvas()->height());
+    top = panel->Canvas()->Camera();
+    // Kept once the camera has come to rest, without waiting for the program to end.
+    auto stored = [&] {
+      QSettings s(dir.filePath("settings.ini"), QSettings::IniFormat);
+      CSceneCameras kept;
+      kept.Read(s);
+      const scene::Camera* c = kept.Find(CSceneCameras::KeyOf(dir.filePath("room.fds").toStdString()));
+      return c && *c == top;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!stored() && t.elapsed() < 5000) QTest::qWait(50);
+    EXPECT_TRUE(stored());
+  });
+  session("linked.fds", [&](CCinderApp& app, CThreeViewPanel* panel) {
+    EXPECT_TRUE(panel->Canvas()->Camera() == top) << "the same file by another name";
+    // A file never seen opens with all of it fitted, seen from the side.
+    ASSERT_TRUE(app.OpenDocumentFile(dir.filePath("other.fds")));
+    app.ThreeView()->Refresh();
+    scene::Camera fitted;
+    scene::SetPreset(fitted, scene::Preset::Iso);
+    scene::Fit(fitted, panel->Scene().Bounds(), panel->Canvas()->width(), panel->Canvas()->height());
+    EXPECT_TRUE(panel->Canvas()->Camera() == fitted);
+  });
 }
 
 TEST_F(ThreeView, TheSnapSwitchShowsWhatTheSimulatorSees) {

@@ -327,3 +327,29 @@ TEST(SceneRaster, KnownFacesFromFixedCameras) {
   r.Draw(s, cam, opt);
   EXPECT_EQ(Shade(kErrorColor, FaceLight(2, 1)), pixelAt({2.5, 3.1, 3}));
 }
+
+TEST(SceneRaster, ABoxAndALineReachingFarBeyondTheScreenStillShow) {
+  // Three metres in front of a wall 100 m wide: every corner of the wall lies far off
+  // screen, on different sides, and its bottom edge runs thousands of pixels past both
+  // edges of the screen.
+  std::vector<SceneRecord> recs = {Mesh(0, B(0, 100, 0, 100, 0, 10), 10, 10, 10),
+                                   Rec(Kind::Obst, 1, B(0, 100, 50, 51, 0, 10))};
+  recs[1].rgb = 0xFF0000;
+  Scene s;
+  s.Build(recs);
+  Raster r;
+  r.Resize(320, 240);
+  Camera cam;
+  SetPreset(cam, Preset::Front);
+  cam.target = {50.3, 50, 0.5};
+  cam.distance = 3;
+  RenderOptions opt;
+  r.Draw(s, cam, opt);
+  Projector pr(cam, r.Width(), r.Height());
+  double sx, sy, d;
+  ASSERT_TRUE(pr.Project({50.3, 50, 0.5}, sx, sy, d));
+  EXPECT_EQ(Shade(0xFF0000, FaceLight(1, 0)), r.Pixel(int(sx), int(sy))) << "the wall";
+  ASSERT_TRUE(pr.Project({50.3, 50, 0}, sx, sy, d));
+  ASSERT_LT(sy, r.Height() - 1.0);
+  EXPECT_EQ(Shade(0xFF0000, 0.45), r.Pixel(int(sx), int(sy))) << "its bottom edge";
+}
