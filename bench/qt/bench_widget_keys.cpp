@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -25,6 +26,21 @@
 #include "scenario/CinderView.h"
 
 namespace {
+
+// With SCORCHPAD_BENCH_PAINTS set, the widgets painted for a few keys are listed (class,
+// object name, painted area): what a key repaints besides its row.
+class PaintLog : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (on && e->type() == QEvent::Paint && o->isWidgetType()) {
+      const QRect r = static_cast<QPaintEvent*>(e)->region().boundingRect();
+      std::printf("  paint %s '%s' %dx%d+%d+%d\n", o->metaObject()->className(),
+                  qPrintable(o->objectName()), r.width(), r.height(), r.x(), r.y());
+    }
+    return false;
+  }
+  bool on = false;
+};
 
 QString BenchFile(int megabytes) {
   const char* t = std::getenv("TMPDIR");
@@ -76,7 +92,12 @@ void BM_KeyPressPainted(benchmark::State& state) {
   std::vector<double> times;
   times.reserve(std::size_t(state.max_iterations));
   int k = 0;
+  PaintLog log;
+  const bool listPaints = !qgetenv("SCORCHPAD_BENCH_PAINTS").isEmpty();
+  if (listPaints) qApp->installEventFilter(&log);
   for (auto _ : state) {
+    log.on = listPaints && k >= 100 && k < 104;
+    if (log.on) std::printf("key %d\n", k);
     const char c = kTyped[k++ % kinds];
     const Qt::Key key = c == ',' ? Qt::Key_Comma
                         : c == '.' ? Qt::Key_Period
