@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -89,8 +90,16 @@ void BM_KeyPressPainted(benchmark::State& state) {
   // Numbers as a scenario's records hold them: no keyword starts, so no list opens.
   static const char kTyped[] = "0.5,1.25, 3.0,47.5, ";
   const int kinds = int(sizeof kTyped) - 1;
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
   times.reserve(std::size_t(state.max_iterations));
+  cpuTimes.reserve(std::size_t(state.max_iterations));
+  // The thread's own CPU time beside the wall clock: on a loaded machine the wall clock's
+  // tail is mostly time the thread waited for a core, not work a key made.
+  auto cpuNow = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+  };
   int k = 0;
   PaintLog log;
   const bool listPaints = !qgetenv("SCORCHPAD_BENCH_PAINTS").isEmpty();
@@ -103,19 +112,25 @@ void BM_KeyPressPainted(benchmark::State& state) {
                         : c == '.' ? Qt::Key_Period
                         : c == ' ' ? Qt::Key_Space
                                    : Qt::Key(Qt::Key_0 + (c - '0'));
+    const double c0 = cpuNow();
     const auto t0 = std::chrono::steady_clock::now();
     QTest::keyPress(view, key, Qt::NoModifier);
     QTest::keyRelease(view, key, Qt::NoModifier);
     QApplication::processEvents();  // the update request: the row is painted
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    cpuTimes.push_back(cpuNow() - c0);
   }
   std::sort(times.begin(), times.end());
+  std::sort(cpuTimes.begin(), cpuTimes.end());
   if (!times.empty()) {
     const double median = times[times.size() / 2] / 1000, p99 = times[times.size() * 99 / 100] / 1000;
     state.counters["median_us"] = median * 1000;
     state.counters["p99_us"] = p99 * 1000;
     std::printf("%d MB: median %.3f ms (goal <= 0.5), p99 %.3f ms (goal <= 1.5), line %d bytes\n",
                 int(state.range(0)), median, p99, doc->m_pLines[line].nLength);
+    std::printf("%d MB: CPU time of the window's thread per key: median %.3f ms, p99 %.3f ms\n",
+                int(state.range(0)), cpuTimes[cpuTimes.size() / 2] / 1000,
+                cpuTimes[cpuTimes.size() * 99 / 100] / 1000);
   }
   app.View()->Undo();
   doc->SetModifiedFlag(0);
