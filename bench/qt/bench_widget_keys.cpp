@@ -144,6 +144,12 @@ BENCHMARK(BM_KeyPressPainted)->Arg(10)->Arg(100)->Iterations(10000)->Unit(benchm
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  // The typing is journaled like any edit: into a data folder of the benchmark's own, so a
+  // run stopped halfway leaves no restore question for the user's next start.
+  const char* t = std::getenv("TMPDIR");
+  const QByteArray data = QByteArray(t && *t ? t : "/tmp") + "/scorchpad-bench/data";
+  QDir().mkpath(QString::fromLocal8Bit(data));
+  qputenv("XDG_DATA_HOME", data);
   QApplication qapp(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
