@@ -1,7 +1,7 @@
 // The completion context while the user types: what CompletionContextAt gives with a model
-// read afresh, without reading the whole text on every key. A key changes the caret's line;
-// the records above it stand as they were read, and only the record open where the line
-// starts (a few lines) needs reading again to tell which record the caret stands in.
+// read afresh, without reading the whole text on every key. Only the lines from the nearest
+// one that starts with '&' (which resets the reader) down to the caret's are read; far from
+// any such line, the records above the caret's line stand as the model last read them.
 #pragma once
 #include <string_view>
 
@@ -18,8 +18,8 @@ std::string_view LogicalLine(const CLumEditDoc& doc, int l);
 
 // The completion context at `column` of `text` (the caret's logical line `line`, perhaps
 // with the character about to be typed), as CompletionContextAt(fresh model, ...) gives it.
-// `follower` is brought up to date only when the edits since its last read reach above
-// `line`.
+// `follower` is asked only far from a record's start, and brought up to date only when the
+// edits since its last read reach above `line`.
 CompletionContext CaretCompletionContext(DocumentModel& follower, CLumEditDoc& doc, int line,
                                          std::string_view text, int column);
 
