@@ -7,6 +7,7 @@
 #include "engine/EditDoc.h"
 #include "engine/Undo.h"
 #include "platform/ViewHost.h"
+#include "scenario/CaretContext.h"
 #include "scenario/DocumentInput.h"
 #include "search/TextSearch.h"
 #include "syntax/CharClass.h"
@@ -338,7 +339,8 @@ void CCinderView::ChooseCompletionSource(char typed) {
   if (CaretLine(&line, &caret)) {
     std::string text(line.substr(0, std::size_t(caret.nOffset)));
     text += typed;
-    ctx = scenario::CompletionContextAt(Model(), caret.nLine, text, int(text.size()));
+    if (CLumEditDoc* doc = GetEditDoc())
+      ctx = scenario::CaretCompletionContext(m_model, *doc, caret.nLine, text, int(text.size()));
     m_ctxLine = caret.nLine;
   }
   UseCompletionSource(ctx);
@@ -359,7 +361,12 @@ void CCinderView::UseCompletionSource(const scenario::CompletionContext& ctx) {
     return;
   }
   std::vector<CompletionEntry> entries;
-  for (scenario::CompletionItem& item : scenario::CompletionItems(Model(), ctx))
+  // Only a list of IDs is read from the text; parameters and quantities come from the
+  // schema, and reading the model for them would cost a key its time on a huge file.
+  static const scenario::InputModel kNoText;
+  const bool needsText = ctx.kind == scenario::CompletionContext::Kind::Id;
+  for (scenario::CompletionItem& item :
+       scenario::CompletionItems(needsText ? Model() : kNoText, ctx))
     entries.push_back({std::move(item.title), std::move(item.comment), std::move(item.parameters)});
   m_completion.SetEntries(std::move(entries));
 }
@@ -368,8 +375,10 @@ void CCinderView::OfferValuesAfterQuote() {
   std::string_view line;
   TextPos caret;
   if (!CaretLine(&line, &caret)) return;
-  const auto ctx = scenario::CompletionContextAt(
-      Model(), caret.nLine, line.substr(0, std::size_t(caret.nOffset)), caret.nOffset);
+  CLumEditDoc* doc = GetEditDoc();
+  if (!doc) return;
+  const auto ctx = scenario::CaretCompletionContext(
+      m_model, *doc, caret.nLine, line.substr(0, std::size_t(caret.nOffset)), caret.nOffset);
   using Kind = scenario::CompletionContext::Kind;
   if (ctx.kind != Kind::Id && ctx.kind != Kind::Quantity) return;
   m_ctxLine = caret.nLine;
@@ -519,19 +528,17 @@ std::uint64_t CCinderView::TextStamp() const {
 }
 
 const scenario::InputModel& CCinderView::Model() {
-  const CLumEditDoc* doc = GetEditDoc();
+  CLumEditDoc* doc = GetEditDoc();
   if (!doc) {
-    m_model = scenario::InputModel();
-    m_modelStamp = ~std::uint64_t(0);
-    return m_model;
+    static const scenario::InputModel kNone;
+    return kNone;
   }
-  const std::uint64_t stamp = TextStamp();
-  if (stamp != m_modelStamp) {
-    m_model = scenario::ReadDocumentModel(*doc);
-    m_modelStamp = stamp;
+  const scenario::InputModel& model = m_model.Current(*doc);
+  if (model.Revision() != m_modelRevision) {
+    m_modelRevision = model.Revision();
     ++m_modelGeneration;
   }
-  return m_model;
+  return model;
 }
 
 std::string CCinderView::HoverTextAt(POINT pt, int* marginLine) {

@@ -9,6 +9,7 @@
 
 #include "platform/Font.h"
 #include "scenario/CompletionDialog.h"
+#include "scenario/DocumentInput.h"
 #include "scenario/HintDialog.h"
 #include "scenario/InputModel.h"
 #include "scenario/Navigation.h"
@@ -147,8 +148,9 @@ class CCinderView : public CLumEditView {
   std::vector<CompletionEntry> m_fileEntries;  // funcs.ini, kept while the list shows others
   std::string m_sourceKey;                     // what the list shows now; empty: funcs.ini
   int m_ctxLine = -1, m_ctxWordStart = 0;      // where that list's word starts
-  scenario::InputModel m_model;
-  std::uint64_t m_modelStamp = ~std::uint64_t(0);
+  // Follows the document's edits: after a key only the records it touched are read again.
+  scenario::DocumentModel m_model;
+  std::uint64_t m_modelRevision = ~std::uint64_t(0);  // the InputModel revision last seen
   std::uint64_t m_modelGeneration = 0;
   std::function<void()> m_onReferences, m_onRename;
   HFONT m_displayFont = nullptr;

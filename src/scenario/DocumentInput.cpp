@@ -37,4 +37,13 @@ const InputModel& DocumentModel::Current(CLumEditDoc& doc) {
   return m_model;
 }
 
+const InputModel* DocumentModel::CurrentAbove(const CLumEditDoc& doc, int line) const {
+  if (!m_read || m_doc != &doc) return nullptr;
+  if (m_revision == doc.m_nRevision) return &m_model;
+  const CLumEditDoc::LineChange& c = doc.m_lineChange;
+  // A revision raised with no change noted is a change of unknown extent.
+  if (!c.any || c.whole) return nullptr;
+  return c.first >= line ? &m_model : nullptr;
+}
+
 }  // namespace scenario

@@ -20,6 +20,10 @@ class DocumentModel {
  public:
   const InputModel& Current(CLumEditDoc& doc);
   const InputModel& Model() const { return m_model; }
+  // The model as last read, when every logical line before `line` is still as it was read
+  // (what changed since lies at or after `line`); null when it cannot be told so cheaply.
+  // A key typed on a line leaves the records above it as they were: they need no new read.
+  const InputModel* CurrentAbove(const CLumEditDoc& doc, int line) const;
 
  private:
   InputModel m_model;

@@ -26,6 +26,7 @@
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtFindDialog.h"
 #include "platform/qt/QtPopups.h"
+#include "platform/qt/QuietScrollBar.h"
 
 namespace qtplatform {
 namespace {
@@ -181,6 +182,8 @@ QtViewHost::QtViewHost(IViewEvents* view, QWidget* parent)
   viewport()->setAttribute(Qt::WA_InputMethodEnabled, true);
   viewport()->setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
+  setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   horizontalScrollBar()->setRange(0, 0);
@@ -534,10 +537,12 @@ void QtViewHost::SetScrollInfo(int bar, const SCROLLINFO& si, bool /*redraw*/) {
   int page = int(std::max<UINT>(si.nPage, 1));
   int maxPos = std::max(si.nMin, si.nMax - page + 1);
   QSignalBlocker block(sb);
-  sb->setRange(si.nMin, maxPos);
-  sb->setPageStep(page);
-  sb->setSingleStep(1);
-  sb->setValue(std::clamp(si.nPos, si.nMin, maxPos));
+  // Each setter repaints the bar (the page step even unchanged): only what differs is set.
+  if (sb->minimum() != si.nMin || sb->maximum() != maxPos) sb->setRange(si.nMin, maxPos);
+  if (sb->pageStep() != page) sb->setPageStep(page);
+  if (sb->singleStep() != 1) sb->setSingleStep(1);
+  const int value = std::clamp(si.nPos, si.nMin, maxPos);
+  if (sb->value() != value) sb->setValue(value);
 }
 
 SCROLLINFO QtViewHost::GetScrollInfo(int bar) {
@@ -550,9 +555,13 @@ SCROLLINFO QtViewHost::GetScrollInfo(int bar) {
 }
 
 void QtViewHost::ShowScrollBar(int bar, bool show) {
+  // Setting a policy lays the bars out again even when it is the one in force, and the view
+  // says it on every change of the horizontal range.
   Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-  if (bar == SB_HORZ || bar == SB_BOTH) setHorizontalScrollBarPolicy(policy);
-  if (bar == SB_VERT || bar == SB_BOTH) setVerticalScrollBarPolicy(policy);
+  if ((bar == SB_HORZ || bar == SB_BOTH) && horizontalScrollBarPolicy() != policy)
+    setHorizontalScrollBarPolicy(policy);
+  if ((bar == SB_VERT || bar == SB_BOTH) && verticalScrollBarPolicy() != policy)
+    setVerticalScrollBarPolicy(policy);
 }
 
 void QtViewHost::SetCapture() { viewport()->grabMouse(); }
