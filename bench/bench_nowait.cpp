@@ -75,6 +75,7 @@ void Enter(int mb, const std::string& earlier) {
     for (int i = 0; i < 1000; ++i) TypeChar(doc, caret, "\r\n", 2);
     auto t1 = Clock::now();
     runs.push_back(Ms(t0, t1) / 1000);
+    if (caret.nLine != start.nLine + 1000) std::printf("error: the breaks did not land\n");
     TextPos from = start;
     doc.DeleteText(from, caret, nullptr);
     doc.ClearUndo();
