@@ -35,7 +35,7 @@ inline void Fill(CLumEditDoc& doc, int megabytes) {
   std::mt19937 rng(7);
   for (int i = 0; i < megabytes; ++i) {
     std::string chunk = MakeChunk(rng, 1 << 20);
-    TextPos end{doc.m_pLines[doc.m_nLines - 1].nLength, doc.m_nLines - 1};
+    TextPos end{doc.Line(doc.LineCount() - 1).nLength, doc.LineCount() - 1};
     doc.InsertText(end, chunk.data(), int(chunk.size()), nullptr);
   }
   doc.ClearUndo();

@@ -29,8 +29,8 @@ CLumEditDoc& Document(int megabytes) {
 }
 
 TextPos MiddleLineEnd(CLumEditDoc& doc) {
-  int line = doc.m_nLines / 2;
-  return TextPos{doc.m_pLines[line].nLength, line};
+  int line = doc.LineCount() / 2;
+  return TextPos{doc.Line(line).nLength, line};
 }
 
 void TypeChar(CLumEditDoc& doc, TextPos& caret, const char* c, int len) {
@@ -43,7 +43,7 @@ void TypeChar(CLumEditDoc& doc, TextPos& caret, const char* c, int len) {
 
 void SetSizeCounters(benchmark::State& state, CLumEditDoc& doc) {
   state.counters["doc_MB"] = double(doc.m_nDocLength) / (1 << 20);
-  state.counters["lines"] = doc.m_nLines;
+  state.counters["lines"] = doc.LineCount();
 }
 
 // 10,000 characters typed at the end of a line in the middle, each with its undo record
@@ -94,8 +94,8 @@ struct TenthRange {
   TextPos from, to;
 };
 TenthRange Tenth(CLumEditDoc& doc) {
-  int first = doc.m_nLines * 4 / 10;
-  int last = doc.m_nLines * 5 / 10;
+  int first = doc.LineCount() * 4 / 10;
+  int last = doc.LineCount() * 5 / 10;
   return {TextPos{3, first}, TextPos{5, last}};
 }
 

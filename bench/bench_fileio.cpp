@@ -210,7 +210,7 @@ void BM_Load(benchmark::State& state) {
       break;
     }
     held = double(HeapInUse() - before);
-    records = double(doc->m_nLines + doc->m_nLineSpare) * sizeof(EditLine);
+    records = double(doc->LineCount() + doc->LineSpare()) * sizeof(EditLine);
     state.PauseTiming();  // freeing the document is not part of loading
     doc.reset();
     state.ResumeTiming();

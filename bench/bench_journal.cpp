@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
   CLumEditDoc doc;
   bench::Fill(doc, mb);
   doc.SetModifiedFlag(0);
-  std::printf("document: %d MB, %d lines; journal in %s\n", mb, doc.m_nLines, folder.c_str());
+  std::printf("document: %d MB, %d lines; journal in %s\n", mb, doc.LineCount(), folder.c_str());
 
   // A caret in the middle of the text, as in real editing.
-  TextPos caret{10, doc.m_nLines / 2};
+  TextPos caret{10, doc.LineCount() / 2};
   constexpr int kKeys = 20000;
   constexpr int kRuns = 5;
   std::vector<double> without, with, hook;

@@ -38,8 +38,8 @@ Edited& Document(int megabytes) {
 
 void BM_TypeThroughOnChar(benchmark::State& state) {
   Edited& e = Document(int(state.range(0)));
-  const int line = e.doc.m_nLines / 2;
-  e.view.MoveCaretTo(e.doc.m_pLines[line].nLength, line);
+  const int line = e.doc.LineCount() / 2;
+  e.view.MoveCaretTo(e.doc.Line(line).nLength, line);
   for (auto _ : state) e.view.OnChar('x', 1, 1);
   e.view.Undo();
   e.doc.ClearUndo();
@@ -47,7 +47,7 @@ void BM_TypeThroughOnChar(benchmark::State& state) {
 
 void BM_EnterThroughOnKeyDown(benchmark::State& state) {
   Edited& e = Document(int(state.range(0)));
-  const int line = e.doc.m_nLines / 2;
+  const int line = e.doc.LineCount() / 2;
   e.view.MoveCaretTo(5, line);
   for (auto _ : state) e.view.OnKeyDown(VK_RETURN, 1, 1);
   while (e.view.Undo()) {

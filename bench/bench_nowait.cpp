@@ -1,6 +1,7 @@
 // What a user waits for on a huge scenario file, each case timed several times and its
 // median printed beside its goal and the figure measured before the work on it:
 //   Enter        1,000 line breaks typed in the middle (insert API), per Enter
+//   EnterWrapped the same with word wrap on (columns), at 50 MB
 //   DeleteTenth  a tenth of a 50 MB document deleted with its undo record, and its undo
 //   UndoKey      undo, then redo, of one typed character through the view, with the
 //                colour state pass the next paint runs before it draws
@@ -67,13 +68,14 @@ void Enter(int mb, const std::string& earlier) {
   bench::Fill(doc, mb);
   std::vector<double> runs;
   for (int rep = 0; rep < 5; ++rep) {
-    const int line = doc.m_nLines / 2;
-    TextPos caret{doc.m_pLines[line].nLength, line};
+    const int line = doc.LineCount() / 2;
+    TextPos caret{doc.Line(line).nLength, line};
     const TextPos start = caret;
     auto t0 = Clock::now();
     for (int i = 0; i < 1000; ++i) TypeChar(doc, caret, "\r\n", 2);
     auto t1 = Clock::now();
     runs.push_back(Ms(t0, t1) / 1000);
+    if (caret.nLine != start.nLine + 1000) std::printf("error: the breaks did not land\n");
     TextPos from = start;
     doc.DeleteText(from, caret, nullptr);
     doc.ClearUndo();
@@ -87,7 +89,7 @@ void DeleteTenth(int mb) {
   const int before = doc.m_nDocLength;
   std::vector<double> del, undo;
   for (int rep = 0; rep < 5; ++rep) {
-    TextPos from{3, doc.m_nLines * 4 / 10}, to{5, doc.m_nLines * 5 / 10};
+    TextPos from{3, doc.LineCount() * 4 / 10}, to{5, doc.LineCount() * 5 / 10};
     auto t0 = Clock::now();
     doc.BeginUndoGroup(UA_DELETE);
     doc.RecordDeletion(from, to);
@@ -125,16 +127,16 @@ struct Viewed {
   void StatePassAsPaint() {
     CLineLexer lexer(&scheme);
     const int target = doc.ClampLine(view.m_nTopLine + view.m_nVisibleLines + 1);
-    lexer.UpdateLexStates(target, doc.m_nLines - 1, doc.m_nLexPrevValidLine, doc.m_nLexValidLine,
-                          doc.m_pLines);
-    doc.m_nLexPrevValidLine = doc.m_nLexValidLine;
+    lexer.UpdateLexStates(target, doc.LineCount() - 1, doc.LexPaintedLine(), doc.m_nLexValidLine,
+                          doc.Records());
+    doc.NoteLexStatesPainted();
   }
 };
 
 void UndoKey(int mb) {
   Viewed v(mb);
-  const int line = v.doc.m_nLines / 2;
-  v.view.MoveCaretTo(v.doc.m_pLines[line].nLength, line);
+  const int line = v.doc.LineCount() / 2;
+  v.view.MoveCaretTo(v.doc.Line(line).nLength, line);
   v.StatePassAsPaint();
   std::vector<double> undo, redo;
   for (int rep = 0; rep < 9; ++rep) {
@@ -154,14 +156,36 @@ void UndoKey(int mb) {
   Report("RedoKey/" + std::to_string(mb) + "MB", Median(redo), 1, "90-200 ms");
 }
 
+// Enter with word wrap on (columns): the heads below the caret are numbered again on each
+// break, so this one grows with the lines below.
+void EnterWrapped(int mb) {
+  Viewed v(mb);
+  v.view.SetWrapMode(WRAP_COLUMNS, 120);
+  CLumEditDoc& doc = v.doc;
+  std::vector<double> runs;
+  for (int rep = 0; rep < 5; ++rep) {
+    TextPos caret{0, doc.m_nLogicalLines / 2};
+    doc.LogicalToDisplay(caret);
+    const TextPos start = caret;
+    auto t0 = Clock::now();
+    for (int i = 0; i < 1000; ++i) TypeChar(doc, caret, "\r\n", 2);
+    auto t1 = Clock::now();
+    runs.push_back(Ms(t0, t1) / 1000);
+    TextPos from = start;
+    doc.DeleteText(from, caret, nullptr);
+    doc.ClearUndo();
+  }
+  Report("EnterWrapped/" + std::to_string(mb) + "MB (per Enter)", Median(runs), 0.025, "-");
+}
+
 void JumpToEnd(int mb) {
   Viewed v(mb);
   std::vector<double> runs;
   for (int rep = 0; rep < 5; ++rep) {
-    v.doc.m_nLexValidLine = v.doc.m_nLexPrevValidLine = -1;  // as just loaded
+    v.doc.ForgetLexStates();  // as just loaded
     v.view.m_nTopLine = 0;
     v.StatePassAsPaint();
-    const int last = v.doc.m_nLines - 1;
+    const int last = v.doc.LineCount() - 1;
     auto t0 = Clock::now();
     v.view.MoveCaretTo(0, last);
     v.StatePassAsPaint();
@@ -187,7 +211,10 @@ int main(int argc, char** argv) {
     const char* earlier = mb == 10 ? "0.11 ms" : mb == 50 ? "0.73 ms" : "-";
     Enter(mb, earlier);
   }
-  if (has(50)) DeleteTenth(50);
+  if (has(50)) {
+    DeleteTenth(50);
+    EnterWrapped(50);
+  }
   if (has(100)) {
     UndoKey(100);
     JumpToEnd(100);

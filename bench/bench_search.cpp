@@ -58,8 +58,8 @@ void BM_MemmemAll(benchmark::State& state) {
   Edited& e = Document(int(state.range(0)));
   std::string all;
   all.reserve(std::size_t(e.doc.m_nDocLength));
-  for (int i = 0; i < e.doc.m_nLines; ++i) {
-    const EditLine& l = e.doc.m_pLines[i];
+  for (int i = 0; i < e.doc.LineCount(); ++i) {
+    const EditLine& l = e.doc.Line(i);
     if (l.pText) all.append(l.pText, std::size_t(l.nLength));
     all.push_back('\n');
   }

@@ -155,7 +155,7 @@ void BM_WrapAtWindowWidth(benchmark::State& state) {
   for (auto _ : state) {
     s.view.SetWrapMode(WRAP_WINDOW, 0);
     state.PauseTiming();
-    state.counters["display_lines"] = s.doc.m_nLines;
+    state.counters["display_lines"] = s.doc.LineCount();
     state.counters["logical_lines"] = s.doc.m_nLogicalLines;
     s.view.SetWrapMode(WRAP_NONE, 0);
     state.ResumeTiming();

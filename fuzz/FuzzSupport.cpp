@@ -64,7 +64,7 @@ const std::string& LastReportedError() { return TheHost().last; }
 void ClearReportedError() { TheHost().last.clear(); }
 
 std::string LineText(const CLumEditDoc& doc, int i) {
-  const EditLine& l = doc.m_pLines[i];
+  const EditLine& l = doc.Line(i);
   return l.nLength > 0 ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
 }
 
@@ -81,26 +81,26 @@ std::string Hex(const std::string& bytes, std::size_t max) {
 }
 
 void CheckLineStore(const CLumEditDoc& doc) {
-  FUZZ_CHECK(doc.m_nLines >= 1 && doc.m_pLines, "lines " + std::to_string(doc.m_nLines));
-  FUZZ_CHECK(doc.m_nLineSpare >= 0, std::to_string(doc.m_nLineSpare));
+  FUZZ_CHECK(doc.LineCount() >= 1 && doc.HasLines(), "lines " + std::to_string(doc.LineCount()));
+  FUZZ_CHECK(doc.LineSpare() >= 0, std::to_string(doc.LineSpare()));
   FUZZ_CHECK(doc.m_nEolSize == CLumEditDoc::GetEolSize(doc.m_nEolType),
              std::to_string(doc.m_nEolSize) + " for type " + std::to_string(doc.m_nEolType));
-  FUZZ_CHECK(doc.m_nLogicalLines == doc.m_nLines,
-             std::to_string(doc.m_nLogicalLines) + " vs " + std::to_string(doc.m_nLines));
+  FUZZ_CHECK(doc.m_nLogicalLines == doc.LineCount(),
+             std::to_string(doc.m_nLogicalLines) + " vs " + std::to_string(doc.LineCount()));
   long long length = 0;
   std::unordered_map<const TextBlock*, long long> held;
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& l = doc.m_pLines[i];
+  for (int i = 0; i < doc.LineCount(); ++i) {
+    const EditLine& l = doc.Line(i);
     const std::string where = "line " + std::to_string(i);
     FUZZ_CHECK(!(l.flags & ELF_CONTINUATION), where);
-    FUZZ_CHECK(((l.flags & ELF_HAS_EOL) != 0) == (i + 1 < doc.m_nLines), where);
+    FUZZ_CHECK(((l.flags & ELF_HAS_EOL) != 0) == (i + 1 < doc.LineCount()), where);
     FUZZ_CHECK(l.nLength == l.nSpan && l.nLength >= 0, where);
     FUZZ_CHECK((l.pText == nullptr) == (l.nLength == 0), where);
     FUZZ_CHECK((l.pBlock == nullptr) == (l.nLength == 0), where);
     if (l.pBlock) held[l.pBlock] += l.nSpan;
     length += l.nLength;
   }
-  length += (long long)(doc.m_nLines - 1) * doc.m_nEolSize;
+  length += (long long)(doc.LineCount() - 1) * doc.m_nEolSize;
   FUZZ_CHECK(doc.m_nDocLength == length,
              std::to_string(doc.m_nDocLength) + " vs " + std::to_string(length));
 
@@ -111,7 +111,7 @@ void CheckLineStore(const CLumEditDoc& doc) {
     if (r.nTextLen) held[r.pBlock] += r.nTextLen;
   }
   std::size_t blocks = 0;
-  for (TextBlock* list : {doc.m_pTextBlocks, doc.m_pUndoBlocks}) {
+  for (TextBlock* list : {doc.TextBlocks(), doc.m_pUndoBlocks}) {
     for (TextBlock* b = list; b; b = b->pNext, ++blocks) {
       auto it = held.find(b);
       FUZZ_CHECK(it != held.end(), "a block with nothing in it");

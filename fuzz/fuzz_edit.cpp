@@ -223,13 +223,13 @@ class Session {
   // ---- checks -------------------------------------------------------------------------------
   std::string Where() const { return "op " + std::to_string(m_op) + ": "; }
   void CheckOut(TextPos out) {
-    FUZZ_CHECK(out.nLine >= 0 && out.nLine < m_doc.m_nLines && out.nOffset >= 0 &&
-                   out.nOffset <= m_doc.m_pLines[out.nLine].nLength,
+    FUZZ_CHECK(out.nLine >= 0 && out.nLine < m_doc.LineCount() && out.nOffset >= 0 &&
+                   out.nOffset <= m_doc.Line(out.nLine).nLength,
                Where() + "undo position outside the text");
   }
   std::vector<std::string> DocText() const {
     std::vector<std::string> v;
-    for (int i = 0; i < m_doc.m_nLines; ++i) v.push_back(fuzzsupport::LineText(m_doc, i));
+    for (int i = 0; i < m_doc.LineCount(); ++i) v.push_back(fuzzsupport::LineText(m_doc, i));
     return v;
   }
   void Check() {

@@ -59,7 +59,7 @@ Loaded Open(CLumEditDoc& doc, const std::string& path) {
   if (!r.ok) {
     // A failed open reports why and leaves an empty document behind, never half a file.
     FUZZ_CHECK(!fuzzsupport::LastReportedError().empty(), "failed without a message");
-    FUZZ_CHECK(doc.m_nLines <= 1 && doc.m_nDocLength == 0, "failed open left text");
+    FUZZ_CHECK(doc.LineCount() <= 1 && doc.m_nDocLength == 0, "failed open left text");
     return r;
   }
   fuzzsupport::CheckLineStore(doc);
@@ -67,7 +67,7 @@ Loaded Open(CLumEditDoc& doc, const std::string& path) {
   FUZZ_CHECK(doc.m_nUndoCount == 0, "history after open");
   r.encoding = doc.m_nEncoding;
   r.eolType = doc.m_nEolType;
-  for (int i = 0; i < doc.m_nLines; ++i) r.lines.push_back(fuzzsupport::LineText(doc, i));
+  for (int i = 0; i < doc.LineCount(); ++i) r.lines.push_back(fuzzsupport::LineText(doc, i));
   return r;
 }
 

@@ -35,7 +35,7 @@ std::string Tokens(Reader& in, int n) {
 
 // The whole text, lines joined by CR LF, read over the display lines.
 std::string Text(const CLumEditDoc& doc) {
-  TextPos end{doc.m_pLines[doc.m_nLines - 1].nLength, doc.m_nLines - 1};
+  TextPos end{doc.Line(doc.LineCount() - 1).nLength, doc.LineCount() - 1};
   int n = doc.GetTextLength(TextPos{0, 0}, end, 0);
   std::string s(std::size_t(n > 0 ? n : 0), '\0');
   if (n > 0) doc.CopyText(TextPos{0, 0}, end, s.data(), n, 0);
@@ -112,7 +112,7 @@ class Session {
           else m_view.Copy();
           break;
         case 7: {
-          int l1 = m_in.Below(m_doc.m_nLines + 1) - (m_in.Below(8) == 0);
+          int l1 = m_in.Below(m_doc.LineCount() + 1) - (m_in.Below(8) == 0);
           int o1 = m_in.Below(40);
           int l2 = l1 + m_in.Below(3);
           int o2 = m_in.Below(40);
@@ -137,30 +137,31 @@ class Session {
  private:
   void Check() {
     const CLumEditDoc& d = m_doc;
-    FUZZ_CHECK(d.m_nLines >= 1, "no lines");
+    FUZZ_CHECK(d.LineCount() >= 1, "no lines");
     long long length = 0;
     int heads = 0;
-    for (int i = 0; i < d.m_nLines; ++i) {
-      const EditLine& l = d.m_pLines[i];
+    for (int i = 0; i < d.LineCount(); ++i) {
+      const EditLine& l = d.Line(i);
       FUZZ_CHECK(l.nLength >= 0 && (l.pText != nullptr || l.nLength == 0), "line " + std::to_string(i));
-      FUZZ_CHECK(((l.flags & ELF_CONTINUATION) != 0) == (i > 0 && !(d.m_pLines[i - 1].flags & ELF_HAS_EOL)),
+      FUZZ_CHECK(((l.flags & ELF_CONTINUATION) != 0) ==
+                     (i > 0 && !(d.Line(i - 1).flags & ELF_HAS_EOL)),
                  "break flags around line " + std::to_string(i));
       if (!(l.flags & ELF_CONTINUATION)) {
         ++heads;
         length += l.nSpan;
       }
     }
-    FUZZ_CHECK(!(d.m_pLines[d.m_nLines - 1].flags & ELF_HAS_EOL), "break after the last line");
+    FUZZ_CHECK(!(d.Line(d.LineCount() - 1).flags & ELF_HAS_EOL), "break after the last line");
     FUZZ_CHECK(d.m_nLogicalLines == heads, std::to_string(d.m_nLogicalLines) + " vs " + std::to_string(heads));
     length += (long long)(heads - 1) * d.m_nEolSize;
     FUZZ_CHECK(d.m_nDocLength == length,
                std::to_string(d.m_nDocLength) + " vs " + std::to_string(length));
     if (d.m_nWrapMode == WRAP_NONE) fuzzsupport::CheckLineStore(d);
     const TextPos c = m_view.m_caret;
-    FUZZ_CHECK(c.nLine >= 0 && c.nLine < d.m_nLines && c.nOffset >= 0 &&
-                   c.nOffset <= d.m_pLines[c.nLine].nLength,
+    FUZZ_CHECK(c.nLine >= 0 && c.nLine < d.LineCount() && c.nOffset >= 0 &&
+                   c.nOffset <= d.Line(c.nLine).nLength,
                "caret outside the text");
-    FUZZ_CHECK(syntax::SnapToCharBoundary(d.m_pLines, d.m_nLines, c) == c,
+    FUZZ_CHECK(syntax::SnapToCharBoundary(d.Records(), d.LineCount(), c) == c,
                "caret inside a character at " + std::to_string(c.nLine) + ":" +
                    std::to_string(c.nOffset));
     FUZZ_CHECK(d.m_nGroupDepth == 0, "group left open");

@@ -93,7 +93,7 @@ void BM_EndAfterEdit(benchmark::State& state) {
   for (auto _ : state) {
     // As after typing on the line: what was known of it is out of date.
     s.view.UpdateViews(UV_SAME_LINES, 0, 0);
-    TextPos end{doc->m_pLines[0].nLength, 0};
+    TextPos end{doc->Line(0).nLength, 0};
     benchmark::DoNotOptimize(s.view.TextPosToX(&end));
   }
 }
@@ -102,11 +102,11 @@ void BM_CaretStepAtEnd(benchmark::State& state) {
   auto doc = Open(state);
   if (!doc) return;
   Screen s(*doc);
-  TextPos end{doc->m_pLines[0].nLength, 0};
+  TextPos end{doc->Line(0).nLength, 0};
   s.view.TextPosToX(&end);
   int step = 0;
   for (auto _ : state) {
-    TextPos p{doc->m_pLines[0].nLength - 1 - (step++ & 63), 0};
+    TextPos p{doc->Line(0).nLength - 1 - (step++ & 63), 0};
     benchmark::DoNotOptimize(s.view.TextPosToX(&p));
   }
 }

@@ -33,14 +33,14 @@ CLumEditDoc& Document(int megabytes) {
 // The screen scrolled to the document's middle, the caret on its sixth row.
 struct Screen : bench::Screen {
   explicit Screen(int megabytes) : bench::Screen(Document(megabytes)) {
-    view.m_nTopLine = doc.m_nLines / 2;
+    view.m_nTopLine = doc.LineCount() / 2;
     view.m_caret = TextPos{0, view.m_nTopLine + 5};
   }
 };
 
 void Counters(benchmark::State& state, CLumEditDoc& doc) {
   state.counters["doc_MB"] = double(doc.m_nDocLength) / (1 << 20);
-  state.counters["lines"] = doc.m_nLines;
+  state.counters["lines"] = doc.LineCount();
 }
 
 void BM_PaintScreen(benchmark::State& state) {
@@ -67,7 +67,7 @@ void BM_PaintScreenNoCopies(benchmark::State& state) {
 void BM_PaintNextScreen(benchmark::State& state) {
   Screen s(int(state.range(0)));
   for (auto _ : state) {
-    s.view.m_nTopLine = (s.view.m_nTopLine + kRows) % (s.doc.m_nLines - kRows);
+    s.view.m_nTopLine = (s.view.m_nTopLine + kRows) % (s.doc.LineCount() - kRows);
     s.doc.m_nLexValidLine = s.view.m_nTopLine - 1;
     s.Paint(RECT{0, 0, kWidth, s.height});
   }

@@ -83,8 +83,8 @@ void BM_KeyPressPainted(benchmark::State& state) {
   // Caret at the end of a line in the middle of the document, on screen; the window as
   // the program shows it, panels and status bar included.
   CCinderDoc* doc = app.Document();
-  const int line = doc->m_nLines / 2;
-  app.View()->MoveCaretTo(doc->m_pLines[line].nLength, line);
+  const int line = doc->LineCount() / 2;
+  app.View()->MoveCaretTo(doc->Line(line).nLength, line);
   app.View()->EnsureCaretVisible();
   QApplication::processEvents();
   // Numbers as a scenario's records hold them: no keyword starts, so no list opens.
@@ -127,14 +127,14 @@ void BM_KeyPressPainted(benchmark::State& state) {
     state.counters["median_us"] = median * 1000;
     state.counters["p99_us"] = p99 * 1000;
     std::printf("%d MB: median %.3f ms (goal <= 0.5), p99 %.3f ms (goal <= 1.5), line %d bytes\n",
-                int(state.range(0)), median, p99, doc->m_pLines[line].nLength);
+                int(state.range(0)), median, p99, doc->Line(line).nLength);
     std::printf("%d MB: CPU time of the window's thread per key: median %.3f ms, p99 %.3f ms\n",
                 int(state.range(0)), cpuTimes[cpuTimes.size() / 2] / 1000,
                 cpuTimes[cpuTimes.size() * 99 / 100] / 1000);
   }
   app.View()->Undo();
   doc->SetModifiedFlag(0);
-  state.counters["lines"] = doc->m_nLines;
+  state.counters["lines"] = doc->LineCount();
 }
 
 }  // namespace

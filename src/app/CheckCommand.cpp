@@ -20,14 +20,6 @@ struct CollectingHost : DocumentHost {
   bool PromptSavePath(const std::string&, std::string&) override { return false; }
 };
 
-std::string_view LineOf(const CLumEditDoc& doc, int logical) {
-  TextPos p{0, logical};
-  doc.LogicalToDisplay(p);
-  if (p.nLine < 0 || p.nLine >= doc.m_nLines) return {};
-  const EditLine& e = doc.m_pLines[p.nLine];
-  return e.pText ? std::string_view(e.pText, std::size_t(e.nSpan)) : std::string_view();
-}
-
 }  // namespace
 
 int RunCheckCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
@@ -48,7 +40,8 @@ int RunCheckCommand(const std::vector<std::string>& files, std::ostream& out, st
     }
     scenario::CheckResult r = scenario::CheckDocument(doc);
     for (const scenario::Diagnostic& d : r.diagnostics) {
-      out << file << ':' << d.line + 1 << ':' << scenario::CharacterColumn(LineOf(doc, d.line), d.offset)
+      out << file << ':' << d.line + 1 << ':'
+          << scenario::CharacterColumn(doc.LogicalLineText(d.line), d.offset)
           << ": " << scenario::SeverityName(d.severity) << ": " << d.message << " [" << d.code
           << "]\n";
     }

@@ -407,7 +407,7 @@ bool CCinderApp::CreateTemplateObjects() {
   m_checking->SetPlaceHandler([this](int line, int offset, int length) {
     // The finding's span selected, the caret at its end and the line scrolled into view.
     CLumEditDoc* doc = Document();
-    if (!m_view || !doc || doc->m_nLines <= 0) return;
+    if (!m_view || !doc || doc->LineCount() <= 0) return;
     TextPos from{offset, doc->ClampLogicalLine(line)}, to{offset + length, from.nLine};
     from.nOffset = doc->ClampLogicalOffset(from.nLine, from.nOffset);
     to.nOffset = doc->ClampLogicalOffset(to.nLine, to.nOffset);
@@ -422,7 +422,7 @@ bool CCinderApp::CreateTemplateObjects() {
   m_three->SetPlaceHandler([this](int first, int) {
     // The caret at the start of the clicked object's record, scrolled into view.
     CLumEditDoc* doc = Document();
-    if (!m_view || !doc || doc->m_nLines <= 0) return;
+    if (!m_view || !doc || doc->LineCount() <= 0) return;
     TextPos at{0, doc->ClampLogicalLine(first)};
     doc->LogicalToDisplay(at);
     m_view->SelectRange(at.nLine, at.nOffset, at.nLine, at.nOffset);

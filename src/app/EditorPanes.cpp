@@ -42,7 +42,7 @@ void CEditorPanes::Refresh() {
   if (m_title) m_title();
   CLumEditView* view = m_view ? m_view() : nullptr;
   CLumEditDoc* doc = view ? view->m_pEditDoc : nullptr;
-  if (!doc || !doc->m_pLines || doc->m_nLines <= 0) {
+  if (!doc || !doc->HasLines() || doc->LineCount() <= 0) {
     m_position->clear();
     m_mode->clear();
     return;
@@ -53,7 +53,7 @@ void CEditorPanes::Refresh() {
   view->GetCaretLogicalPos(&p, false);
   TextPos head{0, p.nLine};
   doc->LogicalToDisplay(head);
-  const char* text = doc->m_pLines[head.nLine].pText;
+  const char* text = doc->Line(head.nLine).pText;
   if (text == m_lastText && p.nLine == m_lastLine && p.nOffset == m_lastOffset) return;
   m_lastText = text;
   m_lastLine = p.nLine;

@@ -57,13 +57,11 @@ std::shared_ptr<CScenarioChecking::Snapshot> CScenarioChecking::TakeSnapshot(
   auto s = std::make_shared<Snapshot>();
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   s->bytes.reserve(std::size_t(std::max(doc.m_nDocLength, 0)));
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& e = doc.m_pLines[i];
-    if (e.flags & ELF_CONTINUATION) continue;
+  doc.ForEachLogicalLine([&](const EditLine& e, bool) {
     const std::size_t n = e.pText ? std::size_t(e.nSpan) : 0;
     spans.emplace_back(s->bytes.size(), n);
     if (n) s->bytes.append(e.pText, n);
-  }
+  });
   s->lines.reserve(spans.size());
   for (auto [at, n] : spans) s->lines.emplace_back(s->bytes.data() + at, n);
   return s;

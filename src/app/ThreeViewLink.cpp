@@ -37,7 +37,7 @@ std::vector<long long> CThreeViewLink::Signature() const {
   const CLumEditDoc* doc = m_document ? m_document() : nullptr;
   if (!doc) return {};
   return {reinterpret_cast<long long>(doc), doc->m_nUndoCount, doc->m_nUndoPos,
-          doc->m_nDocLength, doc->m_nLines,
+          doc->m_nDocLength, doc->LineCount(),
           (long long)std::hash<std::string>()(doc->GetPathName())};
 }
 
@@ -52,12 +52,10 @@ void CThreeViewLink::Refresh() {
   if (!doc) return;
   // The logical lines as the document holds them (a wrapped line's rows joined).
   std::vector<std::string_view> lines;
-  lines.reserve(std::size_t(std::max(doc->m_nLines, 0)));
-  for (int i = 0; i < doc->m_nLines; ++i) {
-    const EditLine& e = doc->m_pLines[i];
-    if (e.flags & ELF_CONTINUATION) continue;
+  lines.reserve(std::size_t(std::max(doc->LineCount(), 0)));
+  doc->ForEachLogicalLine([&](const EditLine& e, bool) {
     lines.emplace_back(e.pText ? e.pText : "", e.pText ? std::size_t(e.nSpan) : 0);
-  }
+  });
   auto reader = [&](int i) { return lines[std::size_t(i)]; };
   const QString file = QString::fromStdString(doc->GetPathName()) + QStringLiteral("|") +
                        QString::number(reinterpret_cast<quintptr>(doc));

@@ -18,7 +18,6 @@ CLumEditDoc::CLumEditDoc()
       m_bNoCompact(0),
       m_bQuietProgress(0),
       m_nLexValidLine(-1),
-      m_nLexPrevValidLine(-1),
       m_nWrapMode(WRAP_NONE),
       m_nWrapWidth(0),
       m_nEolSize(2),
@@ -29,13 +28,8 @@ CLumEditDoc::CLumEditDoc()
       m_bLooksBinary(0),
       m_nLogicalLines(1),
       m_nDocLength(0),
-      m_nGutterWidth(0),
       m_nRulerBand(0),
       m_pViews{nullptr, nullptr},
-      m_nLines(0),
-      m_nLineSpare(0),
-      m_pLines(nullptr),
-      m_pTextBlocks(nullptr),
       m_nUndoCount(0),
       m_nUndoSpare(0),
       m_nUndoGrow(platform::kExactMemory ? 1 : 2048),
@@ -66,7 +60,7 @@ int CLumEditDoc::ResetForFile(const char*) {
   // caret; without one the records are joined here. Records the wrap laid out number
   // their heads from 0; fresh ones (new, loaded) carry -1 and are left alone, and so is
   // the view, whose caret may still belong to the previous text.
-  if (m_nWrapMode != WRAP_NONE && m_pLines[0].nLogical == 0) {
+  if (m_nWrapMode != WRAP_NONE && Line(0).nLogical == 0) {
     if (m_pViews[0]) m_pViews[0]->SetWrapMode(WRAP_NONE, 0);
     JoinWrappedLines();
   }
@@ -243,7 +237,7 @@ int CLumEditDoc::RewrapLine(ByteBuffer& buf, const EditLine* head) {
   return UnwrappedRewrapLine(buf, head);
 }
 
-int CLumEditDoc::RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) {
+int CLumEditDoc::RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index) {
   if (m_pViews[0]) return m_pViews[0]->RewrapLines(buf, heads, n, index);
   return UnwrappedRewrapLines(buf, heads, n);
 }

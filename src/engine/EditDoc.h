@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <string_view>
 
 #include "engine/EditLine.h"
 #include "engine/EditObserver.h"
@@ -52,7 +53,6 @@ class CLumEditDoc : public CDocument {
   BOOL m_bNoCompact;      // while set, text blocks are not compacted
   BOOL m_bQuietProgress;  // while set, progress notifications are dropped
   int m_nLexValidLine;    // last display line whose lexer carry-in is right; -1 none
-  int m_nLexPrevValidLine;
   int m_nWrapMode;        // WRAP_*
   int m_nWrapWidth;
   int m_nEolSize;         // 2 or 1
@@ -69,15 +69,38 @@ class CLumEditDoc : public CDocument {
   BOOL m_bLooksBinary;  // the last file read as ANSI held NUL bytes or many control bytes
   int m_nLogicalLines;
   int m_nDocLength;       // bytes, each line break counted as m_nEolSize
-  int m_nGutterWidth;     // written by the view layout for the painter
   int m_nRulerBand;
   IEditView* m_pViews[2];  // first two edit views; [0] is the primary view
 
-  // ---- Line store ---------------------------------------------------------------------
-  int m_nLines;      // display lines in use
-  int m_nLineSpare;  // records allocated after them
-  EditLine* m_pLines;
-  TextBlock* m_pTextBlocks;
+  // ---- Line store (read side; the store itself is private, see below) ------------------
+  int LineCount() const { return m_nLines; }
+  // Records allocated and not in use: the gap, wherever it sits.
+  int LineSpare() const { return m_nLineSpare; }
+  bool HasLines() const { return m_pLines != nullptr; }
+  EditLine& Line(int i) { return m_pLines[i < m_nGapStart ? i : i + m_nLineSpare]; }
+  const EditLine& Line(int i) const { return m_pLines[i < m_nGapStart ? i : i + m_nLineSpare]; }
+  // All records by display index, for code that takes them as a whole (lexer, caret steps).
+  LineRecords Records() { return {m_pLines, m_nGapStart, m_nLineSpare}; }
+  ConstLineRecords Records() const { return {m_pLines, m_nGapStart, m_nLineSpare}; }
+  TextBlock* TextBlocks() const { return m_pTextBlocks; }  // for checks that count blocks
+
+  // Calls f(head, breakFollows) for each logical line in order, its continuation lines
+  // skipped; head.pText and head.nSpan hold the whole logical line. The way to read the
+  // whole text from outside the engine, wrap on or off.
+  template <typename F>
+  void ForEachLogicalLine(F&& f) const {
+    int i = 0;
+    while (i < m_nLines) {
+      const EditLine& head = Line(i);
+      int next = i + 1;
+      while (next < m_nLines && (Line(next).flags & ELF_CONTINUATION)) ++next;
+      f(head, next < m_nLines);
+      i = next;
+    }
+  }
+  // The bytes of logical line l, break excluded; valid until the next edit, empty for a
+  // line that does not exist.
+  std::string_view LogicalLineText(int l) const;
 
   // ---- Undo history (EditDoc_Undo.cpp) ------------------------------------------------
   int m_nUndoCount;   // records in the array, done and undone
@@ -130,8 +153,25 @@ class CLumEditDoc : public CDocument {
   void NoteLineChange(int first, int removed, int added);
   // The logical line of a head display line (with wrap off every line is its own).
   int LogicalOf(int headLine) const {
-    return m_pLines[headLine].nLogical >= 0 ? m_pLines[headLine].nLogical : headLine;
+    return Line(headLine).nLogical >= 0 ? Line(headLine).nLogical : headLine;
   }
+
+  // ---- Colour states ------------------------------------------------------------------
+  // The lexer's carry-in states live in the records, so every view of the document shares
+  // them, and what the painters have seen of them is the document's to keep.
+  // Highest line whose state may already be on a screen; -1 none.
+  int LexPaintedLine() const { return m_nLexPrevValidLine; }
+  // A state pass ran before a paint: the states now valid are the ones being shown.
+  void NoteLexStatesPainted() { m_nLexPrevValidLine = m_nLexValidLine; }
+  // The text changed from display line `first` on. Several edits may come before one
+  // paint: what was painted is known up to the highest valid line any of them saw, so the
+  // larger value stays until a state pass has used it.
+  void LexStatesStaleFrom(int first) {
+    if (m_nLexValidLine > m_nLexPrevValidLine) m_nLexPrevValidLine = m_nLexValidLine;
+    if (m_nLexValidLine >= first) m_nLexValidLine = first - 1;
+  }
+  // Every state to be worked out again (a new text or a new scheme).
+  void ForgetLexStates() { m_nLexValidLine = m_nLexPrevValidLine = -1; }
 
   // ---- Document operations ------------------------------------------------------------
   void AddLength(int delta);
@@ -158,7 +198,7 @@ class CLumEditDoc : public CDocument {
 
   // Re-layout of edited lines through the primary view, or unwrapped without one.
   int RewrapLine(ByteBuffer& buf, const EditLine* head);
-  int RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index);
+  int RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index);
 
   // ---- Positions ----------------------------------------------------------------------
   BOOL IsValidLogicalLine(int l) const;
@@ -234,5 +274,25 @@ class CLumEditDoc : public CDocument {
   void UnwrapAll();
 
  private:
+  friend struct LineStoreProbe;  // tests: the gap and the blocks seen from inside
+
+  int m_nLexPrevValidLine = -1;  // see LexPaintedLine
+
   void CompactTextBlock(TextBlock* block);
+  // The gap put at display index `index` (moving the records between), or at the end.
+  void MoveGap(int index);
+  // Room for at least n records in the gap; grows by a share of the array, so a run of
+  // line breaks reallocates only now and then.
+  void ReserveGap(int n);
+  // Copies n records from a plain array over display lines index… (either side of the gap).
+  void StoreRecords(int index, const EditLine* records, int n);
+
+  // ---- Line store ---------------------------------------------------------------------
+  // Records [0, m_nGapStart) come first, then m_nLineSpare unused ones (the gap), then the
+  // rest; m_nGapStart >= m_nLines (INT_MAX after a load) means the gap is at the end.
+  int m_nLines = 0;      // display lines in use
+  int m_nLineSpare = 0;  // records allocated and not in use (the gap)
+  int m_nGapStart = INT_MAX;
+  EditLine* m_pLines = nullptr;
+  TextBlock* m_pTextBlocks = nullptr;
 };

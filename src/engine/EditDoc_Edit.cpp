@@ -63,38 +63,37 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
   ByteBuffer buf;
   ScopedBuffer guard(buf);
   if (n == 1) {
-    const int L = m_pLines[head].nSpan;
-    ResizeLineText(&m_pLines[head], L + len);
-    EditLine& h = m_pLines[head];
+    const int L = Line(head).nSpan;
+    ResizeLineText(&Line(head), L + len);
+    EditLine& h = Line(head);
     MoveBytes(h.pText + r.nOffset + len, h.pText + r.nOffset, L - r.nOffset);
     CopyBytes(h.pText + r.nOffset, text, len);
-    newCount = RewrapLine(buf, &m_pLines[head]);
+    newCount = RewrapLine(buf, &Line(head));
     np = TextPos{r.nOffset + len, head};
     ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
     delta = len;
   } else {
-    const int logical = m_pLines[head].nLogical;
-    const std::uint32_t oldFlags = m_pLines[head].flags;
+    const int logical = Line(head).nLogical;
+    const std::uint32_t oldFlags = Line(head).flags;
     // The old head moves down to become the last of the n lines, keeping its bytes after
     // the insertion point, so the records below move once, by n - 1.
-    InsertLineSlots(head, n - 1);
-    InitLines(&m_pLines[head], n - 1);
+    InitLines(InsertLineSlots(head, n - 1), n - 1);
     const int old = head + n - 1;
     oldCount += n - 1;
-    const int L = m_pLines[old].nSpan;
+    const int L = Line(old).nSpan;
 
     // Every resize may compact a block and move any line's bytes, the old head's too, so
     // addresses are read again after each one.
     int segStart = 0;
     int segEnd = FindBreak(text, len, 0);
-    ResizeLineText(&m_pLines[head], r.nOffset + segEnd);
-    CopyBytes(m_pLines[head].pText, m_pLines[old].pText, r.nOffset);
-    CopyBytes(m_pLines[head].pText + r.nOffset, text, segEnd);
+    ResizeLineText(&Line(head), r.nOffset + segEnd);
+    CopyBytes(Line(head).pText, Line(old).pText, r.nOffset);
+    CopyBytes(Line(head).pText + r.nOffset, text, segEnd);
     for (int k = 1; k < n - 1; ++k) {
       segStart = segEnd + 2;
       segEnd = FindBreak(text, len, segStart);
-      ResizeLineText(&m_pLines[head + k], segEnd - segStart);
-      CopyBytes(m_pLines[head + k].pText, text + segStart, segEnd - segStart);
+      ResizeLineText(&Line(head + k), segEnd - segStart);
+      CopyBytes(Line(head + k).pText, text + segStart, segEnd - segStart);
     }
     segStart = segEnd + 2;
     const int tail = len - segStart;
@@ -102,25 +101,25 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
     // The bytes before the insertion point give way to the text's last segment; the rest
     // slides to follow it, before a shrink or after a growth so no byte is lost.
     if (tail >= r.nOffset) {
-      ResizeLineText(&m_pLines[old], tail + rest);
-      MoveBytes(m_pLines[old].pText + tail, m_pLines[old].pText + r.nOffset, rest);
+      ResizeLineText(&Line(old), tail + rest);
+      MoveBytes(Line(old).pText + tail, Line(old).pText + r.nOffset, rest);
     } else {
-      MoveBytes(m_pLines[old].pText + tail, m_pLines[old].pText + r.nOffset, rest);
-      ResizeLineText(&m_pLines[old], tail + rest);
+      MoveBytes(Line(old).pText + tail, Line(old).pText + r.nOffset, rest);
+      ResizeLineText(&Line(old), tail + rest);
     }
-    CopyBytes(m_pLines[old].pText, text + segStart, tail);
-    EditLine& o = m_pLines[old];
+    CopyBytes(Line(old).pText, text + segStart, tail);
+    EditLine& o = Line(old);
     o.nLength = o.nSpan;
     o.flags = ELF_HAS_EOL;
     o.nLogical = -1;
     o.nStartCol = 0;
     o.nSelStart = o.nSelEnd = -1;
 
-    m_pLines[head].flags = (oldFlags & ~ELF_CONTINUATION) | ELF_HAS_EOL;
-    m_pLines[head].nLogical = logical;
+    Line(head).flags = (oldFlags & ~ELF_CONTINUATION) | ELF_HAS_EOL;
+    Line(head).nLogical = logical;
 
     int index = n - 1;
-    newCount = RewrapLines(buf, &m_pLines[head], n, index);
+    newCount = RewrapLines(buf, Records().From(head), n, index);
     np = TextPos{tail, head + index};
     ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
     RenumberLines(head, logical);
@@ -133,7 +132,7 @@ void CLumEditDoc::InsertText(TextPos& pos, const char* text, int len, IEditView*
     int x;
     if (passed == view->GetCaret() && np.nLine == passed.nLine && np.nOffset > passed.nOffset) {
       // Typing: only the new run is measured, never the whole line.
-      x = view->GetCaretX() + view->MeasureTabbedText(m_pLines[np.nLine].pText + passed.nOffset,
+      x = view->GetCaretX() + view->MeasureTabbedText(Line(np.nLine).pText + passed.nOffset,
                                                       np.nOffset - passed.nOffset,
                                                       view->GetCaretCol());
     } else {
@@ -165,19 +164,19 @@ void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
   ScopedBuffer guard(buf);
   if (sameLine) {
     oldCount = CountDisplayLines(head);
-    const int L = m_pLines[head].nSpan;
+    const int L = Line(head).nSpan;
     removed = s.nOffset - q.nOffset;
-    EditLine& h = m_pLines[head];
+    EditLine& h = Line(head);
     MoveBytes(h.pText + q.nOffset, h.pText + s.nOffset, L - s.nOffset);
-    ResizeLineText(&m_pLines[head], L - removed);
+    ResizeLineText(&Line(head), L - removed);
   } else {
     oldCount = CountDisplayLines(s.nLine) + (s.nLine - q.nLine);
-    const int logical = m_pLines[head].nLogical;
-    const int oldLen = m_pLines[head].nSpan;
-    const int tail = m_pLines[s.nLine].nSpan - s.nOffset;
+    const int logical = Line(head).nLogical;
+    const int oldLen = Line(head).nSpan;
+    const int tail = Line(s.nLine).nSpan - s.nOffset;
     const int newLen = q.nOffset + tail;
-    ResizeLineText(&m_pLines[head], newLen);
-    CopyBytes(m_pLines[head].pText + q.nOffset, m_pLines[s.nLine].pText + s.nOffset, tail);
+    ResizeLineText(&Line(head), newLen);
+    CopyBytes(Line(head).pText + q.nOffset, Line(s.nLine).pText + s.nOffset, tail);
     long long total = oldLen;
     {
       // Compacting a block walks the whole line array. Releasing thousands of lines one by
@@ -186,20 +185,20 @@ void CLumEditDoc::DeleteText(TextPos& from, TextPos to, IEditView* view) {
       // once all the same.
       NoCompactScope quiet(m_bNoCompact);
       for (int i = head + 1; i <= s.nLine; ++i) {
-        if (m_pLines[i].flags & ELF_CONTINUATION) continue;
-        total += m_pLines[i].nSpan + m_nEolSize;
-        ResizeLineText(&m_pLines[i], 0);
+        if (Line(i).flags & ELF_CONTINUATION) continue;
+        total += Line(i).nSpan + m_nEolSize;
+        ResizeLineText(&Line(i), 0);
       }
     }
     removed = int(total - newLen);
-    newCount = RewrapLine(buf, &m_pLines[head]);
+    newCount = RewrapLine(buf, &Line(head));
     TextPos np{q.nOffset, head};
     ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
     RenumberLines(head, logical);
     q = np;
   }
   if (sameLine) {
-    newCount = RewrapLine(buf, &m_pLines[head]);
+    newCount = RewrapLine(buf, &Line(head));
     TextPos np{q.nOffset, head};
     ReplaceLines(reinterpret_cast<EditLine*>(buf.pData), head, oldCount, newCount, np);
     q = np;

@@ -1,4 +1,6 @@
 // The line array and the text blocks its lines' bytes live in.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -7,12 +9,37 @@
 #include "engine/TextBlocks.h"
 #include "platform/ExactMemory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SCORCHPAD_GAP_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCORCHPAD_GAP_CHECKED 1
+#endif
+#endif
+
+#ifdef SCORCHPAD_GAP_CHECKED
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
-// Kept after the last record when the array grows, and the spare records that make it
-// shrink; none at all in fuzz builds, so that a record written past the end is caught.
-constexpr int kSpareRecords = platform::kExactMemory ? 0 : 2048;
-constexpr int kShrinkAbove = platform::kExactMemory ? 0 : 2560;
+// The least room the gap gets when the array grows, and the gap past which it shrinks.
+// Fuzz builds keep a gap of a few records, so that edits still move it about; the address
+// checker watches it (below), so a record read or written in it is caught all the same.
+constexpr int kSpareRecords = platform::kExactMemory ? 4 : 2048;
+constexpr int kShrinkAbove = platform::kExactMemory ? 8 : 2560;
+
+// Under the address checker the gap's records are marked unusable: any code that walks
+// records by pointer across the gap, or reads a record no line owns, is stopped there.
+#ifdef SCORCHPAD_GAP_CHECKED
+void MarkGap(EditLine* base, int start, int len, bool usable) {
+  if (!base || len <= 0) return;
+  if (usable) __asan_unpoison_memory_region(base + start, std::size_t(len) * sizeof(EditLine));
+  else __asan_poison_memory_region(base + start, std::size_t(len) * sizeof(EditLine));
+}
+#else
+void MarkGap(EditLine*, int, int, bool) {}
+#endif
 
 // The array resized in place where the heap can: a huge array lives in its own mapping,
 // which the system moves by its page tables, so growing or shrinking it copies nothing.
@@ -104,14 +131,14 @@ void CLumEditDoc::CompactTextBlock(TextBlock* block) {
   // Size the new block by what the lines really hold, not by the block's own count.
   long long need = 0;
   for (int i = 0; i < m_nLines; ++i)
-    if (m_pLines[i].pBlock == block) need += m_pLines[i].nSpan;
+    if (Line(i).pBlock == block) need += Line(i).nSpan;
   if (need <= 0) {
     textblocks::FreeBlock(m_pTextBlocks, block);
     return;
   }
   TextBlock* fresh = NewTextBlock(int(need));
   for (int i = 0; i < m_nLines; ++i) {
-    EditLine& line = m_pLines[i];
+    EditLine& line = Line(i);
     if (line.pBlock != block) continue;
     std::memcpy(fresh->pFree, line.pText, std::size_t(line.nSpan));
     line.pText = fresh->pFree;
@@ -120,9 +147,9 @@ void CLumEditDoc::CompactTextBlock(TextBlock* block) {
     fresh->nFree -= line.nSpan;
     if (line.flags & ELF_HAS_EOL) continue;
     // The continuation lines point into the head's bytes.
-    for (int j = i + 1; j < m_nLines && (m_pLines[j].flags & ELF_CONTINUATION); ++j) {
-      m_pLines[j].pText = m_pLines[j - 1].pText + m_pLines[j - 1].nLength;
-      if (m_pLines[j].flags & ELF_HAS_EOL) break;
+    for (int j = i + 1; j < m_nLines && (Line(j).flags & ELF_CONTINUATION); ++j) {
+      Line(j).pText = Line(j - 1).pText + Line(j - 1).nLength;
+      if (Line(j).flags & ELF_HAS_EOL) break;
     }
   }
   textblocks::FreeBlock(m_pTextBlocks, block);
@@ -130,36 +157,98 @@ void CLumEditDoc::CompactTextBlock(TextBlock* block) {
 
 // ---------------------------------------------------------------------------------------
 // The line array
+//
+// A gap of unused records sits where the last edit was. Typing line breaks at one place
+// takes records from the gap and moves nothing; an edit elsewhere first moves the records
+// between the old and the new place, never the whole rest of the array.
+
+void CLumEditDoc::MoveGap(int index) {
+  const int start = m_nGapStart < m_nLines ? m_nGapStart : m_nLines;
+  if (index == start) {
+    if (index == m_nLines) m_nGapStart = INT_MAX;
+    return;
+  }
+  if (m_nLineSpare > 0) {
+    MarkGap(m_pLines, start, m_nLineSpare, true);
+    if (index < start)  // records [index, start) move up behind the gap
+      std::memmove(m_pLines + index + m_nLineSpare, m_pLines + index,
+                   std::size_t(start - index) * sizeof(EditLine));
+    else  // records [start, index) move down in front of it
+      std::memmove(m_pLines + start, m_pLines + start + m_nLineSpare,
+                   std::size_t(index - start) * sizeof(EditLine));
+    MarkGap(m_pLines, index, m_nLineSpare, false);
+  }
+  m_nGapStart = index == m_nLines ? INT_MAX : index;
+}
+
+void CLumEditDoc::ReserveGap(int n) {
+  if (m_nLineSpare >= n) return;
+  // A share of the array on top, so the tail below the gap moves once per many breaks.
+  int extra = platform::kExactMemory ? kSpareRecords : std::max(kSpareRecords, m_nLines / 16);
+  long long size = (long long)m_nLines + n + extra;
+  if (size > INT_MAX / 2) size = (long long)m_nLines + n;
+  const int start = m_nGapStart < m_nLines ? m_nGapStart : m_nLines;
+  const int after = m_nLines - start;
+  MarkGap(m_pLines, start, m_nLineSpare, true);
+  try {
+    m_pLines = ResizeRecords(m_pLines, int(size));
+  } catch (...) {
+    MarkGap(m_pLines, start, m_nLineSpare, false);
+    throw;
+  }
+  const int spare = int(size) - m_nLines;
+  if (after > 0)
+    std::memmove(m_pLines + start + spare, m_pLines + start + m_nLineSpare,
+                 std::size_t(after) * sizeof(EditLine));
+  m_nLineSpare = spare;
+  MarkGap(m_pLines, start, m_nLineSpare, false);
+}
 
 EditLine* CLumEditDoc::InsertLineSlots(int index, int n) {
-  if (m_nLineSpare < n) {
-    int size = n + m_nLines + kSpareRecords;
-    m_pLines = ResizeRecords(m_pLines, size);
-    m_nLineSpare = size - m_nLines;
-  }
-  if (index < m_nLines)
-    std::memmove(m_pLines + index + n, m_pLines + index,
-                 std::size_t(m_nLines - index) * sizeof(EditLine));
+  ReserveGap(n);
+  MoveGap(index);
+  // The new records are the gap's first ones: they and the records before stay in place.
+  MarkGap(m_pLines, index, n, true);
   m_nLines += n;
   m_nLineSpare -= n;
+  m_nGapStart = index + n == m_nLines ? INT_MAX : index + n;
   return m_pLines + index;
 }
 
 void CLumEditDoc::RemoveLineSlots(int index, int n) {
   if (n <= 0) return;
-  int rest = m_nLines - index - n;
-  if (rest > 0)
-    std::memmove(m_pLines + index, m_pLines + index + n, std::size_t(rest) * sizeof(EditLine));
+  MoveGap(index + n);
+  MarkGap(m_pLines, index, n, false);
   m_nLines -= n;
   m_nLineSpare += n;
-  if (m_nLineSpare > kShrinkAbove) {
+  m_nGapStart = index == m_nLines ? INT_MAX : index;
+  // Hand memory back once the gap is both large and a fair share of the array, so a
+  // deletion followed by its undo does not shrink and regrow a huge array.
+  if (m_nLineSpare > kShrinkAbove && m_nLineSpare - kSpareRecords > m_nLines / 8) {
     // Shrinking only gives memory back: without a new block the array keeps its room.
+    const int after = m_nLines - index;
+    MarkGap(m_pLines, index, m_nLineSpare, true);
+    if (after > 0)
+      std::memmove(m_pLines + index + kSpareRecords, m_pLines + index + m_nLineSpare,
+                   std::size_t(after) * sizeof(EditLine));
+    m_nLineSpare = kSpareRecords;
     try {
       m_pLines = ResizeRecords(m_pLines, m_nLines + kSpareRecords);
-      m_nLineSpare = kSpareRecords;
     } catch (const std::bad_alloc&) {
     }
+    MarkGap(m_pLines, index, m_nLineSpare, false);
   }
+}
+
+void CLumEditDoc::StoreRecords(int index, const EditLine* records, int n) {
+  if (n <= 0) return;
+  const int start = m_nGapStart < m_nLines ? m_nGapStart : m_nLines;
+  const int before = std::max(0, std::min(n, start - index));
+  if (before > 0)
+    std::memcpy(m_pLines + index, records, std::size_t(before) * sizeof(EditLine));
+  if (n > before)
+    std::memcpy(m_pLines + index + before + m_nLineSpare, records + before,
+                std::size_t(n - before) * sizeof(EditLine));
 }
 
 EditLine* CLumEditDoc::InsertLine(int index, const char* text, int len, std::uint32_t flags) {
@@ -219,10 +308,9 @@ void CLumEditDoc::ReplaceLines(const EditLine* records, int index, int oldCount,
 
   if (newCount > oldCount) InsertLineSlots(index + oldCount, newCount - oldCount);
   else if (newCount < oldCount) RemoveLineSlots(index + newCount, oldCount - newCount);
-  if (newCount > 0)
-    std::memcpy(m_pLines + index, records, std::size_t(newCount) * sizeof(EditLine));
+  StoreRecords(index, records, newCount);
   if (index + newCount == m_nLines && m_nLines > 0)
-    m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
+    Line(m_nLines - 1).flags &= ~std::uint32_t(ELF_HAS_EOL);
 }
 
 void CLumEditDoc::ResizeLineText(EditLine* line, int newLen) {
@@ -270,7 +358,7 @@ void CLumEditDoc::RenumberLines(int from, int first) {
   }
   int n = first;
   for (int i = from < 0 ? 0 : from; i < m_nLines; ++i)
-    if (!(m_pLines[i].flags & ELF_CONTINUATION)) m_pLines[i].nLogical = n++;
+    if (!(Line(i).flags & ELF_CONTINUATION)) Line(i).nLogical = n++;
   m_nLogicalLines = n;
 }
 
@@ -278,15 +366,15 @@ void CLumEditDoc::JoinWrappedLines() {
   int w = 0;
   bool joined = false;
   for (int r = 0; r < m_nLines; ++r) {
-    if (m_pLines[r].flags & ELF_CONTINUATION) {
+    if (Line(r).flags & ELF_CONTINUATION) {
       joined = true;
       continue;
     }
-    m_pLines[w++] = m_pLines[r];
+    Line(w++) = Line(r);
   }
   RemoveLineSlots(w, m_nLines - w);
   for (int i = 0; i < m_nLines; ++i) {
-    EditLine& line = m_pLines[i];
+    EditLine& line = Line(i);
     // A wrapped head's break sat on its last continuation.
     line.flags |= ELF_HAS_EOL;
     line.nLogical = -1;
@@ -294,14 +382,16 @@ void CLumEditDoc::JoinWrappedLines() {
     // Ranges of joined segments mean nothing on the whole line.
     if (joined) line.nSelStart = line.nSelEnd = -1;
   }
-  m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
+  Line(m_nLines - 1).flags &= ~std::uint32_t(ELF_HAS_EOL);
   m_nLogicalLines = m_nLines;
 }
 
 void CLumEditDoc::FreeAllLines() {
+  MarkGap(m_pLines, std::min(m_nGapStart, m_nLines), m_nLineSpare, true);
   std::free(m_pLines);
   m_pLines = nullptr;
   m_nLines = 0;
   m_nLineSpare = 0;
+  m_nGapStart = INT_MAX;
   textblocks::FreeAll(m_pTextBlocks);
 }

@@ -10,7 +10,7 @@ BOOL CLumEditDoc::IsValidLogicalLine(int l) const { return l >= 0 && l < m_nLogi
 int CLumEditDoc::GetLogicalLength(int l) const {
   TextPos p{0, l};
   LogicalToDisplay(p);
-  return p.nLine < m_nLines ? m_pLines[p.nLine].nSpan : 0;
+  return p.nLine < m_nLines ? Line(p.nLine).nSpan : 0;
 }
 
 BOOL CLumEditDoc::IsValidLogicalPos(int l, int off) const {
@@ -29,7 +29,7 @@ int CLumEditDoc::ClampLine(int i) const { return std::max(0, std::min(i, m_nLine
 
 int CLumEditDoc::ClampOffset(int i, int off) const {
   if (i < 0 || i >= m_nLines) return 0;
-  return std::max(0, std::min(off, m_pLines[i].nLength));
+  return std::max(0, std::min(off, Line(i).nLength));
 }
 
 void CLumEditDoc::NormalizePos(TextPos& pos) const {
@@ -56,7 +56,7 @@ void CLumEditDoc::LogicalToDisplay(TextPos& pos) const {
     int mid = lo + (hi - lo) / 2;
     if (mid < 0 || mid >= m_nLines) break;
     int h = GetHeadLine(mid);
-    int n = m_pLines[h].nLogical;
+    int n = Line(h).nLogical;
     if (n > target) hi = mid - 1;
     else if (n < target) lo = mid + 1;
     else {
@@ -65,7 +65,7 @@ void CLumEditDoc::LogicalToDisplay(TextPos& pos) const {
     }
   }
   for (int i = 0; i < m_nLines; ++i) {
-    if (!(m_pLines[i].flags & ELF_CONTINUATION) && m_pLines[i].nLogical == target) {
+    if (!(Line(i).flags & ELF_CONTINUATION) && Line(i).nLogical == target) {
       pos.nLine = i;
       return;
     }
@@ -76,7 +76,7 @@ void CLumEditDoc::LogicalToDisplay(TextPos& pos) const {
 void CLumEditDoc::LocateSegment(TextPos& pos) const {
   if (m_nWrapMode == WRAP_NONE || pos.nLine < 0 || pos.nLine >= m_nLines - 1) return;
   for (;;) {
-    int rest = pos.nOffset - m_pLines[pos.nLine].nLength;
+    int rest = pos.nOffset - Line(pos.nLine).nLength;
     // An offset at a segment's end stays there rather than at the next one's start.
     if (rest <= 0) return;
     pos.nOffset = rest;
@@ -87,16 +87,16 @@ void CLumEditDoc::LocateSegment(TextPos& pos) const {
 
 void CLumEditDoc::ToHeadLine(TextPos& pos) const {
   if (pos.nLine < 0 || pos.nLine >= m_nLines) return;
-  const EditLine& line = m_pLines[pos.nLine];
+  const EditLine& line = Line(pos.nLine);
   if (!(line.flags & ELF_CONTINUATION)) return;
-  const EditLine& head = m_pLines[pos.nLine - line.nSpan];
+  const EditLine& head = Line(pos.nLine - line.nSpan);
   pos.nLine -= line.nSpan;
   pos.nOffset += int(line.pText - head.pText);
 }
 
 void CLumEditDoc::DisplayToLogicalLine(TextPos& pos) const {
   if (m_nWrapMode == WRAP_NONE || pos.nLine < 0 || pos.nLine >= m_nLines) return;
-  pos.nLine = m_pLines[pos.nLine].nLogical;
+  pos.nLine = Line(pos.nLine).nLogical;
 }
 
 void CLumEditDoc::ToLogicalPos(TextPos& pos) const {
@@ -105,7 +105,7 @@ void CLumEditDoc::ToLogicalPos(TextPos& pos) const {
 }
 
 int CLumEditDoc::GetHeadLine(int i) const {
-  const EditLine& line = m_pLines[i];
+  const EditLine& line = Line(i);
   return (line.flags & ELF_CONTINUATION) ? i - line.nSpan : i;
 }
 
@@ -116,7 +116,7 @@ int CLumEditDoc::GetPrevHead(int i) const {
 
 int CLumEditDoc::GetNextHead(int i) const {
   for (int j = i + 1; j < m_nLines; ++j)
-    if (!(m_pLines[j].flags & ELF_CONTINUATION)) return j;
+    if (!(Line(j).flags & ELF_CONTINUATION)) return j;
   return -1;
 }
 
@@ -128,11 +128,11 @@ int CLumEditDoc::CountDisplayLines(int i) const {
 
 int CLumEditDoc::GetCharIndex(TextPos pos) const {
   if (pos.nLine < 0 || pos.nLine >= m_nLines) return 0;
-  if (pos.nOffset < 0 || pos.nOffset > m_pLines[pos.nLine].nLength) return 0;
+  if (pos.nOffset < 0 || pos.nOffset > Line(pos.nLine).nLength) return 0;
   int index = 0;
   for (int i = 0; i < pos.nLine; ++i) {
-    index += m_pLines[i].nLength;
-    if (m_pLines[i].flags & ELF_HAS_EOL) ++index;
+    index += Line(i).nLength;
+    if (Line(i).flags & ELF_HAS_EOL) ++index;
   }
   return index + pos.nOffset;
 }
@@ -144,18 +144,28 @@ void CLumEditDoc::GetPosFromCharIndex(int n, TextPos& pos) const {
   }
   int rest = std::max(n, 0);
   for (int i = 0; i < m_nLines; ++i) {
-    rest -= m_pLines[i].nLength;
+    rest -= Line(i).nLength;
     if (rest <= 0) {
-      pos = TextPos{m_pLines[i].nLength + rest, i};
+      pos = TextPos{Line(i).nLength + rest, i};
       return;
     }
-    if (m_pLines[i].flags & ELF_HAS_EOL) --rest;
+    if (Line(i).flags & ELF_HAS_EOL) --rest;
   }
-  pos = TextPos{m_pLines[m_nLines - 1].nLength, m_nLines - 1};
+  pos = TextPos{Line(m_nLines - 1).nLength, m_nLines - 1};
 }
 
 // ---------------------------------------------------------------------------------------
 // Text access
+
+std::string_view CLumEditDoc::LogicalLineText(int l) const {
+  if (!IsValidLogicalLine(l)) return {};
+  TextPos p{0, l};
+  LogicalToDisplay(p);
+  if (p.nLine >= m_nLines) return {};
+  const EditLine& head = Line(p.nLine);
+  if (head.nSpan <= 0 || !head.pText) return {};
+  return {head.pText, std::size_t(head.nSpan)};
+}
 
 int CLumEditDoc::GetLineText(int l, char* dst, int cap) const {
   if (!dst || cap <= 0) return 0;
@@ -164,7 +174,7 @@ int CLumEditDoc::GetLineText(int l, char* dst, int cap) const {
   TextPos p{0, l};
   LogicalToDisplay(p);
   if (p.nLine >= m_nLines) return 0;
-  const EditLine& head = m_pLines[p.nLine];
+  const EditLine& head = Line(p.nLine);
   const char* src = head.pText;
   int len = head.nSpan, limit = cap - 1, n = 0;
   while (n < len) {
@@ -198,10 +208,10 @@ int CLumEditDoc::GetEolSize(int type) { return (type == EOL_LF || type == EOL_CR
 int CLumEditDoc::GetTextLength(TextPos from, TextPos to, int eolType) const {
   if (from.nLine == to.nLine) return to.nOffset - from.nOffset;
   int eol = GetEolSize(eolType);
-  int total = m_pLines[from.nLine].nLength - from.nOffset + to.nOffset;
+  int total = Line(from.nLine).nLength - from.nOffset + to.nOffset;
   for (int i = from.nLine; i < to.nLine; ++i) {
-    if (i > from.nLine) total += m_pLines[i].nLength;
-    if (m_pLines[i].flags & ELF_HAS_EOL) total += eol;
+    if (i > from.nLine) total += Line(i).nLength;
+    if (Line(i).flags & ELF_HAS_EOL) total += eol;
   }
   return total;
 }
@@ -211,14 +221,14 @@ int CLumEditDoc::CopyText(TextPos from, TextPos to, char* dst, int cap, int eolT
   if (from.nLine == to.nLine) {
     int n = std::min(cap, to.nOffset - from.nOffset);
     if (n <= 0) return 0;
-    std::memcpy(dst, m_pLines[from.nLine].pText + from.nOffset, std::size_t(n));
+    std::memcpy(dst, Line(from.nLine).pText + from.nOffset, std::size_t(n));
     return n;
   }
   const char* eolText = GetEolText(eolType);
   const int eol = GetEolSize(eolType);
   int written = 0;
   for (int i = from.nLine; i < to.nLine; ++i) {
-    const EditLine& line = m_pLines[i];
+    const EditLine& line = Line(i);
     int start = i == from.nLine ? from.nOffset : 0;
     int n = std::min(cap - written, line.nLength - start);
     if (n > 0) {
@@ -235,7 +245,7 @@ int CLumEditDoc::CopyText(TextPos from, TextPos to, char* dst, int cap, int eolT
   }
   int n = std::min(cap - written, to.nOffset);
   if (n > 0) {
-    std::memcpy(dst + written, m_pLines[to.nLine].pText, std::size_t(n));
+    std::memcpy(dst + written, Line(to.nLine).pText, std::size_t(n));
     written += n;
   }
   return written;

@@ -31,24 +31,11 @@ namespace {
   throw std::bad_alloc();
 }
 
-// Calls f(head, breakFollows) for each logical line, skipping its continuation lines.
-template <typename F>
-void ForEachLogicalLine(const CLumEditDoc& doc, F&& f) {
-  int i = 0;
-  while (i < doc.m_nLines) {
-    const EditLine& head = doc.m_pLines[i];
-    int next = i + 1;
-    while (next < doc.m_nLines && (doc.m_pLines[next].flags & ELF_CONTINUATION)) ++next;
-    f(head, next < doc.m_nLines);
-    i = next;
-  }
-}
-
 // Longest logical line in UTF-16 units; any line the code page cannot measure fails the
 // save before a byte of text is written.
 int MeasureLongestLine(CLumEditDoc& doc) {
   int longest = 0;
-  ForEachLogicalLine(doc, [&](const EditLine& head, bool) {
+  doc.ForEachLogicalLine([&](const EditLine& head, bool) {
     if (head.nSpan <= 0 || !head.pText) return;
     int units = IsAscii(head.pText, head.nSpan)
                     ? head.nSpan
@@ -288,7 +275,7 @@ void CLumEditDoc::LoadUtf16Be(MappedFile& map) {
 void CLumEditDoc::SaveAnsi(CArchive& ar) {
   const char* eol = GetEolText(m_nEolType);
   const UINT eolSize = UINT(GetEolSize(m_nEolType));
-  ForEachLogicalLine(*this, [&](const EditLine& head, bool breakFollows) {
+  ForEachLogicalLine([&](const EditLine& head, bool breakFollows) {
     if (head.pText && head.nSpan > 0) ar.Write(head.pText, UINT(head.nSpan));
     if (breakFollows) ar.Write(eol, eolSize);
   });
@@ -309,7 +296,7 @@ void CLumEditDoc::SaveUtf8(CArchive& ar) {
     ScratchRefused(*this);
   char16_t* wide = static_cast<char16_t*>(scratch.pView);
   BYTE* utf8 = longest > 0 ? static_cast<BYTE*>(scratch.pView) + std::size_t(longest) * 2 : nullptr;
-  ForEachLogicalLine(*this, [&](const EditLine& head, bool breakFollows) {
+  ForEachLogicalLine([&](const EditLine& head, bool breakFollows) {
     if (head.pText && head.nSpan > 0 && IsAscii(head.pText, head.nSpan)) {
       ar.Write(head.pText, UINT(head.nSpan));  // ASCII is its own UTF-8
     } else if (head.pText && head.nSpan > 0) {
@@ -347,7 +334,7 @@ void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
   if (longest > 0 && !scratch.MapFile(INVALID_HANDLE_VALUE, std::int64_t(longest) * 2))
     ScratchRefused(doc);
   char16_t* wide = static_cast<char16_t*>(scratch.pView);
-  ForEachLogicalLine(doc, [&](const EditLine& head, bool breakFollows) {
+  doc.ForEachLogicalLine([&](const EditLine& head, bool breakFollows) {
     if (head.pText && head.nSpan > 0) {
       int units = codepage::ToUtf16(head.pText, head.nSpan, wide, longest);
       if (units <= 0) EncodeFailed(doc);

@@ -54,12 +54,12 @@ int CLumEditDoc::WrapAll(int mode, WrapContext& ctx) {
   auto dropNumbers = [&] {
     // Unwrapped lines carry no logical numbers.
     if (m_nWrapMode == WRAP_NONE)
-      for (int i = 0; i < m_nLines; ++i) m_pLines[i].nLogical = -1;
+      for (int i = 0; i < m_nLines; ++i) Line(i).nLogical = -1;
   };
   try {
     // Heads only: whatever the current wrapping, each logical line starts from its head.
     for (int i = 0; i < m_nLines; ++i) {
-      EditLine& src = m_pLines[i];
+      EditLine& src = Line(i);
       if (src.flags & ELF_CONTINUATION) continue;
       if (progress.Line(k)) {
         // Stopped by the user: the layout so far is dropped with its buffer.
@@ -91,10 +91,10 @@ void CLumEditDoc::UnwrapAll() {
   Progress progress(*this, m_nLogicalLines);
   int w = 0, k = 0;
   for (int r = 0; r < m_nLines; ++r) {
-    const EditLine src = m_pLines[r];
+    const EditLine src = Line(r);
     if (src.flags & ELF_CONTINUATION) continue;
     progress.Line(k++);
-    EditLine& d = m_pLines[w++];
+    EditLine& d = Line(w++);
     d.flags = src.flags | ELF_HAS_EOL;
     d.nLogical = -1;
     d.nStartCol = 0;
@@ -106,7 +106,7 @@ void CLumEditDoc::UnwrapAll() {
   RemoveLineSlots(w, m_nLines - w);
   m_nWrapWidth = 0;
   m_nWrapMode = WRAP_NONE;
-  if (m_nLines > 0) m_pLines[m_nLines - 1].flags &= ~std::uint32_t(ELF_HAS_EOL);
+  if (m_nLines > 0) Line(m_nLines - 1).flags &= ~std::uint32_t(ELF_HAS_EOL);
   m_nLogicalLines = m_nLines;
   progress.Done();
 }

@@ -159,11 +159,9 @@ std::string Errno(const char* what) { return std::string(what) + "：" + std::st
 std::string SnapshotPayload(const CLumEditDoc& doc) {
   std::string s;
   PutU32(s, std::uint32_t(doc.m_nLogicalLines));
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& l = doc.m_pLines[i];
-    if (l.flags & ELF_CONTINUATION) continue;
+  doc.ForEachLogicalLine([&](const EditLine& l, bool) {
     PutBytes(s, l.nSpan > 0 ? l.pText : "", std::size_t(l.nSpan > 0 ? l.nSpan : 0));
-  }
+  });
   return s;
 }
 

@@ -1,5 +1,6 @@
 // Positions and the display-line record of the line store.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 struct TextBlock;
@@ -30,6 +31,33 @@ struct EditLine {
   char* pText;    // first byte; null when the logical line is empty
   TextBlock* pBlock;  // block holding the logical line's bytes (head lines only)
 };
+
+// The display-line records as the document keeps them: one allocation with a gap of unused
+// records at the place of the last edit, so a line break moves no record below it. Index i
+// is display line i wherever the gap is; nothing outside the store ever sees the gap. An
+// array of records without a gap converts to it implicitly.
+template <class Rec>
+struct BasicLineRecords {
+  Rec* base = nullptr;
+  int gapStart = INT_MAX;  // records from here on sit gapLen further on
+  int gapLen = 0;
+
+  BasicLineRecords() = default;
+  BasicLineRecords(Rec* records) : base(records) {}  // NOLINT: a plain array is one
+  BasicLineRecords(Rec* records, int start, int len) : base(records), gapStart(start), gapLen(len) {}
+  template <class Other>
+  BasicLineRecords(const BasicLineRecords<Other>& o)  // NOLINT: mutable to const
+      : base(o.base), gapStart(o.gapStart), gapLen(o.gapLen) {}
+
+  Rec& operator[](int i) const { return base[i < gapStart ? i : i + gapLen]; }
+  // The same records seen from display line k on (k >= 0).
+  BasicLineRecords From(int k) const {
+    return {base + k, gapStart == INT_MAX ? INT_MAX : gapStart - k, gapLen};
+  }
+  explicit operator bool() const { return base != nullptr; }
+};
+using LineRecords = BasicLineRecords<EditLine>;
+using ConstLineRecords = BasicLineRecords<const EditLine>;
 
 // One allocation holding line bytes one after the other.
 struct TextBlock {

@@ -9,7 +9,7 @@ int IEditView::RewrapLine(ByteBuffer& buf, const EditLine* head) {
   return UnwrappedRewrapLine(buf, head);
 }
 
-int IEditView::RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) {
+int IEditView::RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index) {
   (void)index;  // unwrapped, input i is output i
   return UnwrappedRewrapLines(buf, heads, n);
 }
@@ -18,12 +18,12 @@ int UnwrappedRewrapLine(ByteBuffer& buf, const EditLine* head) {
   return UnwrappedRewrapLines(buf, head, 1);
 }
 
-int UnwrappedRewrapLines(ByteBuffer& buf, const EditLine* heads, int n) {
+int UnwrappedRewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n) {
   if (n <= 0) return 0;
   // `heads` never points into `buf`: growing the buffer may move it.
   auto* out = reinterpret_cast<EditLine*>(buf.Resize(n * int(sizeof(EditLine))));
   if (!out) throw std::bad_alloc();
-  if (out != heads) std::memmove(out, heads, std::size_t(n) * sizeof(EditLine));
+  for (int i = 0; i < n; ++i) out[i] = heads[i];
   for (int i = 0; i < n; ++i) out[i].nLength = out[i].nSpan;
   out[n - 1].flags |= ELF_HAS_EOL;
   return n;

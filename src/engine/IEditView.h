@@ -25,7 +25,7 @@ class IEditView {
   // Re-layout of edited logical lines in the document's current wrap mode. The defaults
   // are the unwrapped layout (one record per logical line), see EditLineLayout below.
   virtual int RewrapLine(ByteBuffer& buf, const EditLine* head);
-  virtual int RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index);
+  virtual int RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index);
 
   // Caret services used when an edit moves the caret of the view that made it.
   virtual TextPos GetCaret() const { return TextPos{}; }
@@ -49,4 +49,4 @@ class IEditView {
 // The unwrapped layout: one record per logical line, nLength = nSpan, ELF_HAS_EOL on the
 // last record written. Used when no view is attached and by views not wrapping.
 int UnwrappedRewrapLine(ByteBuffer& buf, const EditLine* head);
-int UnwrappedRewrapLines(ByteBuffer& buf, const EditLine* heads, int n);
+int UnwrappedRewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n);

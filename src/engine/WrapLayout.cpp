@@ -280,14 +280,14 @@ int LayoutOneLine(ByteBuffer& buf, const EditLine* head, int mode, WrapContext& 
   return ctx.nCount;
 }
 
-int LayoutLines(ByteBuffer& buf, const EditLine* heads, int n, int& index, int mode,
+int LayoutLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index, int mode,
                 WrapContext& ctx) {
   if (n <= 0) return 0;
   BeginWrapBuffer(buf, ctx, kWrapInitialRecords * kRecordBytes);
   int at = index;
   for (int i = 0; i < n; ++i) {
     if (i == index) at = ctx.nCount;
-    LayOut(buf, heads + i, mode, ctx);
+    LayOut(buf, &heads[i], mode, ctx);
   }
   if (mode != WRAP_NONE) index = at;
   return ctx.nCount;

@@ -41,5 +41,5 @@ void WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapContext& ctx);
 int LayoutOneLine(ByteBuffer& buf, const EditLine* head, int mode, WrapContext& ctx);
 // n consecutive head records laid out in order; `index` names one input on entry and
 // holds the output index of its head record on return.
-int LayoutLines(ByteBuffer& buf, const EditLine* heads, int n, int& index, int mode,
+int LayoutLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index, int mode,
                 WrapContext& ctx);

@@ -4,14 +4,7 @@
 
 namespace scenario {
 
-std::string_view LogicalLine(const CLumEditDoc& doc, int l) {
-  TextPos head{0, l};
-  if (l < 0 || l >= doc.m_nLogicalLines) return {};
-  doc.LogicalToDisplay(head);
-  if (head.nLine < 0 || head.nLine >= doc.m_nLines) return {};
-  const EditLine& e = doc.m_pLines[head.nLine];
-  return e.pText ? std::string_view(e.pText, std::size_t(e.nSpan)) : std::string_view();
-}
+std::string_view LogicalLine(const CLumEditDoc& doc, int l) { return doc.LogicalLineText(l); }
 
 namespace {
 

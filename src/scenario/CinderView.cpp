@@ -188,12 +188,12 @@ constexpr char kGroupMark = '&';
 
 bool CCinderView::CaretLine(std::string_view* line, TextPos* caret) {
   CLumEditDoc* doc = GetEditDoc();
-  if (!doc || !doc->m_pLines || doc->m_nLines <= 0) return false;
+  if (!doc || !doc->HasLines() || doc->LineCount() <= 0) return false;
   GetCaretLogicalPos(caret, false);
   TextPos head{0, caret->nLine};
   doc->LogicalToDisplay(head);
-  if (head.nLine < 0 || head.nLine >= doc->m_nLines) return false;
-  const EditLine& h = doc->m_pLines[head.nLine];
+  if (head.nLine < 0 || head.nLine >= doc->LineCount()) return false;
+  const EditLine& h = doc->Line(head.nLine);
   *line = h.pText ? std::string_view(h.pText, std::size_t(h.nSpan)) : std::string_view();
   caret->nOffset = std::clamp(caret->nOffset, 0, int(line->size()));
   return true;
@@ -544,11 +544,11 @@ const scenario::InputModel& CCinderView::Model() {
 std::string CCinderView::HoverTextAt(POINT pt, int* marginLine) {
   *marginLine = -1;
   CLumEditDoc* doc = GetEditDoc();
-  if (!doc || !doc->m_pLines || doc->m_nLines <= 0) return {};
+  if (!doc || !doc->HasLines() || doc->LineCount() <= 0) return {};
   int x = 0, y = 0;
   TextPos pos = PointToPos(pt, x, y);
   doc->ToLogicalPos(pos);
-  if (pt.x < doc->m_nGutterWidth) {
+  if (pt.x < m_nGutterWidth) {
     *marginLine = pos.nLine;
     return {};
   }
@@ -567,7 +567,7 @@ std::optional<scenario::IdAt> CCinderView::IdAtCaret() {
 
 void CCinderView::ShowLogicalRange(int line, int offset, int length) {
   CLumEditDoc* doc = GetEditDoc();
-  if (!doc || doc->m_nLines <= 0) return;
+  if (!doc || doc->LineCount() <= 0) return;
   TextPos from{offset, doc->ClampLogicalLine(line)};
   from.nOffset = doc->ClampLogicalOffset(from.nLine, from.nOffset);
   TextPos to{doc->ClampLogicalOffset(from.nLine, offset + length), from.nLine};

@@ -6,12 +6,10 @@ namespace scenario {
 
 std::vector<std::string_view> DocumentLines(const CLumEditDoc& doc) {
   std::vector<std::string_view> lines;
-  lines.reserve(std::size_t(doc.m_nLines));
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& e = doc.m_pLines[i];
-    if (e.flags & ELF_CONTINUATION) continue;
+  lines.reserve(std::size_t(doc.LineCount()));
+  doc.ForEachLogicalLine([&](const EditLine& e, bool) {
     lines.emplace_back(e.pText ? e.pText : "", std::size_t(e.pText ? e.nSpan : 0));
-  }
+  });
   return lines;
 }
 

@@ -183,11 +183,11 @@ bool CTextSearch::SearchWordForward(SearchRequest& req) { return Forward(req, tr
 bool CTextSearch::SearchWordBackward(SearchRequest& req) { return Backward(req, true); }
 
 bool CTextSearch::Forward(SearchRequest& req, bool word) {
-  if (!m_pDoc || !m_pDoc->m_pLines) return false;
+  if (!m_pDoc || !m_pDoc->HasLines()) return false;
   const TextPos s = req.start;
   const TextPos e = req.end;
   auto find = [&](int head, int from, int to) -> int {
-    const EditLine& h = m_pDoc->m_pLines[head];
+    const EditLine& h = m_pDoc->Line(head);
     if (!h.pText || to - from < req.findLength) return -1;
     const char* q = FindIn(req, word, h.pText, h.pText + h.nSpan, h.pText + from, to - from);
     return q ? int(q - h.pText) : -1;
@@ -197,11 +197,11 @@ bool CTextSearch::Forward(SearchRequest& req, bool word) {
   if (s.nLine == e.nLine) {
     m = find(line, s.nOffset, e.nOffset);
   } else {
-    m = find(line, s.nOffset, m_pDoc->m_pLines[line].nSpan);
+    m = find(line, s.nOffset, m_pDoc->Line(line).nSpan);
     if (m < 0) {
       for (line = m_pDoc->GetNextHead(s.nLine); line != -1 && line < e.nLine;
            line = m_pDoc->GetNextHead(line)) {
-        m = find(line, 0, m_pDoc->m_pLines[line].nSpan);
+        m = find(line, 0, m_pDoc->Line(line).nSpan);
         if (m >= 0) break;
       }
     }
@@ -218,7 +218,7 @@ bool CTextSearch::Forward(SearchRequest& req, bool word) {
 
 int CTextSearch::LastInLine(const SearchRequest& req, bool word, int head, int from,
                             int bound) const {
-  const EditLine& h = m_pDoc->m_pLines[head];
+  const EditLine& h = m_pDoc->Line(head);
   if (!h.pText) return -1;
   const char* ls = h.pText;
   const char* le = ls + h.nSpan;
@@ -237,10 +237,10 @@ int CTextSearch::LastInLine(const SearchRequest& req, bool word, int head, int f
 }
 
 bool CTextSearch::Backward(SearchRequest& req, bool word) {
-  if (!m_pDoc || !m_pDoc->m_pLines) return false;
+  if (!m_pDoc || !m_pDoc->HasLines()) return false;
   const TextPos s = req.start;  // upper bound
   const TextPos e = req.end;    // lower bound
-  auto span = [&](int head) { return m_pDoc->m_pLines[head].nSpan; };
+  auto span = [&](int head) { return m_pDoc->Line(head).nSpan; };
   int line = s.nLine;
   int m;
   if (s.nLine == e.nLine) {
@@ -280,20 +280,20 @@ bool CTextSearch::PrepareFindText(SearchRequest& req) {
 }
 
 TextPos CTextSearch::DocumentEnd() const {
-  const int last = m_pDoc->m_nLines - 1;
-  return TextPos{m_pDoc->m_pLines[last].nLength, last};
+  const int last = m_pDoc->LineCount() - 1;
+  return TextPos{m_pDoc->Line(last).nLength, last};
 }
 
 TextPos CTextSearch::ClampedDisplayPos(TextPos pos) const {
   pos.nLine = m_pDoc->ClampLogicalLine(pos.nLine);
   pos.nOffset = m_pDoc->ClampLogicalOffset(pos.nLine, pos.nOffset);
   m_pDoc->NormalizePos(pos);
-  return syntax::SnapToCharBoundary(m_pDoc->m_pLines, m_pDoc->m_nLines, pos);
+  return syntax::SnapToCharBoundary(m_pDoc->Records(), m_pDoc->LineCount(), pos);
 }
 
 bool CTextSearch::PrepareFind(SearchRequest& req) {
   if (!PrepareFindText(req)) return false;
-  if (!m_pDoc || !m_pDoc->m_pLines || m_pDoc->m_nLines <= 0) return false;
+  if (!m_pDoc || !m_pDoc->HasLines() || m_pDoc->LineCount() <= 0) return false;
   req.end = req.forward ? DocumentEnd() : TextPos{0, 0};
   m_pDoc->ToHeadLine(req.end);
   req.start = ClampedDisplayPos(req.start);
@@ -305,7 +305,7 @@ bool CTextSearch::PrepareReplace(SearchRequest& req) {
   if (req.replaceText && req.replaceLength == -1)
     req.replaceLength = int(std::strlen(req.replaceText));
   if (!req.replaceText || req.replaceLength < 0) req.replaceLength = 0;
-  if (!m_pDoc || !m_pDoc->m_pLines || m_pDoc->m_nLines <= 0) return false;
+  if (!m_pDoc || !m_pDoc->HasLines() || m_pDoc->LineCount() <= 0) return false;
   if (req.rangeOnly) {
     req.start = ClampedDisplayPos(req.start);
     req.end = ClampedDisplayPos(req.end);
@@ -327,7 +327,7 @@ bool CTextSearch::PrepareReplace(SearchRequest& req) {
 // two per match: the history holds a bounded number of records, and per-match records would
 // let a large replace all fall partly out of it, leaving it impossible to undo.
 bool CTextSearch::ReplaceAll(SearchRequest& req) {
-  if (!m_pDoc || !m_pDoc->m_pLines) return false;
+  if (!m_pDoc || !m_pDoc->HasLines()) return false;
   BulkEditScope bulk(m_view, *m_pDoc);
   const TextPos from = req.start;
   const TextPos to = req.end;
@@ -344,8 +344,8 @@ bool CTextSearch::ReplaceAll(SearchRequest& req) {
 
   const int first = matches.front().nLine;
   const int last = matches.back().nLine;
-  const int linesBefore = m_pDoc->m_nLines;
-  const int lastLen = m_pDoc->m_pLines[last].nLength;
+  const int linesBefore = m_pDoc->LineCount();
+  const int lastLen = m_pDoc->Line(last).nLength;
   const int tail = lastLen - (matches.back().nOffset + req.findLength);
   m_pDoc->RecordDeletion(TextPos{0, first}, TextPos{lastLen, last});
   for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
@@ -354,9 +354,9 @@ bool CTextSearch::ReplaceAll(SearchRequest& req) {
     if (req.replaceText && req.replaceLength > 0)
       m_pDoc->InsertText(at, req.replaceText, req.replaceLength, nullptr);
   }
-  const int delta = m_pDoc->m_nLines - linesBefore;
+  const int delta = m_pDoc->LineCount() - linesBefore;
   const int newLast = last + delta;
-  const int newLen = m_pDoc->m_pLines[newLast].nLength;
+  const int newLen = m_pDoc->Line(newLast).nLength;
   m_pDoc->RecordInsertion(TextPos{0, first}, TextPos{newLen, newLast});
   m_view.m_caret = TextPos{newLen - tail, newLast};
   // The range's end moves with the text before it.
@@ -387,7 +387,7 @@ int CTextSearch::FindText(TextPos& start, TextPos& end, const char* text, int le
     req.start = forward ? TextPos{0, 0} : DocumentEnd();
     m_pDoc->ToHeadLine(req.start);
     req.end = from;
-    const EditLine& line = m_pDoc->m_pLines[from.nLine];
+    const EditLine& line = m_pDoc->Line(from.nLine);
     if (forward) {
       req.end.nOffset = std::min(line.nSpan, from.nOffset + req.findLength - 1);
     } else {
@@ -411,7 +411,7 @@ int CTextSearch::FindText(TextPos& start, TextPos& end, const char* text, int le
 int CTextSearch::ReplaceText(TextPos& start, TextPos& end, const char* findText, int findLen,
                              const char* replacement, int replacementLen, BOOL matchCase,
                              BOOL wholeWord, BOOL rangeOnly) {
-  if (!m_pDoc || !m_pDoc->m_pLines) return 0;
+  if (!m_pDoc || !m_pDoc->HasLines()) return 0;
   if (m_pDoc->m_bReadOnly) {
     m_pDoc->Notify(EN_READONLY, 0);
     return 0;

@@ -19,7 +19,7 @@ int Length(const char* p, const char* end) { return codepage::CharLength(p, end)
 
 // The byte offset of `caret` counted from the start of its logical line, and that
 // line's head index.
-TextPos ToHead(const EditLine* lines, TextPos caret) {
+TextPos ToHead(ConstLineRecords lines, TextPos caret) {
   const EditLine& line = lines[caret.nLine];
   if (!(line.flags & ELF_CONTINUATION)) return caret;
   int head = caret.nLine - line.nSpan;
@@ -28,7 +28,7 @@ TextPos ToHead(const EditLine* lines, TextPos caret) {
 
 // An offset counted from a head line's start, turned into the display line holding it;
 // an offset equal to a segment's length stays at the end of that segment.
-TextPos Locate(const EditLine* lines, int nLines, int head, int offset) {
+TextPos Locate(ConstLineRecords lines, int nLines, int head, int offset) {
   int i = head;
   while (i < nLines - 1 && offset - lines[i].nLength > 0 &&
          (lines[i + 1].flags & ELF_CONTINUATION)) {
@@ -38,7 +38,7 @@ TextPos Locate(const EditLine* lines, int nLines, int head, int offset) {
   return TextPos{offset, i};
 }
 
-bool ValidCaret(const EditLine* lines, int nLines, TextPos caret) {
+bool ValidCaret(ConstLineRecords lines, int nLines, TextPos caret) {
   return lines && caret.nLine >= 0 && caret.nLine < nLines;
 }
 
@@ -155,7 +155,7 @@ int CountWholeCharBytes(const char* data, int maxLen) {
   return n;
 }
 
-TextPos SnapToCharBoundary(const EditLine* lines, int nLines, TextPos pos) {
+TextPos SnapToCharBoundary(ConstLineRecords lines, int nLines, TextPos pos) {
   if (!lines || nLines <= 0) return TextPos{};
   if (pos.nLine < 0) pos.nLine = 0;
   if (pos.nLine > nLines - 1) pos.nLine = nLines - 1;
@@ -268,7 +268,7 @@ const char* GetWordRunEnd(const CMyEditTypeInfo* scheme, const char* p, const ch
   return w;
 }
 
-TextPos GetPrevCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, int nLines,
+TextPos GetPrevCaretPos(const CMyEditTypeInfo* scheme, ConstLineRecords lines, int nLines,
                         TextPos caret, bool byWord) {
   if (!ValidCaret(lines, nLines, caret)) return caret;
   TextPos head = ToHead(lines, caret);
@@ -284,7 +284,7 @@ TextPos GetPrevCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, in
   return result;
 }
 
-TextPos GetNextCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, int nLines,
+TextPos GetNextCaretPos(const CMyEditTypeInfo* scheme, ConstLineRecords lines, int nLines,
                         TextPos caret, bool byWord) {
   if (!ValidCaret(lines, nLines, caret)) return caret;
   TextPos head = ToHead(lines, caret);

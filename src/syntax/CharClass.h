@@ -33,7 +33,7 @@ const char* GetPrevCharPos(const char* p, const char* start);
 int CountWholeCharBytes(const char* data, int maxLen);
 // Clamps a display position into the array and moves an offset that points at a trail
 // byte forward to the end of its character.
-TextPos SnapToCharBoundary(const EditLine* lines, int nLines, TextPos pos);
+TextPos SnapToCharBoundary(ConstLineRecords lines, int nLines, TextPos pos);
 
 bool IsDelimiterCode(const CMyEditTypeInfo* scheme, WORD code);
 bool IsDelimiterAt(const CMyEditTypeInfo* scheme, const char* p, const char* end);
@@ -52,9 +52,9 @@ const char* GetWordRunEnd(const CMyEditTypeInfo* scheme, const char* p, const ch
 // whole logical line as if it were not wrapped and crossing to the neighbouring display
 // line at a logical line's start or end. At the document's start or end the result is the
 // caret itself. An offset on a wrap point lands at the end of the earlier segment.
-TextPos GetPrevCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, int nLines,
+TextPos GetPrevCaretPos(const CMyEditTypeInfo* scheme, ConstLineRecords lines, int nLines,
                         TextPos caret, bool byWord);
-TextPos GetNextCaretPos(const CMyEditTypeInfo* scheme, const EditLine* lines, int nLines,
+TextPos GetNextCaretPos(const CMyEditTypeInfo* scheme, ConstLineRecords lines, int nLines,
                         TextPos caret, bool byWord);
 
 }  // namespace syntax

@@ -235,7 +235,7 @@ std::uint32_t CLineLexer::ComputeLineEndState(const char* text, int length,
 }
 
 bool CLineLexer::UpdateLexStates(int target, int last, int prevValid, int& valid,
-                                 EditLine* lines) const {
+                                 LineRecords lines) const {
   if (!lines || last < 0) return false;
   if (target < 0) target = 0;
   if (target > last) target = last;

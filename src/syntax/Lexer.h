@@ -75,7 +75,7 @@ class CLineLexer {
   // Returns true when a line at or before prevValid got a different state, i.e. a line
   // that may already be on screen changed colour. Works on any line array (the
   // document's or a print job's).
-  bool UpdateLexStates(int target, int last, int prevValid, int& valid, EditLine* lines) const;
+  bool UpdateLexStates(int target, int last, int prevValid, int& valid, LineRecords lines) const;
 
   // Calls the painter's receivers for one display line. `col` starts at the line's
   // nStartCol (the caller sets it). Numbers get their own colour only when colorNumbers

@@ -97,7 +97,7 @@ void CLumEditView::SetTypeInfo(CMyEditTypeInfo* scheme) {
 bool CLumEditView::IsPrimaryView() const {
   return m_pEditDoc && m_pEditDoc->GetPrimaryView() == static_cast<const IEditView*>(this);
 }
-int CLumEditView::DocLineCount() const { return m_pEditDoc ? m_pEditDoc->m_nLines : 0; }
+int CLumEditView::DocLineCount() const { return m_pEditDoc ? m_pEditDoc->LineCount() : 0; }
 int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->m_nWrapMode : WRAP_NONE; }
 int CLumEditView::DocWrapWidth() const { return m_pEditDoc ? m_pEditDoc->m_nWrapWidth : 0; }
 

@@ -93,7 +93,7 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   }
   int TextPosToX(TextPos pos) override { return TextPosToX(&pos); }
   int RewrapLine(ByteBuffer& buf, const EditLine* head) override;
-  int RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) override;
+  int RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index) override;
 
   // ---- Word wrap (EditView_Wrap.cpp): the whole document laid out again ----------------
   // At `width` pixels of the edit font (mode WRAP_WINDOW) or `cols` columns; whether the
@@ -304,6 +304,9 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   RECT m_rcText{};
   RECT m_rcLineNumbers{};
   RECT m_rcColumnBlock{};
+  // Band between the line numbers and the text, laid out by this view for its own painter;
+  // two views of one document may differ in it.
+  int m_nGutterWidth = 0;
 
   // Keys and commands.
   bool IsKeyHeld(int vk) const;

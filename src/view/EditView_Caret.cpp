@@ -81,7 +81,7 @@ int CLumEditView::MeasureTabbedText(const char* text, int len, int* column, IDev
 
 int CLumEditView::TextPosToX(TextPos* pos) {
   if (!pos || pos->nLine < 0 || pos->nLine >= DocLineCount()) return 0;
-  const EditLine& line = m_pEditDoc->m_pLines[pos->nLine];
+  const EditLine& line = m_pEditDoc->Line(pos->nLine);
   if (pos->nOffset <= 0 || !line.pText || line.nLength <= 0) return 0;
   const int stop = std::min(pos->nOffset, line.nLength);
   const XEdge* edge = stop >= kLongLineBytes ? XEdgeBefore(pos->nLine, stop) : nullptr;
@@ -102,7 +102,7 @@ int CLumEditView::TextPosToX(TextPos* pos) {
 const CLumEditView::XEdge* CLumEditView::XEdgeBefore(int lineIndex, int offset, bool byX) {
   IDeviceContext* dc = MeasuringDC();
   if (!dc || lineIndex < 0 || lineIndex >= DocLineCount()) return nullptr;
-  const EditLine& line = m_pEditDoc->m_pLines[lineIndex];
+  const EditLine& line = m_pEditDoc->Line(lineIndex);
   const EditGlobals& g = theEditGlobals;
   XEdges& e = m_xEdges;
   if (e.line != lineIndex || e.text != line.pText || e.length != line.nLength ||
@@ -140,7 +140,7 @@ int CLumEditView::XToOffset(int line, int& x) {
     x = 0;
     return 0;
   }
-  const EditLine& ln = m_pEditDoc->m_pLines[line];
+  const EditLine& ln = m_pEditDoc->Line(line);
   if (!ln.pText || ln.nLength <= 0) {
     x = 0;
     return 0;
@@ -232,7 +232,7 @@ void CLumEditView::PlaceCaret(int x, int updateColumn, int updatePreferred) {
   m_nCaretY = LineToY(m_caret.nLine);
   if (updatePreferred) m_nPreferredX = x;
   if (updateColumn && m_caret.nLine >= 0 && m_caret.nLine < DocLineCount()) {
-    const EditLine& line = m_pEditDoc->m_pLines[m_caret.nLine];
+    const EditLine& line = m_pEditDoc->Line(m_caret.nLine);
     const int off = std::clamp(m_caret.nOffset, 0, line.nLength);
     const XEdge* edge = off >= kLongLineBytes ? XEdgeBefore(m_caret.nLine, off) : nullptr;
     const int from = edge ? edge->offset : 0;
@@ -286,7 +286,7 @@ void CLumEditView::ClampCaret() {
     return;
   }
   m_caret.nLine = std::clamp(m_caret.nLine, 0, lines - 1);
-  m_caret.nOffset = std::clamp(m_caret.nOffset, 0, m_pEditDoc->m_pLines[m_caret.nLine].nLength);
+  m_caret.nOffset = std::clamp(m_caret.nOffset, 0, m_pEditDoc->Line(m_caret.nLine).nLength);
   m_nTopLine = std::clamp(m_nTopLine, 0, lines - 1);
 }
 
@@ -326,7 +326,7 @@ void CLumEditView::GetAnchor(TextPos* out) {
     *out = m_caret;
     return;
   }
-  const EditLine* lines = m_pEditDoc->m_pLines;
+  const auto lines = m_pEditDoc->Records();
   const EditLine& f = lines[m_nSelFirstLine];
   const EditLine& l = lines[m_nSelLastLine];
   const TextPos s{std::min(f.nLength, f.nSelStart), m_nSelFirstLine};
@@ -347,7 +347,7 @@ void CLumEditView::SetSelection(int anchorOffset, int anchorLine) {
   const TextPos e = anchorFirst ? c : a;
 
   int first = s.nLine, last = e.nLine, count = 0;
-  EditLine* lines = doc.m_pLines;
+  auto lines = doc.Records();
   if (first == last) {
     lines[first].nSelStart = s.nOffset;
     lines[first].nSelEnd = e.nOffset;
@@ -387,7 +387,7 @@ void CLumEditView::SetColumnSelection(const RECT& rect) {
   int count = 0, widest = INT_MIN;
   for (int i = first; i <= last; ++i) {
     int xl = left, xr = right;
-    EditLine& ln = m_pEditDoc->m_pLines[i];
+    EditLine& ln = m_pEditDoc->Line(i);
     ln.nSelStart = XToOffset(i, xl);
     ln.nSelEnd = XToOffset(i, xr);
     count += ln.nSelEnd - ln.nSelStart;
@@ -416,12 +416,12 @@ void CLumEditView::DeleteSelection() {
   if (m_nSelFirstLine == -1 || !m_pEditDoc) return;
   const int first = m_nSelFirstLine, last = m_nSelLastLine, mode = m_nSelMode;
   ClearSelection();
-  EditLine* lines = m_pEditDoc->m_pLines;
+  auto lines = m_pEditDoc->Records();
   if (mode == 2) {
     if (m_pEditDoc->m_nDocLength > 0) {
       // From the bottom up, so the lines above keep their places.
       for (int i = last; i >= first; --i) {
-        const EditLine& ln = m_pEditDoc->m_pLines[i];
+        const EditLine& ln = m_pEditDoc->Line(i);
         RemoveRange(TextPos{ln.nSelStart, i}, TextPos{ln.nSelEnd, i}, i == first);
       }
     }
@@ -433,7 +433,7 @@ void CLumEditView::DeleteSelection() {
 
 void CLumEditView::CollapseSelection(UINT key) {
   if (m_nSelFirstLine != -1) {
-    const EditLine* lines = m_pEditDoc->m_pLines;
+    const auto lines = m_pEditDoc->Records();
     switch (key) {
       case VK_NEXT:
       case VK_END:
@@ -468,14 +468,14 @@ void CLumEditView::SelectRange(int startLine, int startOffset, int endLine, int 
   TextPos start, end;
   if (startLine == 0 && endLine == -1) {
     start = TextPos{0, 0};
-    end = TextPos{doc.m_pLines[doc.m_nLines - 1].nLength, doc.m_nLines - 1};
+    end = TextPos{doc.Line(doc.LineCount() - 1).nLength, doc.LineCount() - 1};
   } else {
     start = TextPos{startOffset, startLine};
     end = TextPos{endOffset, endLine};
     doc.NormalizePos(start);
     doc.NormalizePos(end);
-    start = syntax::SnapToCharBoundary(doc.m_pLines, doc.m_nLines, start);
-    end = syntax::SnapToCharBoundary(doc.m_pLines, doc.m_nLines, end);
+    start = syntax::SnapToCharBoundary(doc.Records(), doc.LineCount(), start);
+    end = syntax::SnapToCharBoundary(doc.Records(), doc.LineCount(), end);
   }
   const int oldCaretLine = m_caret.nLine;
   m_caret = end;
@@ -490,7 +490,7 @@ bool CLumEditView::GetSelectionBounds(TextPos* start, TextPos* end) {
     if (end) *end = TextPos{-1, -1};
     return false;
   }
-  const EditLine* lines = m_pEditDoc->m_pLines;
+  const auto lines = m_pEditDoc->Records();
   TextPos s{std::min(lines[m_nSelFirstLine].nLength, lines[m_nSelFirstLine].nSelStart),
             m_nSelFirstLine};
   TextPos e{std::min(lines[m_nSelLastLine].nLength, lines[m_nSelLastLine].nSelEnd), m_nSelLastLine};
@@ -503,7 +503,7 @@ bool CLumEditView::GetSelectionBounds(TextPos* start, TextPos* end) {
 
 int CLumEditView::GetSelectedByteCount(int eolType, bool exact) {
   if (m_nSelFirstLine == -1 || !m_pEditDoc) return 0;
-  const EditLine* lines = m_pEditDoc->m_pLines;
+  const auto lines = m_pEditDoc->Records();
   const int eol = CLumEditDoc::GetEolSize(eolType);
   int n = 0;
   if (m_nSelMode != 2) {
@@ -525,7 +525,7 @@ int CLumEditView::GetSelectedByteCount(int eolType, bool exact) {
 
 int CLumEditView::GetSelectedText(int eolType, char* buffer, int bufferSize) {
   if (m_nSelFirstLine == -1 || !m_pEditDoc || !buffer || bufferSize <= 0) return 0;
-  const EditLine* lines = m_pEditDoc->m_pLines;
+  const auto lines = m_pEditDoc->Records();
   const char* eol = CLumEditDoc::GetEolText(eolType);
   const int eolLen = int(std::strlen(eol));
   const bool column = m_nSelMode == 2;
@@ -558,7 +558,7 @@ bool CLumEditView::IsPointInSelection(int x, int y) {
   const int dx = DocXFromClient(x);
   const int line = YToLine(DocYFromClient(y));
   if (line < 0) return false;
-  const EditLine& ln = m_pEditDoc->m_pLines[line];
+  const EditLine& ln = m_pEditDoc->Line(line);
   if (m_nSelMode == 2 && m_pEditDoc->m_nDocLength > 0) {
     if (line < m_nSelFirstLine || line > m_nSelLastLine) return false;
     const int bl = std::min(m_rcColumnBlock.left, m_rcColumnBlock.right);
@@ -612,7 +612,8 @@ void CLumEditView::InsertAt(TextPos& pos, const char* data, int len, bool notify
   m_pEditDoc->RecordInsertion(start, pos);
   // Text ending in a lone lead byte pairs it with the byte that follows: the end of the
   // insertion then lies inside that character, so the caret goes after it.
-  const TextPos edge = syntax::SnapToCharBoundary(m_pEditDoc->m_pLines, m_pEditDoc->m_nLines, pos);
+  const TextPos edge =
+      syntax::SnapToCharBoundary(m_pEditDoc->Records(), m_pEditDoc->LineCount(), pos);
   if (edge == pos) return;
   if (notify && m_caret == pos) MoveCaretTo(edge.nOffset, edge.nLine);
   pos = edge;
@@ -626,7 +627,8 @@ void CLumEditView::RemoveRange(TextPos from, TextPos to, bool notify) {
   // The bytes that meet at the gap can pair differently than before (lead and digit on
   // each side make one character of four): the caret then goes after that character.
   if (!notify) return;
-  const TextPos edge = syntax::SnapToCharBoundary(m_pEditDoc->m_pLines, m_pEditDoc->m_nLines, m_caret);
+  const TextPos edge =
+      syntax::SnapToCharBoundary(m_pEditDoc->Records(), m_pEditDoc->LineCount(), m_caret);
   if (!(edge == m_caret)) MoveCaretTo(edge.nOffset, edge.nLine);
 }
 

@@ -90,18 +90,18 @@ BOOL CLumEditView::Paste(int line, int offset) {
 
 TextPos CLumEditView::ClampedDisplayPos(TextPos logical) const {
   m_pEditDoc->NormalizePos(logical);
-  return syntax::SnapToCharBoundary(m_pEditDoc->m_pLines, m_pEditDoc->m_nLines, logical);
+  return syntax::SnapToCharBoundary(m_pEditDoc->Records(), m_pEditDoc->LineCount(), logical);
 }
 
 void CLumEditView::PasteText(TextPos pos, const char* text, int len) {
-  if (!text || len <= 0 || !m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!text || len <= 0 || !m_pEditDoc || !m_pEditDoc->HasLines()) return;
   pos.nLine = m_pEditDoc->ClampLine(pos.nLine);
   pos.nOffset = m_pEditDoc->ClampOffset(pos.nLine, pos.nOffset);
   InsertAt(pos, text, len, true);
 }
 
 void CLumEditView::PasteColumn(TextPos pos, const char* text, int len) {
-  if (!text || len <= 0 || !m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!text || len <= 0 || !m_pEditDoc || !m_pEditDoc->HasLines()) return;
   CLumEditDoc& doc = *m_pEditDoc;
   pos.nLine = doc.ClampLine(pos.nLine);
   pos.nOffset = doc.ClampOffset(pos.nLine, pos.nOffset);
@@ -119,14 +119,14 @@ void CLumEditView::PasteColumn(TextPos pos, const char* text, int len) {
 
     int x = 0;
     int column = 0;
-    const bool newLine = line >= doc.m_nLines;
+    const bool newLine = line >= doc.LineCount();
     if (newLine) {
-      const int last = doc.m_nLines - 1;
-      target = TextPos{doc.m_pLines[last].nLength, last};
+      const int last = doc.LineCount() - 1;
+      target = TextPos{doc.Line(last).nLength, last};
     } else {
       x = x0;
       target = TextPos{XToOffset(line, x), line};
-      const EditLine& l = doc.m_pLines[line];
+      const EditLine& l = doc.Line(line);
       column = ColumnAt(l.pText, l.pText ? l.pText + target.nOffset : nullptr, tab, l.nStartCol);
     }
     const int fillColumns = std::max(0, x0 - x) / space;
@@ -155,7 +155,7 @@ void CLumEditView::PasteColumn(TextPos pos, const char* text, int len) {
 
 BOOL CLumEditView::InsertGlobalText(const char* text, int len, HGLOBAL column, int offset,
                                     int line) {
-  if (!text || !m_pEditDoc || !m_pEditDoc->m_pLines) return 0;
+  if (!text || !m_pEditDoc || !m_pEditDoc->HasLines()) return 0;
   ClearSelection();
   TextPos pos;
   pos.nLine = m_pEditDoc->ClampLine(line);
@@ -192,9 +192,9 @@ BOOL CLumEditView::ClearRange(int startLine, int startOffset, int endLine, int e
   ClearSelection();
   TextPos start, end;
   if (startLine == 0 && endLine == -1) {
-    const int last = m_pEditDoc->m_nLines - 1;
+    const int last = m_pEditDoc->LineCount() - 1;
     start = TextPos{0, 0};
-    end = TextPos{m_pEditDoc->m_pLines[last].nLength, last};
+    end = TextPos{m_pEditDoc->Line(last).nLength, last};
   } else {
     start = ClampedDisplayPos(TextPos{startOffset, startLine});
     end = ClampedDisplayPos(TextPos{endOffset, endLine});
@@ -211,11 +211,11 @@ BOOL CLumEditView::Redo() { return UndoOrRedo(true); }
 
 BOOL CLumEditView::UndoOrRedo(bool redo) {
   CLumEditDoc* doc = m_pEditDoc;
-  if (!doc || !doc->m_pLines || doc->m_bReadOnly) return 0;
+  if (!doc || !doc->HasLines() || doc->m_bReadOnly) return 0;
   if (redo ? doc->m_nUndoPos >= doc->m_nUndoCount : doc->m_nUndoPos == 0) return 0;
   ClearSelection();
   const UndoRecord& next = redo ? doc->m_pUndo[doc->m_nUndoPos] : *doc->GetLastUndo();
-  const int linesBefore = doc->m_nLines;
+  const int linesBefore = doc->LineCount();
   const int posBefore = doc->m_nUndoPos;
   TextPos out = m_caret;
   int done;
@@ -231,7 +231,7 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
   if (!done) return 0;
   ClampCaret();
   // Text taken out or put back can make its neighbours pair into another character.
-  m_caret = syntax::SnapToCharBoundary(doc->m_pLines, doc->m_nLines, m_caret);
+  m_caret = syntax::SnapToCharBoundary(doc->Records(), doc->LineCount(), m_caret);
   // Only lines from the highest change down are touched: telling the views more would
   // send the colour state pass back to the top of a huge file on every step.
   int first = 0;
@@ -244,8 +244,8 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
     doc->LogicalToDisplay(p);
     first = p.nLine;
   }
-  const bool same = doc->m_nLines == linesBefore;
-  UpdateViews(same ? UV_SAME_LINES : UV_LINES_CHANGED, first, same ? doc->m_nLines - 1 : -1);
+  const bool same = doc->LineCount() == linesBefore;
+  UpdateViews(same ? UV_SAME_LINES : UV_LINES_CHANGED, first, same ? doc->LineCount() - 1 : -1);
   MoveCaretTo(m_caret.nOffset, m_caret.nLine);
   return 1;
 }
@@ -257,7 +257,7 @@ void CLumEditView::SetShowLineEnds(BOOL on) {
   on = on ? 1 : 0;
   if (m_pEditDoc->m_bShowLineEnds == on) return;
   m_pEditDoc->m_bShowLineEnds = on;
-  UpdateViews(UV_REPAINT, 0, m_pEditDoc->m_nLines - 1);
+  UpdateViews(UV_REPAINT, 0, m_pEditDoc->LineCount() - 1);
 }
 
 void CLumEditView::SetShowWhitespace(BOOL on) {
@@ -265,5 +265,5 @@ void CLumEditView::SetShowWhitespace(BOOL on) {
   on = on ? 1 : 0;
   if (m_pEditDoc->m_bShowWhitespace == on) return;
   m_pEditDoc->m_bShowWhitespace = on;
-  UpdateViews(UV_REPAINT, 0, m_pEditDoc->m_nLines - 1);
+  UpdateViews(UV_REPAINT, 0, m_pEditDoc->LineCount() - 1);
 }

@@ -12,13 +12,13 @@ void CLumEditView::ShowPreedit(const char* text, int len, int cursor) {
   if (next == m_strPreedit) return;
   m_strPreedit.swap(next);
   m_nPreeditCursor = std::clamp(cursor, 0, int(m_strPreedit.size()));
-  if (m_pEditDoc && m_pEditDoc->m_pLines) InvalidateLines(m_caret.nLine, m_caret.nLine);
+  if (m_pEditDoc && m_pEditDoc->HasLines()) InvalidateLines(m_caret.nLine, m_caret.nLine);
 }
 
 // Drawn over the caret's row on a window-coloured box, underlined as input methods mark
 // text that is not yet part of the document.
 void CLumEditView::PaintPreedit(IDeviceContext& dc) {
-  if (m_strPreedit.empty() || !m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (m_strPreedit.empty() || !m_pEditDoc || !m_pEditDoc->HasLines()) return;
   const int x = ClientXFromDoc(m_nCaretX);
   const int y = ClientYFromDoc(LineToY(m_caret.nLine));
   const int h = theEditGlobals.nLineHeight;

@@ -32,7 +32,7 @@ void CLumEditView::ShiftLines(bool outdent) {
     for (int l = first; l <= last && l < doc.m_nLogicalLines; ++l) {
       TextPos at{0, l};
       doc.LogicalToDisplay(at);
-      const EditLine& head = doc.m_pLines[at.nLine];
+      const EditLine& head = doc.Line(at.nLine);
       const int length = doc.GetLogicalLength(l);
       if (!outdent) {
         if (length == 0) continue;  // blank lines gain no trailing blanks

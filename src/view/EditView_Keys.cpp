@@ -41,7 +41,7 @@ bool CLumEditView::IsKeyHeld(int vk) const {
 }
 
 void CLumEditView::OnKeyDown(UINT vk, UINT /*repeat*/, UINT /*flags*/) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   const bool shift = IsKeyHeld(VK_SHIFT);
   const bool ctrl = IsKeyHeld(VK_CONTROL);
   switch (vk) {
@@ -104,7 +104,7 @@ void CLumEditView::OnImePreedit(const char* text, int len, int cursor) {
 // ---- Typing -----------------------------------------------------------------------------
 
 bool CLumEditView::RefuseReadOnly() {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return true;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return true;
   if (!m_pEditDoc->m_bReadOnly) return false;
   m_pEditDoc->Notify(EN_READONLY, 0);
   return true;
@@ -131,7 +131,7 @@ void CLumEditView::TypeText(const char* data, int len) {
   for (const char* p = data; p < data + len; p = syntax::GetNextCharPos(p, data + len)) ++n;
   TextPos head = m_caret;
   m_pEditDoc->ToHeadLine(head);
-  const EditLine& h = m_pEditDoc->m_pLines[head.nLine];
+  const EditLine& h = m_pEditDoc->Line(head.nLine);
   const char* ls = h.pText;
   const char* le = ls ? ls + h.nSpan : nullptr;
   const char* p = ls ? ls + head.nOffset : nullptr;
@@ -191,7 +191,7 @@ void CLumEditView::InsertNewLine() {
   if (m_bOverwrite) {
     // Overwriting never adds lines: Enter only goes to the start of the next one.
     const int line = m_caret.nLine;
-    if (line < m_pEditDoc->m_nLines - 1) {
+    if (line < m_pEditDoc->LineCount() - 1) {
       UpdateViews(UV_SAME_LINES, line, line + 1);
       MoveCaretTo(0, line + 1);
     }
@@ -208,9 +208,9 @@ void CLumEditView::InsertNewLine() {
 }
 
 int CLumEditView::GetIndentColumns(TextPos pos) const {
-  if (!m_pEditDoc || pos.nLine < 0 || pos.nLine >= m_pEditDoc->m_nLines) return 0;
+  if (!m_pEditDoc || pos.nLine < 0 || pos.nLine >= m_pEditDoc->LineCount()) return 0;
   m_pEditDoc->ToHeadLine(pos);
-  const EditLine& h = m_pEditDoc->m_pLines[pos.nLine];
+  const EditLine& h = m_pEditDoc->Line(pos.nLine);
   const int tab = std::max(1, m_pTypeInfo->tabWidth);
   const int limit = std::min(pos.nOffset, h.nSpan);
   int col = 0;
@@ -264,8 +264,8 @@ void CLumEditView::DeleteBackward(bool byWord) {
   if (HasSelection()) {
     DeleteSelection();
   } else if (m_caret.nOffset != 0 || m_caret.nLine != 0) {
-    TextPos from = syntax::GetPrevCaretPos(m_pTypeInfo, m_pEditDoc->m_pLines,
-                                           m_pEditDoc->m_nLines, m_caret, byWord);
+    TextPos from = syntax::GetPrevCaretPos(m_pTypeInfo, m_pEditDoc->Records(),
+                                           m_pEditDoc->LineCount(), m_caret, byWord);
     RemoveRange(from, m_caret, true);
   }
 }
@@ -277,9 +277,9 @@ void CLumEditView::DeleteForward(bool byWord) {
     DeleteSelection();
     return;
   }
-  const int last = m_pEditDoc->m_nLines - 1;
-  if (m_caret.nLine == last && m_caret.nOffset >= m_pEditDoc->m_pLines[last].nLength) return;
-  TextPos to = syntax::GetNextCaretPos(m_pTypeInfo, m_pEditDoc->m_pLines, m_pEditDoc->m_nLines,
+  const int last = m_pEditDoc->LineCount() - 1;
+  if (m_caret.nLine == last && m_caret.nOffset >= m_pEditDoc->Line(last).nLength) return;
+  TextPos to = syntax::GetNextCaretPos(m_pTypeInfo, m_pEditDoc->Records(), m_pEditDoc->LineCount(),
                                        m_caret, byWord);
   RemoveRange(m_caret, to, true);
 }
@@ -302,12 +302,12 @@ void CLumEditView::MoveLeft(bool shift, bool ctrl) { MoveSideways(shift, ctrl, f
 void CLumEditView::MoveRight(bool shift, bool ctrl) { MoveSideways(shift, ctrl, true); }
 
 void CLumEditView::MoveSideways(bool shift, bool ctrl, bool right) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   auto step = [&] {
-    return right ? syntax::GetNextCaretPos(m_pTypeInfo, m_pEditDoc->m_pLines,
-                                           m_pEditDoc->m_nLines, m_caret, ctrl)
-                 : syntax::GetPrevCaretPos(m_pTypeInfo, m_pEditDoc->m_pLines,
-                                           m_pEditDoc->m_nLines, m_caret, ctrl);
+    return right ? syntax::GetNextCaretPos(m_pTypeInfo, m_pEditDoc->Records(),
+                                           m_pEditDoc->LineCount(), m_caret, ctrl)
+                 : syntax::GetPrevCaretPos(m_pTypeInfo, m_pEditDoc->Records(),
+                                           m_pEditDoc->LineCount(), m_caret, ctrl);
   };
   int x;
   if (shift) {
@@ -335,7 +335,7 @@ void CLumEditView::MoveSideways(bool shift, bool ctrl, bool right) {
 }
 
 void CLumEditView::MoveUp(bool shift, bool ctrl) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   int x;
   if (shift) {
     if (m_caret.nLine == 0) return EnsureCaretVisible();
@@ -370,8 +370,8 @@ void CLumEditView::MoveUp(bool shift, bool ctrl) {
 }
 
 void CLumEditView::MoveDown(bool shift, bool ctrl) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
-  const int lastLine = m_pEditDoc->m_nLines - 1;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
+  const int lastLine = m_pEditDoc->LineCount() - 1;
   int x;
   auto below = [&] {
     if (m_caret.nLine < LastVisibleLine()) return m_caret.nLine + 1;
@@ -387,7 +387,7 @@ void CLumEditView::MoveDown(bool shift, bool ctrl) {
     SetSelection(anchor.nOffset, anchor.nLine);
     ScrollToShow(line, x);
   } else if (ctrl) {
-    if (m_nTopLine + m_nVisibleLines >= m_pEditDoc->m_nLines) {
+    if (m_nTopLine + m_nVisibleLines >= m_pEditDoc->LineCount()) {
       if (!HasSelection()) EnsureCaretVisible();
       return;
     }
@@ -410,7 +410,7 @@ void CLumEditView::MoveDown(bool shift, bool ctrl) {
 
 int CLumEditView::HomeTarget() const {
   if (!m_pTypeInfo->smartHome) return 0;
-  const EditLine& line = m_pEditDoc->m_pLines[m_caret.nLine];
+  const EditLine& line = m_pEditDoc->Line(m_caret.nLine);
   const int first =
       line.pText ? int(syntax::SkipBlanksForward(line.pText, line.pText + line.nLength) -
                        line.pText)
@@ -419,7 +419,7 @@ int CLumEditView::HomeTarget() const {
 }
 
 void CLumEditView::MoveHome(bool shift, bool ctrl) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   if (shift) {
     TextPos anchor;
     if (ctrl) {
@@ -447,10 +447,10 @@ void CLumEditView::MoveHome(bool shift, bool ctrl) {
 }
 
 void CLumEditView::MoveEnd(bool shift, bool ctrl) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   auto target = [&] {
-    const int line = ctrl ? m_pEditDoc->m_nLines - 1 : m_caret.nLine;
-    return TextPos{m_pEditDoc->m_pLines[line].nLength, line};
+    const int line = ctrl ? m_pEditDoc->LineCount() - 1 : m_caret.nLine;
+    return TextPos{m_pEditDoc->Line(line).nLength, line};
   };
   if (shift) {
     const TextPos to = target();
@@ -469,7 +469,7 @@ void CLumEditView::MoveEnd(bool shift, bool ctrl) {
 }
 
 void CLumEditView::MovePageUp(bool shift) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   TextPos anchor;
   if (shift) GetAnchor(&anchor);
   else if (HasSelection()) CollapseSelection(VK_PRIOR);
@@ -492,11 +492,11 @@ void CLumEditView::MovePageUp(bool shift) {
 }
 
 void CLumEditView::MovePageDown(bool shift) {
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return;
   TextPos anchor;
   if (shift) GetAnchor(&anchor);
   else if (HasSelection()) CollapseSelection(VK_NEXT);
-  const int lastLine = m_pEditDoc->m_nLines - 1;
+  const int lastLine = m_pEditDoc->LineCount() - 1;
   if (m_caret.nLine >= lastLine) return EnsureCaretVisible();
   const int old = m_caret.nLine;
   int line = lastLine;

@@ -36,10 +36,8 @@ void CLumEditView::RecalcLayout() {
   m_rcText = RECT{m_rcLineNumbers.right + kTextIndent, m_rcLineNumbers.top, m_rcClient.right,
                   m_rcClient.bottom};
   m_nVisibleLines = g.nLineHeight > 0 ? std::max(0, m_rcText.Height()) / g.nLineHeight : 0;
-  if (m_pEditDoc) {
-    m_pEditDoc->m_nRulerBand = h;
-    m_pEditDoc->m_nGutterWidth = gap + 20;
-  }
+  m_nGutterWidth = gap + 20;
+  if (m_pEditDoc) m_pEditDoc->m_nRulerBand = h;
 }
 
 int CLumEditView::HitTest(int x, int y) const {
@@ -74,21 +72,21 @@ void CLumEditView::SetScrollRanges(int bar) {
 
 int CLumEditView::WidestColumns() {
   if (m_nWidestCols >= 0) return m_nWidestCols;
-  if (!m_pEditDoc || !m_pEditDoc->m_pLines) return 0;
+  if (!m_pEditDoc || !m_pEditDoc->HasLines()) return 0;
   int widest = 0;
-  const EditLine* lines = m_pEditDoc->m_pLines;
+  const auto lines = m_pEditDoc->Records();
   for (int i = 0, n = DocLineCount(); i < n; ++i)
     widest = std::max(widest, lines[i].nStartCol + lines[i].nLength);
   return m_nWidestCols = widest;
 }
 
 void CLumEditView::WidenForLines(int first, int last) {
-  if (m_nWidestCols < 0 || !m_pEditDoc || !m_pEditDoc->m_pLines) return;
+  if (m_nWidestCols < 0 || !m_pEditDoc || !m_pEditDoc->HasLines()) return;
   first = std::max(0, first);
   last = std::min(last, DocLineCount() - 1);
   int widest = m_nWidestCols;
   for (int i = first; i <= last; ++i)
-    widest = std::max(widest, m_pEditDoc->m_pLines[i].nStartCol + m_pEditDoc->m_pLines[i].nLength);
+    widest = std::max(widest, m_pEditDoc->Line(i).nStartCol + m_pEditDoc->Line(i).nLength);
   if (widest == m_nWidestCols) return;
   m_nWidestCols = widest;
   SetScrollRanges(SB_HORZ);
@@ -237,7 +235,7 @@ void CLumEditView::UpdateViews(int kind, int first, int last) {
   CLumEditDoc& doc = *m_pEditDoc;
   CLumEditView* views[2] = {this, GetOtherView()};
   if (kind == UV_REPAINT) {
-    const int l = last == -1 ? doc.m_nLines - 1 : last;
+    const int l = last == -1 ? doc.LineCount() - 1 : last;
     for (CLumEditView* v : views)
       if (v) v->InvalidateLines(std::min(first, l), l);
     return;
@@ -245,15 +243,12 @@ void CLumEditView::UpdateViews(int kind, int first, int last) {
   if (kind == UV_SAME_LINES || kind == UV_LINES_CHANGED) {
     for (CLumEditView* v : views)
       if (v) v->WidenForLines(first, last == -1 ? first : last);
-    // Several edits may come before one paint: what was painted is known up to the highest
-    // valid line any of them saw, so the larger value stays until a state pass has used it.
-    doc.m_nLexPrevValidLine = std::max(doc.m_nLexPrevValidLine, doc.m_nLexValidLine);
-    if (doc.m_nLexValidLine >= first) doc.m_nLexValidLine = first - 1;
+    doc.LexStatesStaleFrom(first);
     const int h = theEditGlobals.nLineHeight;
     for (CLumEditView* v : views) {
       if (!v) continue;
       const int oldRight = v->m_rcLineNumbers.right;
-      if (v == this) v->m_nTopLine = std::max(0, std::min(v->m_nTopLine, doc.m_nLines - 1));
+      if (v == this) v->m_nTopLine = std::max(0, std::min(v->m_nTopLine, doc.LineCount() - 1));
       else v->ClampCaret();
       if (kind == UV_LINES_CHANGED) {
         v->RecalcLayout();
@@ -273,7 +268,7 @@ void CLumEditView::UpdateViews(int kind, int first, int last) {
     }
     return;
   }
-  if (kind != UV_RELAYOUT) doc.m_nLexValidLine = doc.m_nLexPrevValidLine = -1;
+  if (kind != UV_RELAYOUT) doc.ForgetLexStates();
   for (CLumEditView* v : views) {
     if (!v) continue;
     v->m_nWidestCols = -1;

@@ -120,9 +120,9 @@ void CLumEditView::SelectLine(int line) {
   CLumEditDoc& doc = *m_pEditDoc;
   line = doc.ClampLine(line);
   m_caret = TextPos{0, line};
-  const int last = doc.m_nLines - 1;
+  const int last = doc.LineCount() - 1;
   if (line < last) SetSelection(0, line + 1);
-  else SetSelection(doc.m_pLines[last].nLength, last);
+  else SetSelection(doc.Line(last).nLength, last);
 }
 
 void CLumEditView::OnLButtonDblClk(UINT, POINT pt) {
@@ -152,7 +152,7 @@ const char* CLumEditView::LogicalLineBytes(int logical, int* len) const {
   TextPos head{0, logical};
   m_pEditDoc->LogicalToDisplay(head);
   *len = m_pEditDoc->GetLogicalLength(logical);
-  return m_pEditDoc->m_pLines[head.nLine].pText;
+  return m_pEditDoc->Line(head.nLine).pText;
 }
 
 void CLumEditView::SelectWordAt(int offset, int line) {
@@ -323,7 +323,7 @@ void CLumEditView::RemoveDragSource(TextPos& pos) {
     pos = m_caret;
     return;
   }
-  const EditLine* lines = doc.m_pLines;
+  const auto lines = doc.Records();
   const int first = m_nSelFirstLine;
   if (pos.nLine < first || (pos.nLine == first && pos.nOffset <= lines[first].nSelStart)) {
     // Text before the drop point is not touched, so its logical position still holds.

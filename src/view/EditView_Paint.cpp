@@ -19,15 +19,15 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
 
   std::unique_ptr<CLineLexer> lexer;
   if (scheme.syntaxColoring) lexer = std::make_unique<CLineLexer>(&scheme);
-  if (lexer && doc && doc->m_nLines > 0) {
+  if (lexer && doc && doc->LineCount() > 0) {
     const int target = doc->ClampLine(m_nTopLine + m_nVisibleLines + 1);
-    if (lexer->UpdateLexStates(target, doc->m_nLines - 1, doc->m_nLexPrevValidLine,
-                               doc->m_nLexValidLine, doc->m_pLines) &&
+    if (lexer->UpdateLexStates(target, doc->LineCount() - 1, doc->LexPaintedLine(),
+                               doc->m_nLexValidLine, doc->Records()) &&
         m_pHost) {
       // A line already on screen changes colour: paint every row again.
       m_pHost->InvalidateRect(nullptr);
     }
-    doc->m_nLexPrevValidLine = doc->m_nLexValidLine;
+    doc->NoteLexStatesPainted();
   }
 
   RECT clip;
@@ -40,7 +40,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
     ps.m_bShowLineNumbers = doc->m_bShowLineNumbers;
     ps.m_bShowWhitespace = doc->m_bShowWhitespace;
     ps.m_bShowLineEnds = doc->m_bShowLineEnds;
-    ps.nGutterWidth = doc->m_nGutterWidth;
+    ps.nGutterWidth = m_nGutterWidth;
   }
   ps.bColour = lexer != nullptr;
   const int top = m_rcText.top;
@@ -99,7 +99,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
   if (doc) {
     const bool wraps = DocWrapMode() != WRAP_NONE;
     for (int i = ps.nFirstLine; i <= ps.nLastLine; ++i) {
-      const EditLine& line = doc->m_pLines[i];
+      const EditLine& line = doc->Line(i);
       const bool selected = m_nSelFirstLine != -1 && i >= m_nSelFirstLine && i <= m_nSelLastLine;
       painter.Row(line, i == m_caret.nLine, selected, i == lines - 1);
       int n = i;

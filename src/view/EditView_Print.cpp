@@ -178,7 +178,7 @@ void CLumEditView::LayOutPrintPage(PrintJobContext& job, IDeviceContext& dc) {
   int width = 0, gap = 0;
   if (job.m_bLineNumbers) {
     width = Digits(m_pEditDoc->m_nLogicalLines) * digit;
-    gap = int(float(m_pEditDoc->m_nGutterWidth) * job.m_fScaleX);
+    gap = int(float(m_nGutterWidth) * job.m_fScaleX);
   }
   const RECT& page = job.m_rcPage;
   job.m_rcNumbers = RECT{page.left, page.top, page.left + width, page.bottom};
@@ -206,8 +206,8 @@ void CLumEditView::BuildPrintLines(PrintJobContext& job, IDeviceContext& dc) {
   const int pageWidth = job.m_rcText.Width();
   const bool columns = job.m_nWrapMode == WRAP_COLUMNS;
   BeginWrapBuffer(job.m_lines, ctx, kPrintBufferBytes);
-  for (int i = 0, j = 0; i < doc->m_nLines; ++i) {
-    const EditLine& head = doc->m_pLines[i];
+  for (int i = 0, j = 0; i < doc->LineCount(); ++i) {
+    const EditLine& head = doc->Line(i);
     if (head.flags & ELF_CONTINUATION) continue;
     const int first = ctx.nCount;
     bool wrapped = false;

@@ -54,7 +54,7 @@ int CLumEditView::RewrapLine(ByteBuffer& buf, const EditLine* head) {
   return LayoutOneLine(buf, head, mode, ctx);
 }
 
-int CLumEditView::RewrapLines(ByteBuffer& buf, const EditLine* heads, int n, int& index) {
+int CLumEditView::RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index) {
   if (!m_pEditDoc) return IEditView::RewrapLines(buf, heads, n, index);
   const int mode = m_pEditDoc->m_nWrapMode;
   WrapContext ctx = MakeWrapContext(mode, WrapWidthNow());

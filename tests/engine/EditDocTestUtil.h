@@ -15,7 +15,7 @@ inline void Fill(CLumEditDoc& doc, const std::vector<std::string>& lines) {
     doc.InsertLine(int(i), lines[i].data(), int(lines[i].size()), last ? 0u : std::uint32_t(ELF_HAS_EOL));
     len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
   }
-  doc.m_nLogicalLines = doc.m_nLines;
+  doc.m_nLogicalLines = doc.LineCount();
   doc.m_nDocLength = len;
 }
 
@@ -24,12 +24,12 @@ inline void Fill(CLumEditDoc& doc, const std::vector<std::string>& lines) {
 inline void Wrap(CLumEditDoc& doc, int head, const std::vector<int>& segments) {
   doc.m_nWrapMode = 2;
   int n = int(segments.size());
-  EditLine* h = doc.m_pLines + head;
-  std::uint32_t eol = h->flags & ELF_HAS_EOL;
-  h->flags &= ~std::uint32_t(ELF_HAS_EOL);
+  LineRecords h = doc.Records().From(head);
+  std::uint32_t eol = h[0].flags & ELF_HAS_EOL;
+  h[0].flags &= ~std::uint32_t(ELF_HAS_EOL);
   doc.InsertLineSlots(head + 1, n - 1);
-  h = doc.m_pLines + head;
-  h->nLength = segments[0];
+  h = doc.Records().From(head);
+  h[0].nLength = segments[0];
   int col = segments[0];
   for (int k = 1; k < n; ++k) {
     EditLine& c = h[k];
@@ -48,8 +48,16 @@ inline void Wrap(CLumEditDoc& doc, int head, const std::vector<int>& segments) {
 }
 
 inline std::string LineText(const CLumEditDoc& doc, int display) {
-  const EditLine& l = doc.m_pLines[display];
+  const EditLine& l = doc.Line(display);
   return l.pText ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
 }
 
 }  // namespace doctest_util
+
+// Every display record in order, copied out of the store.
+inline std::vector<EditLine> AllRecords(const CLumEditDoc& doc) {
+  std::vector<EditLine> v;
+  v.reserve(std::size_t(doc.LineCount()));
+  for (int i = 0; i < doc.LineCount(); ++i) v.push_back(doc.Line(i));
+  return v;
+}

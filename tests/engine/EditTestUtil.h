@@ -20,18 +20,18 @@ inline void Fill(CLumEditDoc& doc, const std::string& text) {
 }
 
 inline std::string Line(const CLumEditDoc& doc, int i) {
-  const EditLine& l = doc.m_pLines[i];
+  const EditLine& l = doc.Line(i);
   return l.nLength ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
 }
 
 inline std::vector<std::string> Lines(const CLumEditDoc& doc) {
   std::vector<std::string> v;
-  for (int i = 0; i < doc.m_nLines; ++i) v.push_back(Line(doc, i));
+  for (int i = 0; i < doc.LineCount(); ++i) v.push_back(Line(doc, i));
   return v;
 }
 
 inline TextPos End(const CLumEditDoc& doc) {
-  return TextPos{doc.m_pLines[doc.m_nLines - 1].nLength, doc.m_nLines - 1};
+  return TextPos{doc.Line(doc.LineCount() - 1).nLength, doc.LineCount() - 1};
 }
 
 // The whole text with CR LF breaks.

@@ -36,8 +36,8 @@ TEST_P(InsertTable, SplitsOnlyAtCrLf) {
   EXPECT_EQ(doc.m_nLogicalLines, int(c.after.size()));
   EXPECT_EQ(doc.m_nDocLength, length + int(c.text.size()));  // CR LF style: 2 bytes a break
   EXPECT_TRUE(doc.IsModified());
-  for (int i = 0; i + 1 < doc.m_nLines; ++i) EXPECT_TRUE(doc.m_pLines[i].flags & ELF_HAS_EOL);
-  EXPECT_FALSE(doc.m_pLines[doc.m_nLines - 1].flags & ELF_HAS_EOL);
+  for (int i = 0; i + 1 < doc.LineCount(); ++i) EXPECT_TRUE(doc.Line(i).flags & ELF_HAS_EOL);
+  EXPECT_FALSE(doc.Line(doc.LineCount() - 1).flags & ELF_HAS_EOL);
 }
 
 // Failure messages name the case rather than dumping its bytes.
@@ -81,25 +81,25 @@ TEST(Edit, LfStyleDocumentCountsOneBytePerBreak) {
 TEST(Edit, JoiningLinesKeepsOnlyTheUpperLinesLexerState) {
   CLumEditDoc doc;
   Fill(doc, "ab\r\ncd\r\nef");
-  doc.m_pLines[0].flags |= 0x01000000;
-  doc.m_pLines[1].flags |= 0x02000000;
-  doc.m_pLines[2].flags |= 0x04000000;
+  doc.Line(0).flags |= 0x01000000;
+  doc.Line(1).flags |= 0x02000000;
+  doc.Line(2).flags |= 0x04000000;
   TextPos from{2, 0};
   doc.DeleteText(from, TextPos{0, 1}, nullptr);
   ASSERT_EQ(Lines(doc), (Lines_t{"abcd", "ef"}));
-  EXPECT_EQ(doc.m_pLines[0].flags & ELF_LEX_MASK, 0x01000000u);
-  EXPECT_EQ(doc.m_pLines[1].flags & ELF_LEX_MASK, 0x04000000u);
+  EXPECT_EQ(doc.Line(0).flags & ELF_LEX_MASK, 0x01000000u);
+  EXPECT_EQ(doc.Line(1).flags & ELF_LEX_MASK, 0x04000000u);
   EXPECT_EQ(from, (TextPos{2, 0}));
 }
 
 TEST(Edit, SplittingALineGivesItsLexerStateToTheFirstPart) {
   CLumEditDoc doc;
   Fill(doc, "abcd");
-  doc.m_pLines[0].flags |= 0x01000000;
+  doc.Line(0).flags |= 0x01000000;
   TextPos p{2, 0};
   doc.InsertText(p, "\r\n", 2, nullptr);
-  EXPECT_EQ(doc.m_pLines[0].flags & ELF_LEX_MASK, 0x01000000u);
-  EXPECT_EQ(doc.m_pLines[1].flags & ELF_LEX_MASK, 0u);
+  EXPECT_EQ(doc.Line(0).flags & ELF_LEX_MASK, 0x01000000u);
+  EXPECT_EQ(doc.Line(1).flags & ELF_LEX_MASK, 0u);
 }
 
 TEST(Edit, DeletingTheLastLinesTextLeavesAnEmptyLastLine) {
@@ -108,14 +108,14 @@ TEST(Edit, DeletingTheLastLinesTextLeavesAnEmptyLastLine) {
   TextPos from{0, 1};
   doc.DeleteText(from, TextPos{2, 1}, nullptr);
   EXPECT_EQ(Lines(doc), (Lines_t{"ab", ""}));
-  EXPECT_FALSE(doc.m_pLines[1].flags & ELF_HAS_EOL);
-  EXPECT_EQ(doc.m_pLines[1].pText, nullptr);
+  EXPECT_FALSE(doc.Line(1).flags & ELF_HAS_EOL);
+  EXPECT_EQ(doc.Line(1).pText, nullptr);
   EXPECT_EQ(doc.m_nDocLength, 4);
   // And the break before it: the document ends at the first line again.
   from = TextPos{2, 0};
   doc.DeleteText(from, TextPos{0, 1}, nullptr);
   EXPECT_EQ(Lines(doc), (Lines_t{"ab"}));
-  EXPECT_FALSE(doc.m_pLines[0].flags & ELF_HAS_EOL);
+  EXPECT_FALSE(doc.Line(0).flags & ELF_HAS_EOL);
   EXPECT_EQ(doc.m_nDocLength, 2);
   EXPECT_EQ(doc.m_nLogicalLines, 1);
 }
@@ -145,9 +145,9 @@ TEST(Edit, TypingAtTheEndOfTheNewestLineGrowsItInPlace) {
   Fill(doc, "first\r\nsecond");
   TextPos p = End(doc);
   doc.InsertText(p, "x", 1, nullptr);
-  const char* text = doc.m_pLines[1].pText;
+  const char* text = doc.Line(1).pText;
   for (int i = 0; i < 100; ++i) doc.InsertText(p, "y", 1, nullptr);
-  EXPECT_EQ(doc.m_pLines[1].pText, text);
+  EXPECT_EQ(doc.Line(1).pText, text);
   EXPECT_EQ(Line(doc, 1), "secondx" + std::string(100, 'y'));
 }
 
@@ -270,7 +270,7 @@ namespace {
 
 int CountBlocks(const CLumEditDoc& doc) {
   int n = 0;
-  for (TextBlock* b = doc.m_pTextBlocks; b; b = b->pNext) ++n;
+  for (TextBlock* b = doc.TextBlocks(); b; b = b->pNext) ++n;
   return n;
 }
 
@@ -285,7 +285,7 @@ TEST(Edit, DeletingManyLinesFreesTheBlocksItEmpties) {
   doc.DeleteText(from, TextPos{20, 4900}, nullptr);
   EXPECT_LE(CountBlocks(doc), 2);
   EXPECT_EQ(doc.m_bNoCompact, 0);
-  EXPECT_EQ(doc.m_nLines, 5001 - 4800);
+  EXPECT_EQ(doc.LineCount(), 5001 - 4800);
   EXPECT_EQ(Line(doc, 100), std::string(10, char('a' + 100 % 26)) + std::string(38, char('a' + 4900 % 26)));
   EXPECT_EQ(doc.m_nDocLength, int(text.size()) - (48 + 2 + 4799 * 60 + 20));
 }
@@ -302,8 +302,8 @@ TEST(Edit, FourByteCharactersGoWholeAndComeBackWhole) {
   Fill(doc, text);
   CMyEditTypeInfo scheme;
   auto step = [&](TextPos p, bool next) {
-    return next ? syntax::GetNextCaretPos(&scheme, doc.m_pLines, doc.m_nLines, p, false)
-                : syntax::GetPrevCaretPos(&scheme, doc.m_pLines, doc.m_nLines, p, false);
+    return next ? syntax::GetNextCaretPos(&scheme, doc.Records(), doc.LineCount(), p, false)
+                : syntax::GetPrevCaretPos(&scheme, doc.Records(), doc.LineCount(), p, false);
   };
   // Every caret stop, forward and back.
   std::vector<int> forward{0}, backward{int(text.size())};
@@ -337,8 +337,8 @@ TEST(Edit, FourByteCharactersGoWholeAndComeBackWhole) {
   }
   // A selection from inside one four-byte character to inside another, snapped to whole
   // characters as the caret's edges are, removes both whole.
-  TextPos a = syntax::SnapToCharBoundary(doc.m_pLines, doc.m_nLines, TextPos{3, 0});
-  TextPos b = syntax::SnapToCharBoundary(doc.m_pLines, doc.m_nLines, TextPos{14, 0});
+  TextPos a = syntax::SnapToCharBoundary(doc.Records(), doc.LineCount(), TextPos{3, 0});
+  TextPos b = syntax::SnapToCharBoundary(doc.Records(), doc.LineCount(), TextPos{14, 0});
   EXPECT_EQ(a.nOffset, 5);
   EXPECT_EQ(b.nOffset, 16);
   Erase(doc, a, b);

@@ -294,7 +294,7 @@ class Fuzzer {
     TextPos end;
     ModelInsert(at, text, end);
     TextPos p = at;
-    const int linesBefore = m_doc.m_nLines;
+    const int linesBefore = m_doc.LineCount();
     const bool withView = Rand(4) == 0;
     if (withView) {
       m_view = CaretView{};
@@ -311,7 +311,7 @@ class Fuzzer {
     m_doc.RecordDeletion(a, b);
     ModelErase(a, b);
     TextPos from = a;
-    const int linesBefore = m_doc.m_nLines;
+    const int linesBefore = m_doc.LineCount();
     const bool withView = Rand(4) == 0;
     bool forward = false;
     if (withView) {
@@ -428,7 +428,7 @@ class Fuzzer {
     ASSERT_EQ(m_view.caret, result) << "op " << m_op;
     ASSERT_EQ(m_view.updates, 1) << "op " << m_op;
     ASSERT_EQ(m_view.first, start.nLine) << "op " << m_op;
-    if (oneLine && m_doc.m_nLines == linesBefore) {
+    if (oneLine && m_doc.LineCount() == linesBefore) {
       ASSERT_EQ(m_view.kind, 4) << "op " << m_op;
       ASSERT_EQ(m_view.last, start.nLine) << "op " << m_op;
     } else {
@@ -438,9 +438,9 @@ class Fuzzer {
   }
   void CheckOut(TextPos out) {
     ASSERT_GE(out.nLine, 0) << "op " << m_op;
-    ASSERT_LT(out.nLine, m_doc.m_nLines) << "op " << m_op;
+    ASSERT_LT(out.nLine, m_doc.LineCount()) << "op " << m_op;
     ASSERT_GE(out.nOffset, 0) << "op " << m_op;
-    ASSERT_LE(out.nOffset, m_doc.m_pLines[out.nLine].nLength) << "op " << m_op;
+    ASSERT_LE(out.nOffset, m_doc.Line(out.nLine).nLength) << "op " << m_op;
   }
 
   void Undo() {
@@ -475,7 +475,7 @@ class Fuzzer {
 
   static std::string ModelOf(const CLumEditDoc& doc) {
     std::string s;
-    for (int i = 0; i < doc.m_nLines; ++i) {
+    for (int i = 0; i < doc.LineCount(); ++i) {
       if (i) s += kBreak;
       s += Line(doc, i);
     }
@@ -485,7 +485,7 @@ class Fuzzer {
   void Check() {
     ASSERT_EQ(ModelOf(m_doc), m_text) << "op " << m_op;
     int lines = LineCount();
-    ASSERT_EQ(m_doc.m_nLines, lines) << "op " << m_op;
+    ASSERT_EQ(m_doc.LineCount(), lines) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nLogicalLines, lines) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nDocLength, int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
         << "op " << m_op;
@@ -493,9 +493,9 @@ class Fuzzer {
     ASSERT_EQ(m_doc.m_nUndoPos, m_history.DoneRecords()) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nUndoCount, m_history.TotalRecords()) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nGroupDepth, 0) << "op " << m_op;
-    for (int i = 0; i < m_doc.m_nLines; ++i) {
-      const EditLine& l = m_doc.m_pLines[i];
-      ASSERT_EQ((l.flags & ELF_HAS_EOL) != 0, i + 1 < m_doc.m_nLines) << "op " << m_op;
+    for (int i = 0; i < m_doc.LineCount(); ++i) {
+      const EditLine& l = m_doc.Line(i);
+      ASSERT_EQ((l.flags & ELF_HAS_EOL) != 0, i + 1 < m_doc.LineCount()) << "op " << m_op;
       ASSERT_EQ(l.nLength, l.nSpan) << "op " << m_op;
       ASSERT_EQ(l.pText == nullptr, l.nLength == 0) << "op " << m_op;
     }
@@ -510,8 +510,8 @@ class Fuzzer {
   // it; compaction sizes its new block by that count.
   void CheckBlocks() {
     std::unordered_map<const TextBlock*, long long> held;
-    for (int i = 0; i < m_doc.m_nLines; ++i)
-      if (m_doc.m_pLines[i].pBlock) held[m_doc.m_pLines[i].pBlock] += m_doc.m_pLines[i].nSpan;
+    for (int i = 0; i < m_doc.LineCount(); ++i)
+      if (m_doc.Line(i).pBlock) held[m_doc.Line(i).pBlock] += m_doc.Line(i).nSpan;
     for (int i = 0; i < m_doc.m_nUndoCount; ++i) {
       const UndoRecord& r = m_doc.m_pUndo[i];
       ASSERT_EQ(r.pText == nullptr, r.nTextLen == 0) << "op " << m_op << " record " << i;
@@ -524,7 +524,7 @@ class Fuzzer {
       }
     }
     std::size_t blocks = 0;
-    for (TextBlock* list : {m_doc.m_pTextBlocks, m_doc.m_pUndoBlocks}) {
+    for (TextBlock* list : {m_doc.TextBlocks(), m_doc.m_pUndoBlocks}) {
       for (TextBlock* b = list; b; b = b->pNext, ++blocks) {
         auto it = held.find(b);
         ASSERT_TRUE(it != held.end()) << "op " << m_op << ": a block with nothing in it";

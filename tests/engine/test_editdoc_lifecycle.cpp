@@ -125,8 +125,8 @@ TEST(EditDocLifecycle, ConstructionValues) {
   EXPECT_EQ(doc.m_nEolType, 0);
   EXPECT_EQ(doc.m_nEncoding, ENC_ANSI);
   EXPECT_EQ(doc.m_nLogicalLines, 1);
-  EXPECT_EQ(doc.m_nLines, 0);
-  EXPECT_EQ(doc.m_pLines, nullptr);
+  EXPECT_EQ(doc.LineCount(), 0);
+  EXPECT_FALSE(doc.HasLines());
   EXPECT_EQ(doc.m_nUndoGrow, 2048);
   EXPECT_EQ(doc.m_nUndoLimit, 16384);
   EXPECT_EQ(doc.m_pViews[0], nullptr);
@@ -136,10 +136,10 @@ TEST(EditDocLifecycle, ConstructionValues) {
 TEST(EditDocLifecycle, NewDocumentIsOneEmptyLineWithoutBreak) {
   CLumEditDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
-  ASSERT_EQ(doc.m_nLines, 1);
-  EXPECT_EQ(doc.m_pLines[0].flags & ELF_HAS_EOL, 0u);
-  EXPECT_EQ(doc.m_pLines[0].nLength, 0);
-  EXPECT_EQ(doc.m_pLines[0].pText, nullptr);
+  ASSERT_EQ(doc.LineCount(), 1);
+  EXPECT_EQ(doc.Line(0).flags & ELF_HAS_EOL, 0u);
+  EXPECT_EQ(doc.Line(0).nLength, 0);
+  EXPECT_EQ(doc.Line(0).pText, nullptr);
   EXPECT_EQ(doc.m_nLogicalLines, 1);
   EXPECT_EQ(doc.m_nDocLength, 0);
   EXPECT_FALSE(doc.IsModified());
@@ -155,7 +155,8 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   doc.m_nWrapMode = 2;
   doc.m_nWrapWidth = 40;
   doc.m_bNoCompact = doc.m_bQuietProgress = 1;
-  doc.m_nLexValidLine = doc.m_nLexPrevValidLine = 5;
+  doc.m_nLexValidLine = 5;
+  doc.NoteLexStatesPainted();
   doc.m_bShowLineEnds = 0;
   doc.m_nUndoPos = 3;
 
@@ -167,14 +168,14 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   EXPECT_EQ(doc.m_bNoCompact, 0);
   EXPECT_EQ(doc.m_bQuietProgress, 0);
   EXPECT_EQ(doc.m_nLexValidLine, -1);
-  EXPECT_EQ(doc.m_nLexPrevValidLine, -1);
+  EXPECT_EQ(doc.LexPaintedLine(), -1);
   EXPECT_EQ(doc.m_nUndoPos, 0);
   EXPECT_EQ(doc.m_nSavePos, 0);
   EXPECT_EQ(doc.m_nWrapMode, 0);
   EXPECT_EQ(doc.m_nWrapWidth, 0);
   EXPECT_EQ(doc.m_bShowLineEnds, 1);
   EXPECT_EQ(doc.m_bShowRuler, 1);
-  EXPECT_EQ(doc.m_nLines, 1);
+  EXPECT_EQ(doc.LineCount(), 1);
 }
 
 TEST(EditDocLifecycle, ModifiedFlagAndSavePoint) {
@@ -310,10 +311,10 @@ TEST_F(Lifecycle, SavingUnderANewPathResetsAndUnderTheSamePathDoesNot) {
   ProbeDoc doc;
   doc.OnNewDocument();
   doc.resets.clear();
-  doc.m_pLines[0].flags |= ELF_HAS_EOL;
+  doc.Line(0).flags |= ELF_HAS_EOL;
   doc.InsertLine(1, "two", 3, 0);
-  doc.ResizeLineText(&doc.m_pLines[0], 3);
-  std::memcpy(doc.m_pLines[0].pText, "one", 3);
+  doc.ResizeLineText(&doc.Line(0), 3);
+  std::memcpy(doc.Line(0).pText, "one", 3);
   doc.AddLength(8);
 
   std::string path = dir.File("a.fds");
@@ -344,16 +345,16 @@ TEST_F(Lifecycle, SavingAWrappedTextUnderANewNameLeavesNoContinuationsBehind) {
     Fill(doc, {"first", "0123456789abcdefghijKLMNO", "last"});
     doctest_util::Wrap(doc, 1, {10, 10, 5});
     doctest_util::Wrap(doc, 4, {2, 2});
-    ASSERT_EQ(doc.m_nLines, 6);
+    ASSERT_EQ(doc.LineCount(), 6);
 
     std::string path = dir.File(withView ? "v.fds" : "n.fds");
     ASSERT_TRUE(doc.DoSave(path.c_str()));
     EXPECT_EQ(ReadFile(path), "first\r\n0123456789abcdefghijKLMNO\r\nlast");
     EXPECT_EQ(doc.m_nWrapMode, 0);
-    ASSERT_EQ(doc.m_nLines, 3);
+    ASSERT_EQ(doc.LineCount(), 3);
     EXPECT_EQ(doc.m_nLogicalLines, 3);
     for (int i = 0; i < 3; ++i) {
-      const EditLine& l = doc.m_pLines[i];
+      const EditLine& l = doc.Line(i);
       EXPECT_EQ(l.flags & ELF_CONTINUATION, 0u) << i;
       EXPECT_EQ(l.flags & ELF_HAS_EOL, i < 2 ? std::uint32_t(ELF_HAS_EOL) : 0u) << i;
       EXPECT_EQ(l.nLength, l.nSpan) << i;
@@ -369,7 +370,7 @@ TEST_F(Lifecycle, SavingAWrappedTextUnderANewNameLeavesNoContinuationsBehind) {
       doc.m_nWrapMode = 2;
       ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
       EXPECT_TRUE(view.calls.empty());
-      EXPECT_EQ(doc.m_nLines, 3);
+      EXPECT_EQ(doc.LineCount(), 3);
     }
   }
 }
@@ -382,9 +383,9 @@ TEST_F(Lifecycle, OpeningLoadsResetsAndClearsTheFlag) {
   doc.AddLength(1);
   ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
   EXPECT_EQ(doc.resets.back(), path);
-  EXPECT_EQ(doc.m_nLines, 3);
+  EXPECT_EQ(doc.LineCount(), 3);
   EXPECT_EQ(LineText(doc, 1), "&TAIL /");
-  EXPECT_EQ(doc.m_pLines[2].flags & ELF_HAS_EOL, 0u);
+  EXPECT_EQ(doc.Line(2).flags & ELF_HAS_EOL, 0u);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(doc.GetTitle(), "in.fds");
 }
@@ -411,14 +412,14 @@ TEST_F(Lifecycle, AFailedLoadEmptiesTheStoreAndSkipsTheReset) {
   doc.resets.clear();
   doc.failSerialize = true;
   EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
-  EXPECT_EQ(doc.m_nLines, 0);
+  EXPECT_EQ(doc.LineCount(), 0);
   EXPECT_TRUE(doc.resets.empty());
   EXPECT_EQ(host.errors.size(), 1u);
 
   // The command on top starts over with a new document rather than an empty store.
   host.errors.clear();
   EXPECT_FALSE(doc.OpenDocumentFile(path.c_str()));
-  EXPECT_EQ(doc.m_nLines, 1);
+  EXPECT_EQ(doc.LineCount(), 1);
   EXPECT_EQ(doc.GetTitle(), CDocument::UntitledName());
   EXPECT_FALSE(doc.IsModified());
 }

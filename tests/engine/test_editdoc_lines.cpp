@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EditDocTestUtil.h"
+#include "LineStoreProbe.h"
 #include "engine/EditDoc.h"
 #include "engine/TextBlocks.h"
 
@@ -20,11 +21,11 @@ namespace {
 
 int BlockCount(const CLumEditDoc& doc) {
   int n = 0;
-  for (TextBlock* b = doc.m_pTextBlocks; b; b = b->pNext) ++n;
+  for (TextBlock* b = doc.TextBlocks(); b; b = b->pNext) ++n;
   return n;
 }
 
-int Capacity(const CLumEditDoc& doc) { return doc.m_nLines + doc.m_nLineSpare; }
+int Capacity(const CLumEditDoc& doc) { return doc.LineCount() + doc.LineSpare(); }
 
 // A document whose first line holds `garbageBytes` bytes to throw away, followed by a
 // line wrapped into three segments and a plain last line, all in one block.
@@ -36,7 +37,7 @@ struct CompactionFixture : ::testing::Test {
     Fill(doc, {big, wrapped, "tail"});
     Wrap(doc, 1, {10, 10, 5});
     ASSERT_EQ(BlockCount(doc), 1);
-    ASSERT_GE(int(big.size()), doc.m_pTextBlocks->nThreshold);
+    ASSERT_GE(int(big.size()), doc.TextBlocks()->nThreshold);
   }
 };
 
@@ -58,7 +59,7 @@ TEST(TextBlocks, NewBlockIsRoundedToTheGranuleAndFirstFitReusesRoom) {
   TextBlock* b2 = nullptr;
   doc.AllocText(b->nFree + 1, p2, b2);
   EXPECT_NE(b2, b);
-  EXPECT_EQ(doc.m_pTextBlocks, b2);
+  EXPECT_EQ(doc.TextBlocks(), b2);
   EXPECT_EQ(b2->pNext, b);
   // Small requests take the first block that has room, the newest first.
   char* p3 = nullptr;
@@ -68,15 +69,15 @@ TEST(TextBlocks, NewBlockIsRoundedToTheGranuleAndFirstFitReusesRoom) {
 }
 
 TEST_F(CompactionFixture, GarbageReachingATenthMovesEveryHeadAndContinuation) {
-  TextBlock* old = doc.m_pTextBlocks;
-  doc.ResizeLineText(&doc.m_pLines[0], 0);
+  TextBlock* old = doc.TextBlocks();
+  doc.ResizeLineText(&doc.Line(0), 0);
 
   ASSERT_EQ(BlockCount(doc), 1);
-  TextBlock* fresh = doc.m_pTextBlocks;
+  TextBlock* fresh = doc.TextBlocks();
   EXPECT_NE(fresh, old);
   EXPECT_EQ(fresh->nGarbage, 0);
   EXPECT_EQ(textblocks::Live(fresh), int(wrapped.size()) + 4);
-  const EditLine* L = doc.m_pLines;
+  const auto L = doc.Records();
   EXPECT_EQ(L[1].pBlock, fresh);
   EXPECT_EQ(L[4].pBlock, fresh);
   EXPECT_EQ(L[2].pText, L[1].pText + 10);
@@ -87,31 +88,31 @@ TEST_F(CompactionFixture, GarbageReachingATenthMovesEveryHeadAndContinuation) {
 
 TEST_F(CompactionFixture, NoCompactLeavesTheBlockAndPointersAlone) {
   doc.m_bNoCompact = 1;
-  TextBlock* old = doc.m_pTextBlocks;
-  char* head = doc.m_pLines[1].pText;
-  char* cont = doc.m_pLines[3].pText;
-  doc.ResizeLineText(&doc.m_pLines[0], 0);
+  TextBlock* old = doc.TextBlocks();
+  char* head = doc.Line(1).pText;
+  char* cont = doc.Line(3).pText;
+  doc.ResizeLineText(&doc.Line(0), 0);
 
-  EXPECT_EQ(doc.m_pTextBlocks, old);
+  EXPECT_EQ(doc.TextBlocks(), old);
   EXPECT_EQ(BlockCount(doc), 1);
   EXPECT_EQ(old->nGarbage, int(big.size()));
-  EXPECT_EQ(doc.m_pLines[1].pText, head);
-  EXPECT_EQ(doc.m_pLines[3].pText, cont);
+  EXPECT_EQ(doc.Line(1).pText, head);
+  EXPECT_EQ(doc.Line(3).pText, cont);
 }
 
 TEST(TextBlocks, GarbageBelowATenthStaysAndTheLastLiveByteFreesTheBlock) {
   CLumEditDoc doc;
   Fill(doc, {"first line", "second"});
-  TextBlock* block = doc.m_pTextBlocks;
-  char* second = doc.m_pLines[1].pText;
+  TextBlock* block = doc.TextBlocks();
+  char* second = doc.Line(1).pText;
 
-  doc.ResizeLineText(&doc.m_pLines[0], 0);
-  EXPECT_EQ(doc.m_pTextBlocks, block);
+  doc.ResizeLineText(&doc.Line(0), 0);
+  EXPECT_EQ(doc.TextBlocks(), block);
   EXPECT_EQ(block->nGarbage, 10);
-  EXPECT_EQ(doc.m_pLines[1].pText, second);
+  EXPECT_EQ(doc.Line(1).pText, second);
 
-  doc.ResizeLineText(&doc.m_pLines[1], 0);
-  EXPECT_EQ(doc.m_pTextBlocks, nullptr);
+  doc.ResizeLineText(&doc.Line(1), 0);
+  EXPECT_EQ(doc.TextBlocks(), nullptr);
 }
 
 namespace {
@@ -125,15 +126,15 @@ namespace {
     std::string big(12 << 20, 'g');
     doc.InsertLine(0, big.data(), int(big.size()), ELF_HAS_EOL);
   }
-  EditLine* L = doc.m_pLines;
-  TextBlock* block = doc.m_pTextBlocks;
+  auto L = doc.Records();
+  TextBlock* block = doc.TextBlocks();
   doc.ResizeLineText(&L[0], L[0].nSpan - (2 << 20));  // room for more lines in the block
   doc.InsertLine(1, std::string(100, 'b').data(), 100, ELF_HAS_EOL);
   doc.InsertLine(2, "c", 1, 0);
-  L = doc.m_pLines;
+  L = doc.Records();
   // Garbage just below a tenth; the next 100 bytes given back cross it.
   doc.ResizeLineText(&L[0], L[0].nSpan - (block->nThreshold - 50));
-  if (doc.m_pTextBlocks != block || L[1].pBlock != block) return 10;
+  if (doc.TextBlocks() != block || L[1].pBlock != block) return 10;
 
   long pages = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -154,7 +155,7 @@ namespace {
   }
   if (L[1].nSpan != 200 || L[1].nLength != 200) return 3;
   if (std::string(L[1].pText, 100) != std::string(100, 'b')) return 4;
-  if (doc.m_pTextBlocks != block || block->nGarbage < block->nThreshold) return 5;
+  if (doc.TextBlocks() != block || block->nGarbage < block->nThreshold) return 5;
   if (L[0].pText[0] != 'g' || L[0].pText[L[0].nSpan - 1] != 'g' || L[2].pText[0] != 'c')
     return 6;
   return 0;
@@ -174,8 +175,8 @@ TEST(TextBlocksDeathTest, ACompactionThatFindsNoMemoryDoesNotFailTheResize) {
 TEST(LineText, ResizeGrowsInPlaceAtTheBlockEndAndMovesOtherwise) {
   CLumEditDoc doc;
   Fill(doc, {"abc", "xyz"});
-  EditLine* L = doc.m_pLines;
-  TextBlock* block = doc.m_pTextBlocks;
+  auto L = doc.Records();
+  TextBlock* block = doc.TextBlocks();
 
   // The last line to take bytes grows where it is.
   char* tail = L[1].pText;
@@ -217,19 +218,18 @@ TEST(LineText, ResizeGrowsInPlaceAtTheBlockEndAndMovesOtherwise) {
 TEST(LineArray, GrowsToNPlus2048AndShrinksPast2560Spare) {
   CLumEditDoc doc;
   // A full array of 100 records.
-  doc.m_pLines = static_cast<EditLine*>(std::malloc(100 * sizeof(EditLine)));
-  doc.m_nLines = 100;
-  doc.m_nLineSpare = 0;
-  CLumEditDoc::InitLines(doc.m_pLines, 100);
-  for (int i = 0; i < 100; ++i) doc.m_pLines[i].nStartCol = i;
+  auto* records = static_cast<EditLine*>(std::malloc(100 * sizeof(EditLine)));
+  CLumEditDoc::InitLines(records, 100);
+  LineStoreProbe::Adopt(doc, records, 100);
+  for (int i = 0; i < 100; ++i) doc.Line(i).nStartCol = i;
 
   EditLine* slot = doc.InsertLineSlots(40, 1);
   EXPECT_EQ(Capacity(doc), 2149);
-  EXPECT_EQ(doc.m_nLines, 101);
-  EXPECT_EQ(slot, doc.m_pLines + 40);
-  EXPECT_EQ(doc.m_pLines[39].nStartCol, 39);
-  EXPECT_EQ(doc.m_pLines[41].nStartCol, 40);
-  EXPECT_EQ(doc.m_pLines[100].nStartCol, 99);
+  EXPECT_EQ(doc.LineCount(), 101);
+  EXPECT_EQ(slot, &doc.Line(40));
+  EXPECT_EQ(doc.Line(39).nStartCol, 39);
+  EXPECT_EQ(doc.Line(41).nStartCol, 40);
+  EXPECT_EQ(doc.Line(100).nStartCol, 99);
 
   doc.FreeAllLines();
   CLumEditDoc::InitLines(doc.InsertLineSlots(0, 3000), 3000);
@@ -237,8 +237,8 @@ TEST(LineArray, GrowsToNPlus2048AndShrinksPast2560Spare) {
   doc.RemoveLineSlots(0, 512);  // 2560 spare: kept
   EXPECT_EQ(Capacity(doc), 5048);
   doc.RemoveLineSlots(0, 1);    // 2561 spare: shrinks
-  EXPECT_EQ(doc.m_nLines, 2487);
-  EXPECT_EQ(doc.m_nLineSpare, 2048);
+  EXPECT_EQ(doc.LineCount(), 2487);
+  EXPECT_EQ(doc.LineSpare(), 2048);
 }
 
 TEST(LineArray, InsertLineCopiesTheTextAndEmptyLinesTakeNoStorage) {
@@ -255,7 +255,7 @@ TEST(LineArray, InsertLineCopiesTheTextAndEmptyLinesTakeNoStorage) {
   EditLine* empty = doc.InsertLine(0, nullptr, 0, 0);
   EXPECT_EQ(empty->pText, nullptr);
   EXPECT_EQ(empty->pBlock, nullptr);
-  EXPECT_EQ(doc.m_nLines, 2);
+  EXPECT_EQ(doc.LineCount(), 2);
   EXPECT_EQ(LineText(doc, 1), "hello");
 }
 
@@ -264,7 +264,7 @@ TEST(LineArray, ReplaceLinesPlacesThePositionAndEndsTheDocumentWithoutBreak) {
   Fill(doc, {"abc", "defgh"});
   // Lay the last line out again as two segments, 3 + 2 bytes.
   EditLine recs[2];
-  recs[0] = doc.m_pLines[1];
+  recs[0] = doc.Line(1);
   recs[0].nLength = 3;
   recs[1] = recs[0];
   recs[1].flags = ELF_CONTINUATION | ELF_HAS_EOL;
@@ -286,17 +286,17 @@ TEST(LineArray, ReplaceLinesPlacesThePositionAndEndsTheDocumentWithoutBreak) {
 
   TextPos pos{0, 1};
   doc.ReplaceLines(recs, 1, 1, 2, pos);
-  ASSERT_EQ(doc.m_nLines, 3);
-  EXPECT_EQ(doc.m_pLines[2].flags & ELF_HAS_EOL, 0u);
-  EXPECT_EQ(doc.m_pLines[0].flags & ELF_HAS_EOL, std::uint32_t(ELF_HAS_EOL));
+  ASSERT_EQ(doc.LineCount(), 3);
+  EXPECT_EQ(doc.Line(2).flags & ELF_HAS_EOL, 0u);
+  EXPECT_EQ(doc.Line(0).flags & ELF_HAS_EOL, std::uint32_t(ELF_HAS_EOL));
   EXPECT_EQ(LineText(doc, 2), "gh");
 
   // Back to one record: the array shrinks by one.
   TextPos back{0, 1};
-  EditLine one = doc.m_pLines[1];
+  EditLine one = doc.Line(1);
   one.nLength = 5;
   doc.ReplaceLines(&one, 1, 2, 1, back);
-  EXPECT_EQ(doc.m_nLines, 2);
+  EXPECT_EQ(doc.LineCount(), 2);
   EXPECT_EQ(LineText(doc, 1), "defgh");
 }
 
@@ -304,10 +304,10 @@ TEST(LineArray, RenumberLinesCountsHeadsOrDisplayLines) {
   CLumEditDoc doc;
   Fill(doc, {"aaaa", "bbbbbbbb", "cc"});
   Wrap(doc, 1, {4, 4});
-  doc.m_pLines[3].nLogical = 77;
+  doc.Line(3).nLogical = 77;
   doc.RenumberLines(1, 1);
-  EXPECT_EQ(doc.m_pLines[3].nLogical, 2);
-  EXPECT_EQ(doc.m_pLines[2].nLogical, -1);
+  EXPECT_EQ(doc.Line(3).nLogical, 2);
+  EXPECT_EQ(doc.Line(2).nLogical, -1);
   EXPECT_EQ(doc.m_nLogicalLines, 3);
 
   CLumEditDoc plain;

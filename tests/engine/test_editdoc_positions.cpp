@@ -18,7 +18,7 @@ struct WrappedDoc : ::testing::Test {
   void SetUp() override {
     Fill(doc, {"first", "0123456789abcdefghijKLMNO", "last"});
     Wrap(doc, 1, {10, 10, 5});
-    ASSERT_EQ(doc.m_nLines, 5);
+    ASSERT_EQ(doc.LineCount(), 5);
     ASSERT_EQ(doc.m_nLogicalLines, 3);
   }
 };
@@ -93,14 +93,14 @@ TEST_F(WrappedDoc, BrokenNumberingCannotTrapLogicalToDisplay) {
   for (int variant = 0; variant < 3; ++variant) {
     for (int i : {0, 1, 4}) {
       int n = variant == 0 ? 0 : variant == 1 ? 4 - i : 1000 + i;
-      doc.m_pLines[i].nLogical = n;
+      doc.Line(i).nLogical = n;
     }
     for (int l = 0; l < 3; ++l) {
       TextPos p{0, l};
       doc.LogicalToDisplay(p);
       EXPECT_GE(p.nLine, 0);
-      EXPECT_LT(p.nLine, doc.m_nLines);
-      EXPECT_EQ(doc.m_pLines[p.nLine].flags & ELF_CONTINUATION, 0u);
+      EXPECT_LT(p.nLine, doc.LineCount());
+      EXPECT_EQ(doc.Line(p.nLine).flags & ELF_CONTINUATION, 0u);
     }
   }
 }

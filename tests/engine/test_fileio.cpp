@@ -54,15 +54,15 @@ class TestDoc : public CLumEditDoc {
   }
   // Replaces display line i's text, as an edit would, and marks the document changed.
   void SetText(int i, const std::string& text) {
-    ResizeLineText(&m_pLines[i], int(text.size()));
-    if (!text.empty()) std::memcpy(m_pLines[i].pText, text.data(), text.size());
+    ResizeLineText(&Line(i), int(text.size()));
+    if (!text.empty()) std::memcpy(Line(i).pText, text.data(), text.size());
     SetModifiedFlag(1);
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (int i = 0; i < m_nLines; ++i)
-      out.emplace_back(m_pLines[i].pText ? m_pLines[i].pText : "",
-                       std::size_t(m_pLines[i].nLength));
+    for (int i = 0; i < LineCount(); ++i)
+      out.emplace_back(Line(i).pText ? Line(i).pText : "",
+                       std::size_t(Line(i).nLength));
     return out;
   }
 };
@@ -129,8 +129,8 @@ TEST_P(LoadSave, Bytes) {
   EXPECT_EQ(doc.m_nEolType, c.eolType);
   EXPECT_EQ(doc.m_nEolSize, c.eolType == 0 ? 2 : 1);
   EXPECT_EQ(doc.m_nLogicalLines, int(c.lines.size()));
-  for (int i = 0; i < doc.m_nLines; ++i)
-    EXPECT_EQ((doc.m_pLines[i].flags & ELF_HAS_EOL) != 0, i + 1 < doc.m_nLines) << i;
+  for (int i = 0; i < doc.LineCount(); ++i)
+    EXPECT_EQ((doc.Line(i).flags & ELF_HAS_EOL) != 0, i + 1 < doc.LineCount()) << i;
   EXPECT_TRUE(doc.notes.empty());
 
   std::string out = Path("out.fds");
@@ -318,7 +318,7 @@ TEST_F(FileIo, EmptyLinesInEveryEncoding) {
     Write(Path("in"), c.file);
     TestDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
-    ASSERT_EQ(doc.m_nLines, c.lines);
+    ASSERT_EQ(doc.LineCount(), c.lines);
     doc.m_nEncoding = c.encoding;
     ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
     EXPECT_EQ(Read(Path("out")), c.saved);
@@ -334,7 +334,7 @@ TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
   EXPECT_EQ(doc.m_nEolType, 1);
   EXPECT_EQ(doc.m_nEolSize, 1);
   doc.SetText(0, "x");
-  doc.m_pLines[0].flags |= ELF_HAS_EOL;
+  doc.Line(0).flags |= ELF_HAS_EOL;
   doc.InsertLine(1, "y", 1, 0);
   ASSERT_TRUE(doc.OnSaveDocument(Path("new").c_str()));
   EXPECT_EQ(Read(Path("new")), "x\ny");  // a new text has no signature to keep
@@ -344,7 +344,7 @@ TEST_F(FileIo, NeverLoadedDocumentSavesAsAnsiWithCrLf) {
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   doc.SetText(0, "a");
-  doc.m_pLines[0].flags |= ELF_HAS_EOL;
+  doc.Line(0).flags |= ELF_HAS_EOL;
   doc.InsertLine(1, "b", 1, 0);
   ASSERT_TRUE(doc.OnSaveDocument(Path("new").c_str()));
   EXPECT_EQ(Read(Path("new")), "a\r\nb");
@@ -356,9 +356,9 @@ TEST_F(FileIo, LargeFileLeavesTheUsualSpareRecords) {
   Write(Path("big"), bytes);
   TestDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(Path("big").c_str()));
-  EXPECT_EQ(doc.m_nLines, 20001);
-  EXPECT_EQ(doc.m_nLineSpare, 2048);
-  EXPECT_EQ(std::string(doc.m_pLines[19999].pText, 15), "&OBST XB=19999 ");
+  EXPECT_EQ(doc.LineCount(), 20001);
+  EXPECT_EQ(doc.LineSpare(), 2048);
+  EXPECT_EQ(std::string(doc.Line(19999).pText, 15), "&OBST XB=19999 ");
   ASSERT_TRUE(doc.OnSaveDocument(Path("big2").c_str()));
   EXPECT_EQ(Read(Path("big2")), bytes);
 }
@@ -401,9 +401,9 @@ TEST_F(FileIo, LongLinesWithNulBytesRoundTrip) {
     TestDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.m_nEncoding, c.encoding);
-    ASSERT_EQ(doc.m_nLines, 2);
-    ASSERT_EQ(doc.m_pLines[0].nLength, int(held.size()));
-    EXPECT_TRUE(std::memcmp(doc.m_pLines[0].pText, held.data(), held.size()) == 0);
+    ASSERT_EQ(doc.LineCount(), 2);
+    ASSERT_EQ(doc.Line(0).nLength, int(held.size()));
+    EXPECT_TRUE(std::memcmp(doc.Line(0).pText, held.data(), held.size()) == 0);
     ASSERT_TRUE(doc.OnSaveDocument(Path("long2.fds").c_str()));
     EXPECT_TRUE(Read(Path("long2.fds")) == onDisk);
   }
@@ -428,7 +428,7 @@ TEST_F(FileIo, WrappedLinesAreWrittenOnce) {
     doc.m_nEolSize = 1;
     doctest_util::Fill(doc, {"abc" + kGbk + "de", "x"});
     doctest_util::Wrap(doc, 0, {3, 4, 2});
-    ASSERT_EQ(doc.m_nLines, 4);
+    ASSERT_EQ(doc.LineCount(), 4);
     doc.m_nEncoding = c.encoding;
     ASSERT_TRUE(doc.OnSaveDocument(Path("wrapped").c_str()));
     EXPECT_EQ(Read(Path("wrapped")), c.expected);
@@ -561,7 +561,7 @@ TEST_F(FileIo, RefusedScratchMemoryNotifiesAndFailsTheOpen) {
     if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
     TestDoc doc;
     BOOL opened = doc.OnOpenDocument(path.c_str());
-    bool ok = !opened && doc.notes == std::vector<int>{EN_OUT_OF_MEMORY} && doc.m_nLines == 0 &&
+    bool ok = !opened && doc.notes == std::vector<int>{EN_OUT_OF_MEMORY} && doc.LineCount() == 0 &&
               m_host.errors.size() == 1 && m_host.errors[0].find("内存不足") != std::string::npos;
     ::_exit(ok ? 0 : 1);
   }
@@ -615,7 +615,7 @@ TEST_F(FileIo, UnreadablePathsFailWithMessageAndKeepNothingHalfLoaded) {
     ASSERT_EQ(m_host.errors.size(), 1u);
     EXPECT_NE(m_host.errors[0].find("无法打开"), std::string::npos) << m_host.errors[0];
     // Either the old text is untouched or the store was emptied; never a mix.
-    if (doc.m_nLines != 0) {
+    if (doc.LineCount() != 0) {
       EXPECT_EQ(doc.Lines(), std::vector<std::string>{"old text"});
     }
   }

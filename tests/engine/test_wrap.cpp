@@ -148,7 +148,7 @@ WrapContext Columns(int cols) {
 TEST(WrapDocument, WrapAndUnwrapGiveBackTheLoadedRecords) {
   CLumEditDoc doc;
   Fill(doc, {"abcd efghij kl", "", "abcdefghijklmnopqrstuvwxy", "short", kZhong + kWen + kA});
-  std::vector<EditLine> loaded(doc.m_pLines, doc.m_pLines + doc.m_nLines);
+  std::vector<EditLine> loaded = AllRecords(doc);
 
   WrapContext ctx = Columns(10);
   ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, ctx));
@@ -156,17 +156,17 @@ TEST(WrapDocument, WrapAndUnwrapGiveBackTheLoadedRecords) {
   EXPECT_EQ(doc.m_nWrapWidth, 10);
   EXPECT_EQ(doc.m_nLogicalLines, 5);
   std::vector<std::string> shown;
-  for (int i = 0; i < doc.m_nLines; ++i) shown.push_back(LineText(doc, i));
+  for (int i = 0; i < doc.LineCount(); ++i) shown.push_back(LineText(doc, i));
   EXPECT_EQ(shown, (std::vector<std::string>{"abcd ", "efghij kl", "", "abcdefghij", "klmnopqrst",
                                              "uvwxy", "short", kZhong + kWen + kA}));
   // Heads numbered in order; the break on the last record of each line, none at the end.
   std::vector<int> logical;
-  for (int i = 0; i < doc.m_nLines; ++i)
-    if (!(doc.m_pLines[i].flags & ELF_CONTINUATION)) logical.push_back(doc.m_pLines[i].nLogical);
+  for (int i = 0; i < doc.LineCount(); ++i)
+    if (!(doc.Line(i).flags & ELF_CONTINUATION)) logical.push_back(doc.Line(i).nLogical);
   EXPECT_EQ(logical, (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_FALSE(doc.m_pLines[0].flags & ELF_HAS_EOL);
-  EXPECT_TRUE(doc.m_pLines[1].flags & ELF_HAS_EOL);
-  EXPECT_FALSE(doc.m_pLines[doc.m_nLines - 1].flags & ELF_HAS_EOL);
+  EXPECT_FALSE(doc.Line(0).flags & ELF_HAS_EOL);
+  EXPECT_TRUE(doc.Line(1).flags & ELF_HAS_EOL);
+  EXPECT_FALSE(doc.Line(doc.LineCount() - 1).flags & ELF_HAS_EOL);
 
   // Positions convert through the layout.
   TextPos p{11, 2};
@@ -178,15 +178,15 @@ TEST(WrapDocument, WrapAndUnwrapGiveBackTheLoadedRecords) {
   // Wrapping again at another width starts from the heads, whatever the current layout.
   WrapContext wider = Columns(20);
   ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, wider));
-  EXPECT_EQ(doc.m_nLines, 6);
+  EXPECT_EQ(doc.LineCount(), 6);
 
   doc.UnwrapAll();
   EXPECT_EQ(doc.m_nWrapMode, WRAP_NONE);
   EXPECT_EQ(doc.m_nWrapWidth, 0);
-  ASSERT_EQ(doc.m_nLines, int(loaded.size()));
-  EXPECT_EQ(doc.m_nLogicalLines, doc.m_nLines);
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& a = doc.m_pLines[i];
+  ASSERT_EQ(doc.LineCount(), int(loaded.size()));
+  EXPECT_EQ(doc.m_nLogicalLines, doc.LineCount());
+  for (int i = 0; i < doc.LineCount(); ++i) {
+    const EditLine& a = doc.Line(i);
     const EditLine& b = loaded[std::size_t(i)];
     EXPECT_EQ(a.flags, b.flags) << i;
     EXPECT_EQ(a.nLogical, -1) << i;
@@ -224,10 +224,10 @@ TEST(WrapDocument, SeveralLinesReportWhereTheNamedOneLands) {
   ByteBuffer buf;
   ScopedBuffer guard(buf);
   int index = 2;
-  EXPECT_EQ(LayoutLines(buf, doc.m_pLines, 3, index, WRAP_COLUMNS, ctx), 6);
+  EXPECT_EQ(LayoutLines(buf, doc.Records(), 3, index, WRAP_COLUMNS, ctx), 6);
   EXPECT_EQ(index, 4);
   index = 2;
-  EXPECT_EQ(LayoutLines(buf, doc.m_pLines, 3, index, WRAP_NONE, ctx), 3);
+  EXPECT_EQ(LayoutLines(buf, doc.Records(), 3, index, WRAP_NONE, ctx), 3);
   EXPECT_EQ(index, 2);
 }
 
@@ -244,7 +244,7 @@ TEST(WrapDocument, StoppedLayoutLeavesTheDocumentAsItWas) {
       WrapContext first = Columns(200);
       ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, first));
     }
-    std::vector<EditLine> before(doc.m_pLines, doc.m_pLines + doc.m_nLines);
+    std::vector<EditLine> before = AllRecords(doc);
     const int mode = doc.m_nWrapMode, width = doc.m_nWrapWidth;
     doc.progress.clear();
     doc.stopAt = 7;
@@ -253,9 +253,9 @@ TEST(WrapDocument, StoppedLayoutLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc.progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 100}));
     EXPECT_EQ(doc.m_nWrapMode, mode);
     EXPECT_EQ(doc.m_nWrapWidth, width);
-    ASSERT_EQ(doc.m_nLines, int(before.size()));
-    for (int i = 0; i < doc.m_nLines; ++i) {
-      const EditLine& a = doc.m_pLines[i];
+    ASSERT_EQ(doc.LineCount(), int(before.size()));
+    for (int i = 0; i < doc.LineCount(); ++i) {
+      const EditLine& a = doc.Line(i);
       const EditLine& b = before[std::size_t(i)];
       ASSERT_EQ(a.flags, b.flags) << i;
       ASSERT_EQ(a.nLogical, b.nLogical) << i;

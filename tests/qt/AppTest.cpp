@@ -167,7 +167,7 @@ TEST_F(App, StartsEmptyCentredAndUntitled) {
   EXPECT_EQ(QString::fromUtf8("无标题 - Scorchpad"), frame->windowTitle());
   QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((frame->frameGeometry().center() - avail.center()).manhattanLength(), 4);
-  EXPECT_EQ(1, app.Document()->m_nLines);
+  EXPECT_EQ(1, app.Document()->LineCount());
   // The view is the document's primary view and shows in the display font.
   EXPECT_EQ(static_cast<IEditView*>(app.View()), app.Document()->GetPrimaryView());
   EXPECT_EQ(app.View()->DisplayFont(), theEditGlobals.hMetricsFont);
@@ -201,7 +201,7 @@ TEST_F(App, OpensTheFileNamedAndRemembersIt) {
     app.SetSettingsFile(Settings());
     ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
     EXPECT_EQ("room.fds - Scorchpad", app.Frame()->windowTitle());
-    EXPECT_EQ(3, app.Document()->m_nLines);
+    EXPECT_EQ(3, app.Document()->LineCount());
     // The scenario document attached its scheme to the view.
     EXPECT_EQ(&theScenarioScheme, app.View()->m_pTypeInfo);
     EXPECT_EQ(QFile::encodeName(file), app.RecentFiles().Entries().value(0));
@@ -230,7 +230,7 @@ TEST_F(App, FileChangedElsewhereIsReadAgainOnReturnAndReopen) {
   app.SetSettingsFile(Settings());
   ASSERT_TRUE(app.InitInstance({QFile::encodeName(file).toStdString()}));
   auto firstLine = [&] {
-    const auto& line = app.Document()->m_pLines[0];
+    const auto& line = app.Document()->Line(0);
     return std::string(line.pText ? line.pText : "", std::size_t(line.nLength));
   };
 
@@ -333,19 +333,19 @@ TEST_F(App, WordWrapToggleWrapsAtTheWindowAndIsRemembered) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->isCheckable());
     EXPECT_FALSE(toggle->isChecked());
-    EXPECT_EQ(3, app.Document()->m_nLines);
+    EXPECT_EQ(3, app.Document()->LineCount());
 
     app.Frame()->Dispatch(ID_VIEW_WORD_WRAP);
     const CLumEditDoc& doc = *app.Document();
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
     EXPECT_EQ(app.View()->m_rcText.Width(), doc.m_nWrapWidth);
-    EXPECT_GT(doc.m_nLines, 3);
+    EXPECT_GT(doc.LineCount(), 3);
     EXPECT_EQ(3, doc.m_nLogicalLines);
 
     ASSERT_TRUE(app.OpenDocumentFile(other));
     EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
-    EXPECT_GT(doc.m_nLines, 3);
+    EXPECT_GT(doc.LineCount(), 3);
   }
   CCinderApp next;
   next.SetSettingsFile(Settings());
@@ -355,7 +355,7 @@ TEST_F(App, WordWrapToggleWrapsAtTheWindowAndIsRemembered) {
   EXPECT_EQ(WRAP_WINDOW, next.Document()->m_nWrapMode);
   next.OnCommand(ID_VIEW_WORD_WRAP);
   EXPECT_EQ(WRAP_NONE, next.Document()->m_nWrapMode);
-  EXPECT_EQ(3, next.Document()->m_nLines);
+  EXPECT_EQ(3, next.Document()->LineCount());
   EXPECT_FALSE(QSettings(Settings(), QSettings::IniFormat).value("Settings/WordWrap").toBool());
 }
 
@@ -444,7 +444,7 @@ TEST_F(App, RecentFileThatIsGoneIsReportedAndDropped) {
   EXPECT_TRUE(message.contains("gone.fds"));
   EXPECT_EQ(QList<QByteArray>{QFile::encodeName(kept)}, app.RecentFiles().Entries());
   EXPECT_EQ("kept.fds - Scorchpad", app.Frame()->windowTitle());
-  EXPECT_EQ(2, app.Document()->m_nLines);
+  EXPECT_EQ(2, app.Document()->LineCount());
 }
 
 TEST(SaveDialog, Suggestion) {

@@ -22,7 +22,7 @@
 namespace {
 
 std::string Line(const CLumEditDoc& doc, int i) {
-  const EditLine& l = doc.m_pLines[i];
+  const EditLine& l = doc.Line(i);
   return l.pText ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
 }
 
@@ -50,7 +50,7 @@ TEST(CompletionWindow, TypedGroupNameIsCompletedAndItsTemplateHinted) {
   EXPECT_TRUE(view->hasFocus());
   QTest::keyClick(view, Qt::Key_Return);
   CCinderDoc* doc = app.Document();
-  EXPECT_EQ(1, doc->m_nLines);  // the Enter went to the list only
+  EXPECT_EQ(1, doc->LineCount());  // the Enter went to the list only
   EXPECT_EQ("&MESH", Line(*doc, 0));
   EXPECT_FALSE(list->isVisible());
 

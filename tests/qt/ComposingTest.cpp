@@ -30,7 +30,7 @@ TEST(Composing, PreeditShowsUnderlinedAtTheCaretThenCommits) {
   CCinderView* view = app.View();
   auto* host = app.ViewHost();
   QTest::keyClick(host, Qt::Key_End);
-  const EditLine& first = app.Document()->m_pLines[0];
+  const EditLine& first = app.Document()->Line(0);
   const std::string before(first.pText, std::size_t(first.nLength));
 
   QInputMethodEvent compose(QString::fromUtf8("中文"),

@@ -81,7 +81,7 @@ TEST(KeyRepaint, AKeyPaintsItsRowAndAMovedHandleItsBar) {
   host->setFocus();
   ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
   CCinderView* view = app.View();
-  view->MoveCaretTo(app.Document()->m_pLines[200].nLength, 200);
+  view->MoveCaretTo(app.Document()->Line(200).nLength, 200);
   view->EnsureCaretVisible();
   QApplication::processEvents();
 

@@ -53,7 +53,7 @@ TEST(ModalKeys, EscapeOnTheSaveQuestionLeavesNoModifierBehind) {
   app.OnCommand(ID_FILE_NEW);
   ASSERT_TRUE(asked);
   const auto line = [&] {
-    const EditLine& l = app.Document()->m_pLines[0];
+    const EditLine& l = app.Document()->Line(0);
     return std::string(l.pText ? l.pText : "", std::size_t(l.nLength));
   };
   ASSERT_EQ("x&HEAD /", line());

@@ -42,7 +42,7 @@ TEST(MouseDrop, DoubleClickSelectsAWordAndForeignTextDropsWithCrLf) {
                   view->ClientYFromDoc(view->LineToY(line)) + 4);
   };
   auto line = [&](int i) {
-    const EditLine& l = doc->m_pLines[i];
+    const EditLine& l = doc->Line(i);
     return l.pText ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
   };
 
@@ -64,7 +64,7 @@ TEST(MouseDrop, DoubleClickSelectsAWordAndForeignTextDropsWithCrLf) {
   drop.setDropAction(Qt::CopyAction);
   QApplication::sendEvent(port, &drop);
   EXPECT_TRUE(drop.isAccepted());
-  ASSERT_GE(doc->m_nLines, 4);
+  ASSERT_GE(doc->LineCount(), 4);
   EXPECT_EQ("&MESH /", line(1));
   EXPECT_EQ("&SURF /", line(2));
   EXPECT_EQ("&TAIL /", line(3));

@@ -32,8 +32,8 @@ const char kScenario[] =
 
 std::string Text(CCinderDoc& doc) {
   std::string out;
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& l = doc.m_pLines[i];
+  for (int i = 0; i < doc.LineCount(); ++i) {
+    const EditLine& l = doc.Line(i);
     if (l.pText) out.append(l.pText, std::size_t(l.nLength));
     out += '\n';
   }

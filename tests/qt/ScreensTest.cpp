@@ -31,8 +31,8 @@ QColor Entry(int index) { return qtplatform::ToQColor(theScenarioScheme.colorTab
 
 int FirstLineStarting(const CLumEditDoc& doc, const char* prefix) {
   const int n = int(std::strlen(prefix));
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& l = doc.m_pLines[i];
+  for (int i = 0; i < doc.LineCount(); ++i) {
+    const EditLine& l = doc.Line(i);
     if (l.nLength >= n && std::memcmp(l.pText, prefix, std::size_t(n)) == 0) return i;
   }
   return -1;
@@ -142,7 +142,7 @@ TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
   ASSERT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
   const int head = FirstLineStarting(doc, "&HEAD");
   ASSERT_GE(head, 0);
-  ASSERT_TRUE(doc.m_pLines[head + 1].flags & ELF_CONTINUATION);
+  ASSERT_TRUE(doc.Line(head + 1).flags & ELF_CONTINUATION);
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const int h = theEditGlobals.nLineHeight;
   auto darkInMargin = [&](int line) {
@@ -175,7 +175,7 @@ TEST(ColumnDrag, BlockKeepsItsWidthOverAnEmptyLine) {
   const CLumEditDoc& doc = *app.Document();
   const int head = FirstLineStarting(doc, "&HEAD");
   ASSERT_GE(head, 2);
-  ASSERT_EQ(0, doc.m_pLines[head - 1].nLength);
+  ASSERT_EQ(0, doc.Line(head - 1).nLength);
   QWidget* port = host->viewport();
   const int h = theEditGlobals.nLineHeight;
   auto rowY = [&](int line) { return view->m_rcText.top + (line - view->m_nTopLine) * h + h / 2; };
@@ -213,8 +213,8 @@ TEST(LongLine, FirstScreenShowsTheStart) {
   ASSERT_TRUE(app.InitInstance({QFile::encodeName(path).toStdString()}));
   app.Frame()->resize(1000, 700);
   Settle();
-  ASSERT_EQ(1, app.Document()->m_nLines);
-  EXPECT_EQ(20000018, app.Document()->m_pLines[0].nLength);
+  ASSERT_EQ(1, app.Document()->LineCount());
+  EXPECT_EQ(20000018, app.Document()->Line(0).nLength);
   CCinderView* view = app.View();
   auto* host = dynamic_cast<qtplatform::QtViewHost*>(view->Host());
   const QImage img = host->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -44,9 +44,9 @@ TEST(Typing, RecordEnterUndoPasteAndSaveThroughTheWindow) {
   QTest::keyClick(view, Qt::Key_Return);
   QTest::keyClicks(view, "SURF");
   CCinderDoc* doc = app.Document();
-  ASSERT_EQ(3, doc->m_nLines);
+  ASSERT_EQ(3, doc->LineCount());
   auto line = [&](int i) {
-    const EditLine& l = doc->m_pLines[i];
+    const EditLine& l = doc->Line(i);
     return l.pText ? std::string(l.pText, std::size_t(l.nLength)) : std::string();
   };
   EXPECT_EQ("  &MESH IJK=10 /", line(1));
@@ -58,7 +58,7 @@ TEST(Typing, RecordEnterUndoPasteAndSaveThroughTheWindow) {
   // Another program's text breaks lines with LF alone; each is a line here.
   QApplication::clipboard()->setText(QStringLiteral("&TIME\nT_END=1. /"));
   QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(4, doc->m_nLines);
+  ASSERT_EQ(4, doc->LineCount());
   EXPECT_EQ("  &TIME", line(2));
   EXPECT_EQ("T_END=1. /", line(3));
 

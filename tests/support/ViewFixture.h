@@ -65,10 +65,10 @@ class ViewFixture : public RecordingViewTest<CLumEditView> {
                      last ? 0u : std::uint32_t(ELF_HAS_EOL));
       len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
     }
-    doc.m_nLogicalLines = doc.m_nLines;
+    doc.m_nLogicalLines = doc.LineCount();
     doc.m_nDocLength = len;
     view.OnSize(0, 800, 600);
     host.ClearRecords();
   }
-  const EditLine& Line(int i) const { return doc.m_pLines[i]; }
+  const EditLine& Line(int i) const { return doc.Line(i); }
 };

@@ -14,14 +14,14 @@ using Mapping = ViewFixture;
 TEST_F(Mapping, PositionToX) {
   Load({"ab\tc", "a\xD6\xD0" "b", "abcdef\tx"});
   // The third line wrapped after 6 bytes: its second segment starts at column 6.
-  doc.m_pLines[2].nLength = 6;
+  doc.Line(2).nLength = 6;
   doc.InsertLine(3, nullptr, 0, 0);
-  doc.m_pLines[2].flags &= ~std::uint32_t(ELF_HAS_EOL);
-  EditLine& seg = doc.m_pLines[3];
+  doc.Line(2).flags &= ~std::uint32_t(ELF_HAS_EOL);
+  EditLine& seg = doc.Line(3);
   seg.flags = ELF_CONTINUATION;
   seg.nStartCol = 6;
   seg.nLength = 2;
-  seg.pText = doc.m_pLines[2].pText + 6;
+  seg.pText = doc.Line(2).pText + 6;
   struct Case {
     int line, offset, x, snapped;
   };

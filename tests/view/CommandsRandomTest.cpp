@@ -39,7 +39,7 @@ class CommandsRandom : public ViewFixture {
   }
   // Logical positions, some beyond the text: the commands clamp and snap them.
   void RandomRange(int& l1, int& o1, int& l2, int& o2) {
-    l1 = Rand(doc.m_nLines + 1);
+    l1 = Rand(doc.LineCount() + 1);
     l2 = l1 + Rand(3);
     o1 = Rand(12);
     o2 = Rand(12);

@@ -48,7 +48,7 @@ TEST_F(Commands, ColumnBlockCopiesEveryLineAndPastesPadded) {
   ASSERT_EQ(1, view.Paste(-1, -1));
   EXPECT_EQ("ab\t  ZWXY", edittest::Line(doc, 4));
   EXPECT_EQ("\t    ZW", edittest::Line(doc, 5));
-  EXPECT_EQ(6, doc.m_nLines);
+  EXPECT_EQ(6, doc.LineCount());
   // Each paste is one undo step.
   ASSERT_EQ(1, view.Undo());
   ASSERT_EQ(1, view.Undo());

@@ -134,7 +134,7 @@ TEST_F(Keys, TabAndEnterFollowTheIndentation) {
   // In overwrite mode Enter only goes down, and on the last line does nothing.
   Key(VK_INSERT);
   Key(VK_RETURN);
-  EXPECT_EQ(1, doc.m_nLines);
+  EXPECT_EQ(1, doc.LineCount());
 }
 
 TEST_F(Keys, BackspaceAndDeleteByCharacterAndWord) {

@@ -28,7 +28,7 @@ TEST_F(Layout, StripsFollowDigitsRulerAndNumbers) {
     EXPECT_EQ((RECT{0, c.rulerBottom, c.marginRight, 600}), view.m_rcLineNumbers);
     EXPECT_EQ((RECT{c.textLeft, c.rulerBottom, 800, 600}), view.m_rcText);
     EXPECT_EQ((600 - c.rulerBottom) / 26, view.m_nVisibleLines);
-    EXPECT_EQ(c.gutter, doc.m_nGutterWidth);
+    EXPECT_EQ(c.gutter, view.m_nGutterWidth);
     EXPECT_EQ(c.rulerBottom, doc.m_nRulerBand);
     EXPECT_EQ(3, view.HitTest(c.textLeft, 300));
     EXPECT_EQ(0, view.HitTest(c.textLeft - 1, 300));  // the blank strip
@@ -57,15 +57,15 @@ TEST_F(Layout, AnotherDigitRepaintsEverything) {
 
 TEST_F(Layout, EditsBeforeOnePaintKeepTheHigherLexerMark) {
   Load(std::vector<std::string>(40, "x"));
+  doc.ForgetLexStates();
   doc.m_nLexValidLine = 30;
-  doc.m_nLexPrevValidLine = -1;
   view.UpdateViews(UV_SAME_LINES, 20, 20);
   view.UpdateViews(UV_SAME_LINES, 10, 10);
   EXPECT_EQ(9, doc.m_nLexValidLine);
-  EXPECT_EQ(30, doc.m_nLexPrevValidLine);  // not 19: lines up to 30 may be on screen
+  EXPECT_EQ(30, doc.LexPaintedLine());  // not 19: lines up to 30 may be on screen
   view.UpdateViews(UV_ALL, 0, -1);
   EXPECT_EQ(-1, doc.m_nLexValidLine);
-  EXPECT_EQ(-1, doc.m_nLexPrevValidLine);
+  EXPECT_EQ(-1, doc.LexPaintedLine());
 }
 
 using Scrolling = ViewFixture;
@@ -197,24 +197,24 @@ TEST_F(Scrolling, UnwrappingKeepsCaretAndSelection) {
   // Line 0 laid out as two segments of 4, as a wrap would.
   doc.m_nWrapMode = WRAP_COLUMNS;
   doc.m_nWrapWidth = 4;
-  doc.m_pLines[0].nLength = 4;
-  doc.m_pLines[0].nLogical = 0;
-  doc.m_pLines[0].flags &= ~std::uint32_t(ELF_HAS_EOL);
+  doc.Line(0).nLength = 4;
+  doc.Line(0).nLogical = 0;
+  doc.Line(0).flags &= ~std::uint32_t(ELF_HAS_EOL);
   EditLine* seg = doc.InsertLineSlots(1, 1);
   seg->flags = ELF_CONTINUATION | ELF_HAS_EOL;
   seg->nLogical = -1;
   seg->nStartCol = 4;
   seg->nLength = 4;
   seg->nSpan = 1;
-  seg->pText = doc.m_pLines[0].pText + 4;
+  seg->pText = doc.Line(0).pText + 4;
   seg->pBlock = nullptr;
-  doc.m_pLines[2].nLogical = 1;
+  doc.Line(2).nLogical = 1;
   doc.m_nLogicalLines = 2;
   view.m_caret = TextPos{2, 1};  // "g"
   view.SetSelection(1, 0);       // from "b"
   EXPECT_EQ(0, view.SetWrapMode(WRAP_COLUMNS, 0));
   EXPECT_EQ(1, view.SetWrapMode(WRAP_NONE, 0));
-  EXPECT_EQ(2, doc.m_nLines);
+  EXPECT_EQ(2, doc.LineCount());
   EXPECT_EQ(WRAP_NONE, doc.m_nWrapMode);
   EXPECT_EQ((TextPos{6, 0}), view.m_caret);
   EXPECT_EQ(0, view.m_nSelFirstLine);

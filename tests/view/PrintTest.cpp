@@ -117,7 +117,7 @@ TEST_F(Print, NumberColumnWidthFollowsTheDigitsAndScales) {
     const int scale = c.dpi / 96;
     EXPECT_EQ(c.numbersWidth, Job()->m_rcNumbers.Width()) << c.lines;
     EXPECT_EQ(c.lineHeight, Job()->m_nLineHeight) << c.lines;
-    EXPECT_EQ(doc.m_nGutterWidth * scale, Job()->m_rcText.left - Job()->m_rcNumbers.right);
+    EXPECT_EQ(view.m_nGutterWidth * scale, Job()->m_rcText.left - Job()->m_rcNumbers.right);
     view.ReleasePrintContext();
   }
   // Without numbers the text starts at the page's edge.

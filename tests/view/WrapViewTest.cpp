@@ -12,17 +12,17 @@ namespace {
 // add up to the line, heads are numbered in order and the break sits on the last segment.
 void ExpectSoundLayout(const CLumEditDoc& doc, int maxWidthPixels) {
   int logical = 0;
-  for (int i = 0; i < doc.m_nLines; ++i) {
-    const EditLine& l = doc.m_pLines[i];
-    const bool last = i + 1 == doc.m_nLines;
-    const bool nextContinues = !last && (doc.m_pLines[i + 1].flags & ELF_CONTINUATION);
+  for (int i = 0; i < doc.LineCount(); ++i) {
+    const EditLine& l = doc.Line(i);
+    const bool last = i + 1 == doc.LineCount();
+    const bool nextContinues = !last && (doc.Line(i + 1).flags & ELF_CONTINUATION);
     if (!(l.flags & ELF_CONTINUATION)) {
       EXPECT_EQ(l.nLogical, logical++) << i;
       int sum = l.nLength;
-      for (int j = i + 1; j < doc.m_nLines && (doc.m_pLines[j].flags & ELF_CONTINUATION); ++j) {
-        EXPECT_EQ(doc.m_pLines[j].pText, doc.m_pLines[j - 1].pText + doc.m_pLines[j - 1].nLength);
-        EXPECT_EQ(doc.m_pLines[j].nSpan, j - i);
-        sum += doc.m_pLines[j].nLength;
+      for (int j = i + 1; j < doc.LineCount() && (doc.Line(j).flags & ELF_CONTINUATION); ++j) {
+        EXPECT_EQ(doc.Line(j).pText, doc.Line(j - 1).pText + doc.Line(j - 1).nLength);
+        EXPECT_EQ(doc.Line(j).nSpan, j - i);
+        sum += doc.Line(j).nLength;
       }
       EXPECT_EQ(sum, l.nSpan) << i;
     }
@@ -62,7 +62,7 @@ TEST_F(Wrapping, WindowWidthKeepsCaretAndSelectionOnTheSameCharacters) {
     EXPECT_EQ(725, doc.m_nWrapWidth);
     EXPECT_EQ(0, view.SetWrapMode(WRAP_WINDOW, 0));  // already at this width
     ExpectSoundLayout(doc, 725);
-    EXPECT_EQ(4 + 1 + 2, doc.m_nLines);  // 360 and 180 bytes of words, 90 a line
+    EXPECT_EQ(4 + 1 + 2, doc.LineCount());  // 360 and 180 bytes of words, 90 a line
     TextPos caret = view.m_caret, start, end;
     doc.ToLogicalPos(caret);
     EXPECT_EQ((TextPos{150, 0}), caret);
@@ -72,7 +72,7 @@ TEST_F(Wrapping, WindowWidthKeepsCaretAndSelectionOnTheSameCharacters) {
     EXPECT_EQ((TextPos{150, 0}), end);
 
     ASSERT_EQ(1, view.SetWrapMode(WRAP_NONE, 0));
-    EXPECT_EQ(3, doc.m_nLines);
+    EXPECT_EQ(3, doc.LineCount());
     EXPECT_EQ((TextPos{150, 0}), view.m_caret);
     ASSERT_TRUE(view.GetSelectionBounds(&start, &end));
     EXPECT_EQ((TextPos{10, 0}), start);
@@ -85,7 +85,7 @@ TEST_F(Wrapping, ColumnsAndTheirRefusals) {
   EXPECT_EQ(0, view.SetWrapMode(WRAP_COLUMNS, 0));
   ASSERT_EQ(1, view.SetWrapMode(WRAP_COLUMNS, 10));
   EXPECT_EQ(0, view.SetWrapMode(WRAP_COLUMNS, 10));
-  ASSERT_EQ(3, doc.m_nLines);
+  ASSERT_EQ(3, doc.LineCount());
   EXPECT_EQ(5, Line(0).nLength);
   EXPECT_EQ(5, Line(1).nStartCol);
   ExpectSoundLayout(doc, 0);
@@ -114,7 +114,8 @@ TEST_F(Wrapping, BreaksKeepNumbersAndUnitsWholeAndBlanksBehind) {
     Load({c.line, "x"});
     ASSERT_EQ(1, view.SetWrapMode(WRAP_COLUMNS, c.width));
     std::vector<std::string> rows;
-    for (int i = 0; i + 1 < doc.m_nLines; ++i) rows.emplace_back(Line(i).pText, std::size_t(Line(i).nLength));
+    for (int i = 0; i + 1 < doc.LineCount(); ++i)
+      rows.emplace_back(Line(i).pText, std::size_t(Line(i).nLength));
     EXPECT_EQ(c.rows, rows);
     ExpectSoundLayout(doc, 0);
   }
@@ -126,17 +127,17 @@ TEST_F(Wrapping, BreaksKeepNumbersAndUnitsWholeAndBlanksBehind) {
   Load({numbers + "kW/m\x81\x30\x85\x35"});
   ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
   ExpectSoundLayout(doc, view.m_rcText.Width());
-  for (int i = 0; i < doc.m_nLines; ++i) {
+  for (int i = 0; i < doc.LineCount(); ++i) {
     const EditLine& l = Line(i);
     const std::string row(l.pText, std::size_t(l.nLength));
-    EXPECT_TRUE(row.back() == ' ' || i + 1 == doc.m_nLines) << row;
+    EXPECT_TRUE(row.back() == ' ' || i + 1 == doc.LineCount()) << row;
   }
 }
 
 TEST_F(Wrapping, EditsLayTheTouchedLinesOutAgain) {
   Load({"top", Words(40), "bottom"});
   ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
-  const int before = doc.m_nLines;
+  const int before = doc.LineCount();
 
   // Typing inside the first segment pushes the text on through the continuations.
   TextPos pos{3, 1};
@@ -145,7 +146,7 @@ TEST_F(Wrapping, EditsLayTheTouchedLinesOutAgain) {
     doc.InsertText(pos, &c, 1, &view);
   }
   ExpectSoundLayout(doc, 725);
-  EXPECT_EQ(before + 1, doc.m_nLines);
+  EXPECT_EQ(before + 1, doc.LineCount());
   TextPos caret = view.m_caret;
   doc.ToLogicalPos(caret);
   EXPECT_EQ((TextPos{43, 1}), caret);
@@ -178,11 +179,11 @@ TEST_F(Wrapping, EditsLayTheTouchedLinesOutAgain) {
 TEST_F(Wrapping, ResizeRewrapsAtOnceOrAtTheNextFocus) {
   Load({Words(40), "x"});
   ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
-  const int wide = doc.m_nLines;
+  const int wide = doc.LineCount();
 
   view.OnSize(0, 400, 600);  // the frame is active: at once
   EXPECT_EQ(325, doc.m_nWrapWidth);
-  EXPECT_GT(doc.m_nLines, wide);
+  EXPECT_GT(doc.LineCount(), wide);
   ExpectSoundLayout(doc, 325);
 
   host.frameActive = false;
@@ -192,7 +193,7 @@ TEST_F(Wrapping, ResizeRewrapsAtOnceOrAtTheNextFocus) {
   view.OnSetFocus();
   EXPECT_EQ(0, view.m_bNeedRewrap);
   EXPECT_EQ(725, doc.m_nWrapWidth);
-  EXPECT_EQ(wide, doc.m_nLines);
+  EXPECT_EQ(wide, doc.LineCount());
 }
 
 TEST_F(Wrapping, CaretOffScreenAfterARewrapIsCentred) {
