@@ -281,9 +281,25 @@ void CLumEditDoc::SaveAnsi(CArchive& ar) {
   });
 }
 
+namespace {
+
+// A text whose first character is U+FEFF (a forced UTF-8 read of bytes such as EF BB FF
+// gives one) would be written as EF BB BF, which every reader, this one too, takes for a
+// signature and drops: such a text is written with a signature in front, so it reads back
+// whole.
+bool StartsWithByteOrderMark(const CLumEditDoc& doc) {
+  const std::string_view first = doc.LogicalLineText(0);
+  if (first.empty()) return false;
+  const int n = codepage::CharLength(first.data(), first.data() + first.size());
+  char16_t units[2] = {};
+  return codepage::ToUtf16(first.data(), n, units, 2) == 1 && units[0] == 0xFEFF;
+}
+
+}  // namespace
+
 void CLumEditDoc::SaveUtf8(CArchive& ar) {
   const int longest = MeasureLongestLine(*this);
-  if (m_nSignature == 1) {
+  if (m_nSignature == 1 || StartsWithByteOrderMark(*this)) {
     const char16_t bom = 0xFEFF;
     BYTE signature[3];
     ar.Write(signature, UINT(Utf16ToUtf8(&bom, 1, signature, 3)));
