@@ -1,6 +1,7 @@
 #include "scenario/InputModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,13 @@ bool ParseFortranNumber(std::string_view s, double& out) {
   char buf[64];
   for (std::size_t k = 0; k < n; ++k) buf[k] = (s[k] == 'd' || s[k] == 'D') ? 'e' : s[k];
   buf[n] = 0;
-  out = std::strtod(buf, nullptr);
+  // from_chars rounds as strtod does and is several times quicker; it takes no '+' and
+  // leaves the result alone out of range, where strtod's own answer (infinity, or a tiny
+  // or zero value) is the one wanted.
+  const char* first = buf[0] == '+' ? buf + 1 : buf;
+  const auto [end, error] = std::from_chars(first, buf + n, out);
+  if (error == std::errc::result_out_of_range || error != std::errc() || end != buf + n)
+    out = std::strtod(buf, nullptr);
   return std::isfinite(out);
 }
 

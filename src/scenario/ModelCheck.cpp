@@ -276,15 +276,36 @@ class ModelChecker {
 
   // ---- One record ---------------------------------------------------------------------
 
+  // What the name table says of a group: asked for every record, of a handful of names,
+  // so the answers are kept by the name's bytes.
+  struct GroupKind {
+    std::uint64_t key;
+    const char* dead;
+    bool known;
+  };
+  GroupKind KindOf(std::string_view group) {
+    std::uint64_t key = 0;
+    if (!group.empty() && group.size() < 8) {
+      key = group.size();
+      std::memcpy(reinterpret_cast<unsigned char*>(&key) + 1, group.data(), group.size());
+      for (const GroupKind& k : m_groupKinds)
+        if (k.key == key) return k;
+    }
+    GroupKind k{key, fds5::DeadGroupMessage(group), fds5::IsGroup(group)};
+    if (key && m_groupKinds.size() < 64) m_groupKinds.push_back(k);
+    return k;
+  }
+
   void CheckRecord(const InputRecord& r) {
     const std::string_view group = r.Group();
-    if (const char* dead = fds5::DeadGroupMessage(group)) {
+    const GroupKind kind = KindOf(group);
+    if (const char* dead = kind.dead) {
       AddAtGroup(r, Severity::Error, "dead-group",
                  "&" + std::string(group) + " 在 FDS 5 中已不再有效，模拟程序会停止（" +
                      dead + "）");
       return;
     }
-    if (!fds5::IsGroup(group)) {
+    if (!kind.known) {
       UnknownGroup(r);
       return;
     }
@@ -873,6 +894,7 @@ class ModelChecker {
   CheckResult m_result;
   // IDs defined, by group.
   IdTable m_defined;
+  std::vector<GroupKind> m_groupKinds;
   std::vector<const ParamSpec*> m_decls;  // the current record's parameters' declarations
   std::string m_scratch;                  // a string value that reads otherwise than typed
   std::vector<Ref> m_refs;
