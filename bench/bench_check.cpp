@@ -25,70 +25,105 @@ struct Scenario {
 // A large building: meshes, surfaces with their materials, a shared ramp, obstructions and
 // vents naming the surfaces (some before their definition), devices with their own IDs,
 // multi-line records, GBK comments and free text between records.
-const Scenario& TheScenario() {
-  static const Scenario s = [] {
-    Scenario d;
-    d.text.reserve(kTargetBytes + 4096);
-    std::uint32_t seed = 2024;
-    auto rnd = [&](std::uint32_t n) {
-      seed = seed * 1664525u + 1013904223u;
-      return (seed >> 8) % n;
-    };
-    const std::string zh = "\xB7\xBF\xBC\xE4\xD6\xD0\xCE\xC4\xD7\xA2\xCA\xCD";  // GBK comment
-    char buf[512];
-    auto add = [&](int n) { d.text.append(buf, std::size_t(n)); };
-    add(std::snprintf(buf, sizeof buf, "&HEAD CHID='bench', TITLE='generated' /\n&TIME T_END=600. /\n"));
-    add(std::snprintf(buf, sizeof buf, "&RAMP ID='grow', T=0., F=0. /\n&RAMP ID='grow', T=300., F=1. /\n"));
-    std::uint32_t walls = 0, fires = 0, devices = 0, meshes = 0;
-    while (d.text.size() < kTargetBytes) {
-      std::uint32_t kind = rnd(100);
-      int n;
-      if (kind < 55) {
+//
+// Realistic (the figure the goal is about): the meshes tile the floor side by side with the
+// same cells, each obstruction stands inside a mesh and is at least a cell thick, so the
+// check finds next to nothing, as in a file that is ready to run. Not realistic (kept to
+// show the cost of many findings): meshes overlap one another and most obstructions stand
+// outside every mesh, some 800,000 findings.
+Scenario Generate(bool realistic) {
+  Scenario d;
+  d.text.reserve(kTargetBytes + 4096);
+  std::uint32_t seed = 2024;
+  auto rnd = [&](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const std::string zh = "\xB7\xBF\xBC\xE4\xD6\xD0\xCE\xC4\xD7\xA2\xCA\xCD";  // GBK comment
+  char buf[512];
+  auto add = [&](int n) { d.text.append(buf, std::size_t(n)); };
+  add(std::snprintf(buf, sizeof buf, "&HEAD CHID='bench', TITLE='generated' /\n&TIME T_END=600. /\n"));
+  add(std::snprintf(buf, sizeof buf, "&RAMP ID='grow', T=0., F=0. /\n&RAMP ID='grow', T=300., F=1. /\n"));
+  // Meshes of 3.2 m x 3.2 m x 1.6 m in 0.1 m cells, laid out in rows of this many.
+  constexpr std::uint32_t kRow = 256;
+  std::uint32_t walls = 0, fires = 0, devices = 0, meshes = 0;
+  while (d.text.size() < kTargetBytes) {
+    std::uint32_t kind = rnd(100);
+    int n;
+    if (kind < 55) {
+      if (realistic) {
+        // In one of the meshes defined so far (the first one before any),
+        // from one to ten cells wide in x and y.
+        const std::uint32_t m = rnd(std::max(meshes, 1u));
+        const std::uint32_t x = (m % kRow) * 32 + rnd(22), y = (m / kRow) * 32 + rnd(22);
+        const std::uint32_t x1 = x + 1 + rnd(10), y1 = y + 1 + rnd(10);
+        const std::uint32_t z = rnd(8), z1 = z + 1 + rnd(8);  // in tenths of a metre
+        n = std::snprintf(buf, sizeof buf,
+                          "&OBST XB=%u.%u,%u.%u,%u.%u,%u.%u,%u.%u,%u.%u, SURF_ID='WALL_%u' /\n",
+                          x / 10, x % 10, x1 / 10, x1 % 10, y / 10, y % 10, y1 / 10, y1 % 10,
+                          z / 10, z % 10, z1 / 10, z1 % 10, rnd(walls + 20));
+      } else {
         n = std::snprintf(buf, sizeof buf,
                           "&OBST XB=%u.%02u,%u.%02u,%u.%02u,%u.%02u,0.00,3.00, SURF_ID='WALL_%u' /\n",
                           rnd(50), rnd(100), rnd(50), rnd(100), rnd(50), rnd(100), rnd(50),
                           rnd(100), rnd(walls + 20));
-      } else if (kind < 65) {
-        n = std::snprintf(buf, sizeof buf, "%s %u free text between records\n", zh.c_str(),
-                          rnd(1000));
-      } else if (kind < 75) {
+      }
+    } else if (kind < 65) {
+      n = std::snprintf(buf, sizeof buf, "%s %u free text between records\n", zh.c_str(),
+                        rnd(1000));
+    } else if (kind < 75) {
+      n = std::snprintf(buf, sizeof buf,
+                        "&DEVC ID='T%u', XYZ=%u.5,%u.5,2.4, QUANTITY='TEMPERATURE' / %s\n",
+                        devices++, rnd(50), rnd(50), zh.c_str());
+    } else if (kind < 80) {
+      if (realistic) {
+        const std::uint32_t c = meshes % kRow, r = meshes / kRow;
         n = std::snprintf(buf, sizeof buf,
-                          "&DEVC ID='T%u', XYZ=%u.5,%u.5,2.4, QUANTITY='TEMPERATURE' / %s\n",
-                          devices++, rnd(50), rnd(50), zh.c_str());
-      } else if (kind < 80) {
+                          "&MESH IJK=32,32,16, XB=%.1f,%.1f,%.1f,%.1f,0.0,1.6, ID='M%u' /\n",
+                          3.2 * c, 3.2 * (c + 1), 3.2 * r, 3.2 * (r + 1), meshes);
+      } else {
         n = std::snprintf(buf, sizeof buf,
                           "&MESH IJK=32,32,16, XB=%u.0,%u.2,0.0,3.2,0.0,1.6, ID='M%u' /\n",
                           meshes, meshes + 3, meshes);
-        ++meshes;
-      } else if (kind < 88) {
-        n = std::snprintf(buf, sizeof buf,
-                          "&SURF ID             = 'WALL_%u'\n      COLOR          = 'GRAY 80'\n"
-                          "      MATL_ID        = 'GYPSUM'\n      THICKNESS      = 0.016 /\n",
-                          walls++);
-      } else if (kind < 92) {
-        n = std::snprintf(buf, sizeof buf,
-                          "&SURF ID='FIRE_%u', HRRPUA=%u.0, RAMP_Q='grow', COLOR=\"RED\" /\n",
-                          fires++, rnd(2000));
-      } else {
-        n = std::snprintf(buf, sizeof buf,
-                          "&VENT XB=1.0,2.0,0.0,0.0,0.0,1.0, SURF_ID='OPEN' / outlet\n");
       }
-      add(n);
+      ++meshes;
+    } else if (kind < 88) {
+      n = std::snprintf(buf, sizeof buf,
+                        "&SURF ID             = 'WALL_%u'\n      COLOR          = 'GRAY 80'\n"
+                        "      MATL_ID        = 'GYPSUM'\n      THICKNESS      = 0.016 /\n",
+                        walls++);
+    } else if (kind < 92) {
+      n = std::snprintf(buf, sizeof buf,
+                        "&SURF ID='FIRE_%u', HRRPUA=%u.0, RAMP_Q='grow', COLOR=\"RED\" /\n",
+                        fires++, rnd(2000));
+    } else {
+      n = std::snprintf(buf, sizeof buf,
+                        "&VENT XB=1.0,2.0,0.0,0.0,0.0,1.0, SURF_ID='OPEN' / outlet\n");
     }
-    // The walls named ahead of their definition are defined last, with the material.
-    for (std::uint32_t w = walls; w < walls + 20; ++w)
-      add(std::snprintf(buf, sizeof buf, "&SURF ID='WALL_%u', MATL_ID='GYPSUM' /\n", w));
-    add(std::snprintf(buf, sizeof buf,
-                      "&MATL ID='GYPSUM', DENSITY=930., CONDUCTIVITY=0.16, SPECIFIC_HEAT=1.09 /\n"
-                      "&TAIL /\n"));
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < d.text.size(); ++i) {
-      if (d.text[i] != '\n') continue;
-      d.lines.emplace_back(d.text.data() + start, i - start);
-      start = i + 1;
-    }
-    return d;
-  }();
+    add(n);
+  }
+  // The walls named ahead of their definition are defined last, with the material.
+  for (std::uint32_t w = walls; w < walls + 20; ++w)
+    add(std::snprintf(buf, sizeof buf, "&SURF ID='WALL_%u', MATL_ID='GYPSUM' /\n", w));
+  add(std::snprintf(buf, sizeof buf,
+                    "&MATL ID='GYPSUM', DENSITY=930., CONDUCTIVITY=0.16, SPECIFIC_HEAT=1.09 /\n"
+                    "&TAIL /\n"));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < d.text.size(); ++i) {
+    if (d.text[i] != '\n') continue;
+    d.lines.emplace_back(d.text.data() + start, i - start);
+    start = i + 1;
+  }
+  return d;
+}
+
+const Scenario& TheScenario() {
+  static const Scenario s = Generate(true);
+  return s;
+}
+
+const Scenario& ManyFindings() {
+  static const Scenario s = Generate(false);
   return s;
 }
 
@@ -155,8 +190,15 @@ void BM_CheckText(benchmark::State& state) {
   TimedRuns(state, s, [&] { return scenario::CheckScenarioText(s.text); });
 }
 
+// The same size with some 800,000 findings; not what the goal is about.
+void BM_CheckTextManyFindings(benchmark::State& state) {
+  const Scenario& s = ManyFindings();
+  TimedRuns(state, s, [&] { return scenario::CheckScenarioText(s.text); });
+}
+
 BENCHMARK(BM_CheckLines)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckText)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckTextManyFindings)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

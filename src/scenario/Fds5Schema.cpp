@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace fds5 {
 
@@ -23,40 +25,85 @@ int Compare(std::string_view a, std::string_view b) {
 
 bool Same(std::string_view a, std::string_view b) { return Compare(a, b) == 0; }
 
+// The tables' names measured once: the check looks names up for every parameter of every
+// record, and measuring a C string at each comparison cost more than the search itself.
+struct GroupParams {
+  std::string_view group;
+  std::size_t first, last;  // into kParams
+};
+struct Index {
+  std::vector<std::string_view> groups;      // kGroups
+  std::vector<std::string_view> names;       // kParams' names, in table order
+  std::vector<GroupParams> byGroup;          // kParams' groups in table order
+  std::vector<std::string_view> quantities;  // kQuantities
+  std::vector<std::string_view> dead;        // kDeadGroups' groups
+};
+
+const Index& TheIndex() {
+  static const Index index = [] {
+    Index x;
+    for (const char* g : kGroups) x.groups.emplace_back(g);
+    for (const char* q : kQuantities) x.quantities.emplace_back(q);
+    for (const DeadGroup& d : kDeadGroups) x.dead.emplace_back(d.group);
+    const std::size_t n = std::size(kParams);
+    for (std::size_t i = 0; i < n; ++i) {
+      x.names.emplace_back(kParams[i].name);
+      const std::string_view g = kParams[i].group;
+      if (x.byGroup.empty() || x.byGroup.back().group != g) x.byGroup.push_back({g, i, i});
+      x.byGroup.back().last = i + 1;
+    }
+    return x;
+  }();
+  return index;
+}
+
 }  // namespace
 
 bool IsGroup(std::string_view group) {
-  return std::binary_search(std::begin(kGroups), std::end(kGroups), group,
-                            [](std::string_view a, std::string_view b) { return a < b; });
+  const auto& groups = TheIndex().groups;
+  return std::binary_search(groups.begin(), groups.end(), group);
 }
 
 std::span<const char* const> Groups() { return kGroups; }
 
-std::span<const ParamSpec> ParamsOf(std::string_view group) {
+namespace {
+
+// The table's rows of a group, sorted by name; first == last when none.
+GroupParams RowsOf(std::string_view group) {
   // The table is sorted by group, then name.
-  auto lo = std::lower_bound(std::begin(kParams), std::end(kParams), group,
-                             [](const ParamSpec& p, std::string_view g) { return p.group < g; });
-  auto hi = std::upper_bound(lo, std::end(kParams), group,
-                             [](std::string_view g, const ParamSpec& p) { return g < p.group; });
-  return {lo, hi};
+  const auto& byGroup = TheIndex().byGroup;
+  auto it = std::lower_bound(byGroup.begin(), byGroup.end(), group,
+                             [](const GroupParams& p, std::string_view g) { return p.group < g; });
+  if (it == byGroup.end() || it->group != group) return {group, 0, 0};
+  return *it;
+}
+
+}  // namespace
+
+std::span<const ParamSpec> ParamsOf(std::string_view group) {
+  const GroupParams rows = RowsOf(group);
+  return {kParams + rows.first, kParams + rows.last};
 }
 
 const ParamSpec* FindParam(std::string_view group, std::string_view name) {
-  std::span<const ParamSpec> params = ParamsOf(group);
-  auto it = std::lower_bound(params.begin(), params.end(), name,
-                             [](const ParamSpec& p, std::string_view n) { return Compare(p.name, n) < 0; });
-  return it != params.end() && Same(it->name, name) ? &*it : nullptr;
+  const GroupParams rows = RowsOf(group);
+  const auto& names = TheIndex().names;
+  auto begin = names.begin() + std::ptrdiff_t(rows.first), end = names.begin() + std::ptrdiff_t(rows.last);
+  auto it = std::lower_bound(begin, end, name,
+                             [](std::string_view p, std::string_view n) { return Compare(p, n) < 0; });
+  return it != end && Same(*it, name) ? &kParams[it - names.begin()] : nullptr;
 }
 
 const char* DeadGroupMessage(std::string_view group) {
-  for (const DeadGroup& d : kDeadGroups)
-    if (group == d.group) return d.message;
+  const auto& dead = TheIndex().dead;
+  for (std::size_t i = 0; i < dead.size(); ++i)
+    if (group == dead[i]) return kDeadGroups[i].message;
   return nullptr;
 }
 
 bool IsQuantity(std::string_view name) {
-  return std::binary_search(std::begin(kQuantities), std::end(kQuantities), name,
-                            [](std::string_view a, std::string_view b) { return a < b; });
+  const auto& quantities = TheIndex().quantities;
+  return std::binary_search(quantities.begin(), quantities.end(), name);
 }
 
 std::span<const char* const> Quantities() { return kQuantities; }

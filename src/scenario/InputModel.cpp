@@ -1,6 +1,7 @@
 #include "scenario/InputModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,13 @@ bool ParseFortranNumber(std::string_view s, double& out) {
   char buf[64];
   for (std::size_t k = 0; k < n; ++k) buf[k] = (s[k] == 'd' || s[k] == 'D') ? 'e' : s[k];
   buf[n] = 0;
-  out = std::strtod(buf, nullptr);
+  // from_chars rounds as strtod does and is several times quicker; it takes no '+' and
+  // leaves the result alone out of range, where strtod's own answer (infinity, or a tiny
+  // or zero value) is the one wanted.
+  const char* first = buf[0] == '+' ? buf + 1 : buf;
+  const auto [end, error] = std::from_chars(first, buf + n, out);
+  if (error == std::errc::result_out_of_range || error != std::errc() || end != buf + n)
+    out = std::strtod(buf, nullptr);
   return std::isfinite(out);
 }
 
@@ -116,10 +123,23 @@ bool ParseIndex(std::string_view body, InputParam& p) {
   return true;
 }
 
+// What a record's parameters are read into before they are handed to the record: kept
+// for the next record, so that a file of a million records grows no vector a value at a
+// time and each record gets its parameters in one allocation of the right size.
+struct ParsedParams {
+  std::vector<InputParam> params;
+  std::vector<InputValue> values;
+  std::vector<int> strays;
+};
+
 // Reads the parameters of a record whose text (from '&') is complete.
 class RecordParser {
  public:
-  RecordParser(InputRecord& r) : m_r(r), m_t(r.text) {}
+  RecordParser(InputRecord& r, ParsedParams& out) : m_r(r), m_out(out), m_t(r.text) {
+    m_out.params.clear();
+    m_out.values.clear();
+    m_out.strays.clear();
+  }
 
   void Run() {
     std::size_t i = 1;
@@ -207,8 +227,8 @@ class RecordParser {
       if (!ParseIndex(m_t.substr(indexStart + 1, indexEnd - indexStart - 2), p)) p.dims = 0;
     }
     p.equalsOffset = int(j);
-    p.firstValue = int(m_r.values.size());
-    m_r.params.push_back(p);
+    p.firstValue = int(m_out.values.size());
+    m_out.params.push_back(p);
     i = j + 1;
     return true;
   }
@@ -306,14 +326,15 @@ class RecordParser {
   }
 
   void Push(const InputValue& v) {
-    m_r.values.push_back(v);
-    if (m_r.params.empty())
-      m_r.strays.push_back(int(m_r.values.size()) - 1);
+    m_out.values.push_back(v);
+    if (m_out.params.empty())
+      m_out.strays.push_back(int(m_out.values.size()) - 1);
     else
-      ++m_r.params.back().valueCount;
+      ++m_out.params.back().valueCount;
   }
 
   InputRecord& m_r;
+  ParsedParams& m_out;
   std::string_view m_t;
   int m_row = 0;
   std::size_t m_rowStart = 0;              // where the current row starts in the text
@@ -323,9 +344,13 @@ class RecordParser {
 };
 
 void ParseRecord(InputRecord& r) {
-  RecordParser parser(r);
+  thread_local ParsedParams scratch;
+  RecordParser parser(r, scratch);
   parser.SetFirstColumn(r.column);
   parser.Run();
+  r.params.assign(scratch.params.begin(), scratch.params.end());
+  r.values.assign(scratch.values.begin(), scratch.values.end());
+  r.strays.assign(scratch.strays.begin(), scratch.strays.end());
 }
 
 // Where on this line the record's text ends: one past its '/', or npos when the line

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -124,6 +127,91 @@ struct Box {
   double v[6];
 };
 
+// Whether a group name is this one: asked many times of every record, so the four bytes
+// are compared at once.
+bool Is(std::string_view group, const char (&name)[5]) {
+  return group.size() == 4 && std::memcmp(group.data(), name, 4) == 0;
+}
+
+// A string value as the simulator stores it (InputRecord::StringOf: doubled quotes made
+// single, trailing blanks dropped), as a view into the record's text when it reads so as
+// typed, else into `scratch`. Most IDs read so, and then nothing is copied.
+std::string_view SimulatorString(const InputRecord& r, const InputValue& v, std::string& scratch) {
+  std::string_view body = r.Text(v);
+  if (v.quote && body.find(v.quote) != std::string_view::npos) {
+    scratch = r.StringOf(v);
+    return scratch;
+  }
+  while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+  return body;
+}
+
+// The IDs defined, by group and ID, as an open-addressing table whose keys are views (into
+// the records' text, which outlives the check): a large file defines hundreds of thousands
+// of IDs, and a node and a string copy for each cost more than the rest of the check.
+class IdTable {
+ public:
+  // The record that defined (group, id) first, or null.
+  const InputRecord* Find(std::string_view group, std::string_view id) const {
+    if (m_entries.empty()) return nullptr;
+    const std::uint64_t h = Hash(group, id);
+    for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+      const std::uint64_t s = m_slots[i];
+      if (s == 0) return nullptr;
+      const Entry& e = m_entries[std::uint32_t(s) - 1];
+      if (std::uint32_t(s >> 32) == std::uint32_t(h >> 32) && e.id == id && e.group == group)
+        return e.record;
+    }
+  }
+  // Enters (group, id) for `record` unless it is there; returns the stored ID (a view that
+  // stays valid) and the record that defined it first (`record` when it was new).
+  std::pair<std::string_view, const InputRecord*> Insert(std::string_view group,
+                                                         std::string_view id,
+                                                         const InputRecord* record,
+                                                         bool owned) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::uint64_t h = Hash(group, id);
+    for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+      const std::uint64_t s = m_slots[i];
+      if (s == 0) {
+        if (owned) id = m_owned.emplace_back(id);  // a deque: the view stays put
+        m_entries.push_back({group, id, record, h});
+        m_slots[i] = (h >> 32 << 32) | std::uint64_t(m_entries.size());
+        return {id, record};
+      }
+      const Entry& e = m_entries[std::uint32_t(s) - 1];
+      if (std::uint32_t(s >> 32) == std::uint32_t(h >> 32) && e.id == id && e.group == group)
+        return {e.id, e.record};
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string_view group, id;
+    const InputRecord* record;
+    std::uint64_t hash;
+  };
+  static std::uint64_t Hash(std::string_view group, std::string_view id) {
+    const std::hash<std::string_view> h;
+    std::uint64_t x = h(id) ^ (h(group) * 0x9E3779B97F4A7C15ull);
+    return x ^ (x >> 31);
+  }
+  void Grow() {
+    m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+    m_mask = m_slots.size() - 1;
+    for (std::size_t n = 0; n < m_entries.size(); ++n) {
+      const std::uint64_t h = m_entries[n].hash;
+      std::size_t i = h & m_mask;
+      while (m_slots[i] != 0) i = (i + 1) & m_mask;
+      m_slots[i] = (h >> 32 << 32) | std::uint64_t(n + 1);
+    }
+  }
+  std::vector<std::uint64_t> m_slots;  // 0: empty; else hash tag << 32 | entry number + 1
+  std::vector<Entry> m_entries;
+  std::deque<std::string> m_owned;     // IDs that read otherwise than typed
+  std::size_t m_mask = 0;
+};
+
 class ModelChecker {
  public:
   ModelChecker(const InputModel& model, const CheckOptions& options)
@@ -188,15 +276,36 @@ class ModelChecker {
 
   // ---- One record ---------------------------------------------------------------------
 
+  // What the name table says of a group: asked for every record, of a handful of names,
+  // so the answers are kept by the name's bytes.
+  struct GroupKind {
+    std::uint64_t key;
+    const char* dead;
+    bool known;
+  };
+  GroupKind KindOf(std::string_view group) {
+    std::uint64_t key = 0;
+    if (!group.empty() && group.size() < 8) {
+      key = group.size();
+      std::memcpy(reinterpret_cast<unsigned char*>(&key) + 1, group.data(), group.size());
+      for (const GroupKind& k : m_groupKinds)
+        if (k.key == key) return k;
+    }
+    GroupKind k{key, fds5::DeadGroupMessage(group), fds5::IsGroup(group)};
+    if (key && m_groupKinds.size() < 64) m_groupKinds.push_back(k);
+    return k;
+  }
+
   void CheckRecord(const InputRecord& r) {
     const std::string_view group = r.Group();
-    if (const char* dead = fds5::DeadGroupMessage(group)) {
+    const GroupKind kind = KindOf(group);
+    if (const char* dead = kind.dead) {
       AddAtGroup(r, Severity::Error, "dead-group",
                  "&" + std::string(group) + " 在 FDS 5 中已不再有效，模拟程序会停止（" +
                      dead + "）");
       return;
     }
-    if (!fds5::IsGroup(group)) {
+    if (!kind.known) {
       UnknownGroup(r);
       return;
     }
@@ -214,6 +323,7 @@ class ModelChecker {
 
     // A name given twice: the simulator keeps the last. Records are short; a scan of the
     // names before is cheaper than any table.
+    m_decls.clear();
     for (std::size_t k = 0; k < r.params.size(); ++k) {
       const InputParam& p = r.params[k];
       for (std::size_t e = k; e-- > 0 && k - e <= 64;) {
@@ -225,14 +335,14 @@ class ModelChecker {
           break;
         }
       }
-      CheckParam(r, p);
+      m_decls.push_back(CheckParam(r, p));
     }
     GroupRules(r);
   }
 
   void UnknownGroup(const InputRecord& r) {
     const std::string_view group = r.Group();
-    if (group == "TAIL" || group.empty()) return;  // the customary last line; nothing reads it
+    if (Is(group, "TAIL") || group.empty()) return;  // the customary last line; nothing reads it
     const std::string upper = Upper(group);
     if (fds5::IsGroup(upper) || fds5::DeadGroupMessage(upper)) {
       AddAtGroup(r, Severity::Warning, "group-case",
@@ -297,7 +407,8 @@ class ModelChecker {
           "值 " + Quote(raw) + " 前面没有参数名（NAME=），模拟程序读到这里会停止");
   }
 
-  void CheckParam(const InputRecord& r, const InputParam& p) {
+  // The parameter's declaration, or null when the group has none of that name.
+  const ParamSpec* CheckParam(const InputRecord& r, const InputParam& p) {
     const std::string_view group = r.Group();
     const std::string name = Upper(r.Name(p));
     const ParamSpec* decl = fds5::FindParam(group, name);
@@ -306,14 +417,14 @@ class ModelChecker {
         AddAt(r, p, Severity::Error, "fds6-syntax",
               name + " 是 FDS 6 的写法，&" + std::string(group) + " 在 FDS 5 中没有它；在 FDS 5 中用 " +
                   f->instead);
-        return;
+        return nullptr;
       }
       std::string message = "&" + std::string(group) + " 没有参数 " + name + "，模拟程序会停止";
       std::string near = Nearest(name, fds5::ParamsOf(group),
                                  [](const ParamSpec& s) { return std::string(s.name); });
       if (!near.empty()) message += "；是否应为 " + near + "？";
       AddAt(r, p, Severity::Error, "unknown-parameter", std::move(message));
-      return;
+      return nullptr;
     }
     const InputValue* values = r.ValuesOf(p);
     std::int64_t count = 0;
@@ -335,7 +446,7 @@ class ModelChecker {
       }
       if (!bad && !ValueFits(r, v, *decl, name)) bad = true;
     }
-    if (bad || p.indexOffset >= 0) return;  // an index places values where it says
+    if (bad || p.indexOffset >= 0) return decl;  // an index places values where it says
     if (decl->count == 0 && count > 1) {
       AddAt(r, p.valueCount > 1 ? values[1] : values[0], Severity::Error, "wrong-value",
             name + " 只取一个值，这里给了 " + std::to_string(count) + " 个，模拟程序会停止");
@@ -348,6 +459,7 @@ class ModelChecker {
             name + " 须给出全部 " + std::to_string(decl->count) + " 个值，这里只有 " +
                 std::to_string(count) + " 个，其余的会取默认值");
     }
+    return decl;
   }
 
   bool ValueFits(const InputRecord& r, const InputValue& v, const ParamSpec& decl,
@@ -393,17 +505,17 @@ class ModelChecker {
     if (const InputParam* id = r.Find("ID"); id && id->valueCount > 0 &&
                                            r.ValuesOf(*id)[0].kind == ValueKind::String) {
       const InputValue& v = r.ValuesOf(*id)[0];
-      auto g = m_defined.find(group);
-      if (g == m_defined.end()) g = m_defined.try_emplace(std::string(group)).first;
-      auto [it, fresh] = g->second.emplace(r.StringOf(v), &r);
+      const std::string_view name = SimulatorString(r, v, m_scratch);
+      const auto [stored, first] = m_defined.Insert(group, name, &r, name.data() == m_scratch.data());
       // RAMP and TABL records share their ID by design, one line per point.
-      if (!fresh && group != "RAMP" && group != "TABL")
+      if (first != &r && !Is(group, "RAMP") && !Is(group, "TABL"))
         AddAt(r, v, Severity::Error, "duplicate-id",
-              "&" + std::string(group) + " 的 ID " + Quote(it->first) + " 已在第 " +
-                  std::to_string(it->second->firstLine + 1) + " 行用过");
+              "&" + std::string(group) + " 的 ID " + Quote(stored) + " 已在第 " +
+                  std::to_string(first->firstLine + 1) + " 行用过");
     }
-    for (const InputParam& p : r.params) {
-      const ParamSpec* decl = fds5::FindParam(group, r.Name(p));
+    for (std::size_t n = 0; n < r.params.size(); ++n) {
+      const InputParam& p = r.params[n];
+      const ParamSpec* decl = m_decls[n];
       if (!decl || !*decl->refers) continue;
       const InputValue* v = r.ValuesOf(p);
       for (int k = 0; k < p.valueCount; ++k)
@@ -411,29 +523,30 @@ class ModelChecker {
     }
     // QUANTITY names.
     for (const InputParam& p : r.params) {
-      std::string name = Upper(r.Name(p));
-      if (name != "QUANTITY" && name != "QUANTITIES" && name != "PLOT3D_QUANTITY" &&
-          name != "SMOKE3D_QUANTITY" && name != "COLOR_QUANTITY")
+      const std::string_view name = r.Name(p);
+      if (!SameName(name, "QUANTITY") && !SameName(name, "QUANTITIES") &&
+          !SameName(name, "PLOT3D_QUANTITY") && !SameName(name, "SMOKE3D_QUANTITY") &&
+          !SameName(name, "COLOR_QUANTITY"))
         continue;
       const InputValue* v = r.ValuesOf(p);
       for (int k = 0; k < p.valueCount; ++k)
         if (v[k].kind == ValueKind::String) m_quantities.push_back({&r, &v[k]});
     }
-    if (group == "DEVC" && !r.Find("QUANTITY") && !r.Find("PROP_ID"))
+    if (Is(group, "DEVC") && !r.Find("QUANTITY") && !r.Find("PROP_ID"))
       AddAtGroup(r, Severity::Error, "devc-quantity",
                  "&DEVC 须有 QUANTITY 或 PROP_ID，模拟程序会停止");
-    if (group == "PROP") {
+    if (Is(group, "PROP")) {
       std::optional<std::string> q = r.String("QUANTITY");
       if (q && *q == "CABLE TEMPERATURE") m_cables.push_back(r.Id());
       if (std::optional<double> d = r.Number("CONDUIT_DIAMETER"); d && *d > 0) m_conduit = true;
     }
-    if (group == "SPEC") m_specs.push_back(r.Id());
-    if (group == "PART") m_parts.push_back(r.Id());
-    if (group == "HEAD") Head(r);
-    if (group == "TIME") m_lastTime = &r;
-    if (group == "MESH") Mesh(r);
-    if (group == "RAMP") m_ramps.push_back(&r);
-    if (group == "OBST" || group == "VENT") m_solids.push_back(&r);
+    if (Is(group, "SPEC")) m_specs.push_back(r.Id());
+    if (Is(group, "PART")) m_parts.push_back(r.Id());
+    if (Is(group, "HEAD")) Head(r);
+    if (Is(group, "TIME")) m_lastTime = &r;
+    if (Is(group, "MESH")) Mesh(r);
+    if (Is(group, "RAMP")) m_ramps.push_back(&r);
+    if (Is(group, "OBST") || Is(group, "VENT")) m_solids.push_back(&r);
   }
 
   void Head(const InputRecord& r) {
@@ -550,33 +663,34 @@ class ModelChecker {
     Geometry();
   }
 
-  bool Defined(std::string_view group, const std::string& id) {
+  bool Defined(std::string_view group, std::string_view id) {
+    if (m_defined.Find(group, id)) return true;
     if (fds5::IsPredefinedId(group, id)) return true;
-    auto it = m_defined.find(group);
-    if (it != m_defined.end() && it->second.count(id)) return true;
     for (const char* g : fds5::CableGroups())
       if (group == g && std::find(m_cables.begin(), m_cables.end(), id) != m_cables.end())
         return true;
-    return group == "MATL" && m_conduit && (id == "STEEL CONDUIT" || id == "AIR");
+    return Is(group, "MATL") && m_conduit && (id == "STEEL CONDUIT" || id == "AIR");
   }
 
   void References() {
     std::map<std::string, int> shown;  // each missing ID marked a bounded number of times
     for (const Ref& ref : m_refs) {
-      std::string id = ref.record->StringOf(*ref.value);
+      const std::string_view id = SimulatorString(*ref.record, *ref.value, m_scratch);
       if (id.empty() || id == "null") continue;
-      std::string_view refers = ref.decl->refers;
       bool found = false;
-      std::string groups;
-      while (!refers.empty()) {
-        std::size_t bar = refers.find('|');
-        std::string_view g = refers.substr(0, bar);
-        found = found || Defined(g, id);
-        groups += (groups.empty() ? "&" : " 或 &") + std::string(g);
+      for (std::string_view refers = ref.decl->refers; !found && !refers.empty();) {
+        const std::size_t bar = refers.find('|');
+        found = Defined(refers.substr(0, bar), id);
         refers = bar == std::string_view::npos ? std::string_view() : refers.substr(bar + 1);
       }
       if (found) continue;
-      if (++shown[groups + id] > 100) {
+      std::string groups;
+      for (std::string_view refers = ref.decl->refers; !refers.empty();) {
+        const std::size_t bar = refers.find('|');
+        groups += (groups.empty() ? "&" : " 或 &") + std::string(refers.substr(0, bar));
+        refers = bar == std::string_view::npos ? std::string_view() : refers.substr(bar + 1);
+      }
+      if (++shown[groups + std::string(id)] > 100) {
         ++m_result.errors;  // counted, not shown again
         continue;
       }
@@ -588,7 +702,7 @@ class ModelChecker {
 
   void Quantities() {
     for (const auto& [r, v] : m_quantities) {
-      std::string q(r->StringOf(*v));
+      const std::string_view q = SimulatorString(*r, *v, m_scratch);
       if (q.empty() || q == "null" || fds5::IsQuantity(q)) continue;
       if (SpeciesOrParticleQuantity(q)) continue;
       if (const fds5::Fds6Name* f = fds5::FindFds6Quantity(q)) {
@@ -605,7 +719,7 @@ class ModelChecker {
 
   // The old spellings the simulator still converts: a species ID (with _VF, _FLUX_X ...),
   // a particle class ID with _MPUV, _ADD ...
-  bool SpeciesOrParticleQuantity(const std::string& q) {
+  bool SpeciesOrParticleQuantity(std::string_view q) {
     static const char* const kSpecSuffix[] = {"", "_VF", "_FLUX_X", "_FLUX_Y", "_FLUX_Z", "_FLUX"};
     static const char* const kPartSuffix[] = {"_MPUV", "_ADD", "_ADT", "_FLUX_X", "_FLUX_Y",
                                               "_FLUX_Z", "_MPUA", "_CPUA", "_AMPUA"};
@@ -731,7 +845,7 @@ class ModelChecker {
               "&" + std::string(r->Group()) + " 不在任何网格之内，模拟程序会把它丢掉");
         continue;
       }
-      if (r->Group() != "OBST") continue;
+      if (!Is(r->Group(), "OBST")) continue;
       for (int k = 0; k < 3; ++k) {
         const double thick = xb[std::size_t(2 * k + 1)] - xb[std::size_t(2 * k)];
         const double cell = Cell(*host, k);
@@ -778,8 +892,11 @@ class ModelChecker {
   const InputModel& m_model;
   const CheckOptions& m_options;
   CheckResult m_result;
-  // By group, then ID; the few groups are looked up by the record's own view of the name.
-  std::map<std::string, std::unordered_map<std::string, const InputRecord*>, std::less<>> m_defined;
+  // IDs defined, by group.
+  IdTable m_defined;
+  std::vector<GroupKind> m_groupKinds;
+  std::vector<const ParamSpec*> m_decls;  // the current record's parameters' declarations
+  std::string m_scratch;                  // a string value that reads otherwise than typed
   std::vector<Ref> m_refs;
   std::vector<std::pair<const InputRecord*, const InputValue*>> m_quantities;
   std::vector<std::string> m_cables, m_specs, m_parts;
