@@ -15,11 +15,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build-asan" --output-on-failure
 
-# The scenario check on its worker while the window's thread converts text.
+# Every core test that runs work on a second thread: the scenario check on its worker while
+# the window's thread converts text, and the recovery journal's syncing thread (the journal
+# tests and the randomised edits, which keep a journal).
 bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
   -DSCORCHPAD_WITH_QT=OFF -DSCORCHPAD_TSAN=ON
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-ctest --test-dir "$root/build-tsan" --output-on-failure -R 'scenario\.CheckOnWorker'
+ctest --test-dir "$root/build-tsan" --output-on-failure \
+  -R '^(scenario\.CheckOnWorker\.|engine\.Journal\.|engine\.Edit/RandomEdits\.)'
 
 # The Qt tests under the same checkers, in a folder of their own so that the core's
 # sanitizer build above stays toolkit-free; only the Qt test program and the program it
