@@ -44,10 +44,13 @@ void BM_FindAll(benchmark::State& state) {
   for (auto _ : state) {
     found = 0;
     CTextSearch search(e.view);
-    TextPos start{0, 0}, end;
-    while (search.FindText(start, end, "SURF_ID", 7, matchCase, 0, 1, 0)) {
+    SearchRequest req;
+    req.findText = "SURF_ID";
+    req.findLength = 7;
+    req.matchCase = matchCase;
+    while (search.FindText(req)) {
       ++found;
-      start = end;
+      req.start = req.end;
     }
   }
   state.counters["found"] = found;

@@ -40,6 +40,7 @@
 #include "app/ScenarioChecking.h"
 #include "app/SettingsPlace.h"
 #include "app/ThreeViewLink.h"
+#include "app/Utf8Text.h"
 #include "app/Version.h"
 #include "app/WorkProgress.h"
 #include "engine/EditDoc.h"
@@ -52,7 +53,6 @@
 
 namespace {
 
-QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The questions and messages of the document sequences, as dialogs on the frame; before
@@ -72,7 +72,7 @@ class QtDocumentHost : public DocumentHost {
   void ReportError(const std::string& message) override {
     QString text = DisplayText(message);
     if (Visible()) {
-      QMessageBox::warning(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), text);
+      QMessageBox::warning(Parent(), Utf8Text(LoadString(AFX_IDS_APP_TITLE)), text);
     } else {
       std::fprintf(stderr, "scorchpad: %s\n", message.c_str());
       pending.push_back({true, text});
@@ -81,7 +81,7 @@ class QtDocumentHost : public DocumentHost {
 
   int AskYesNo(const std::string& question) override {
     if (!Visible()) return IDNO;
-    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
+    QMessageBox box(QMessageBox::Question, Utf8Text(LoadString(AFX_IDS_APP_TITLE)),
                     DisplayText(question), QMessageBox::Yes | QMessageBox::No, Parent());
     box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
     box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
@@ -91,7 +91,7 @@ class QtDocumentHost : public DocumentHost {
 
   void ReportWarning(const std::string& message) override {
     if (Visible()) {
-      QMessageBox::information(Parent(), Str(LoadString(AFX_IDS_APP_TITLE)), DisplayText(message));
+      QMessageBox::information(Parent(), Utf8Text(LoadString(AFX_IDS_APP_TITLE)), DisplayText(message));
     } else {
       std::fprintf(stderr, "scorchpad: %s\n", message.c_str());
       pending.push_back({false, DisplayText(message)});
@@ -100,7 +100,7 @@ class QtDocumentHost : public DocumentHost {
 
   int AskSaveChanges(const std::string& title) override {
     if (!Visible()) return IDNO;
-    QMessageBox box(QMessageBox::Question, Str(LoadString(AFX_IDS_APP_TITLE)),
+    QMessageBox box(QMessageBox::Question, Utf8Text(LoadString(AFX_IDS_APP_TITLE)),
                     QString::fromUtf8("是否保存对“%1”的更改？").arg(DisplayName(title)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent());
     box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
@@ -121,7 +121,7 @@ class QtDocumentHost : public DocumentHost {
     PrepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(FileDialogFilter());
-    dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
+    dlg.setDefaultSuffix(Utf8Text(DocumentSubString(filterExt)).mid(1));
     dlg.selectFile(SaveAsSuggestion(DisplayName(suggested)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     path = ChosenName(dlg.selectedFiles().first(), QByteArray::fromStdString(suggested))
@@ -144,11 +144,11 @@ QString SaveAsSuggestion(const QString& pathOrTitle) {
   QString name = pathOrTitle;
   qsizetype bad = name.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
   if (bad >= 0) name.truncate(bad);
-  return name + Str(DocumentSubString(filterExt));
+  return name + Utf8Text(DocumentSubString(filterExt));
 }
 
 QString FileDialogFilter() {
-  return Str(DocumentSubString(filterName)) + QStringLiteral(";;") +
+  return Utf8Text(DocumentSubString(filterName)) + QStringLiteral(";;") +
          QString::fromUtf8("所有文件 (*)");
 }
 
@@ -335,7 +335,7 @@ void CCinderApp::ShowStartMessages() {
   QWidget* parent = m_frame && m_frame->isVisible() ? m_frame.get() : nullptr;
   for (const auto& m : messages) {
     QMessageBox box(m.error ? QMessageBox::Warning : QMessageBox::Information,
-                    Str(LoadString(AFX_IDS_APP_TITLE)), m.text, QMessageBox::Ok, parent);
+                    Utf8Text(LoadString(AFX_IDS_APP_TITLE)), m.text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QString::fromUtf8("确定"));
     box.exec();
   }
@@ -358,7 +358,7 @@ bool CCinderApp::CreateTemplateObjects() {
       [this] {
         // A shortened entry shows its whole path where its prompt goes.
         QStringList prompts;
-        QString open = Str(CommandPrompt(ID_FILE_MRU_FILE1));
+        QString open = Utf8Text(CommandPrompt(ID_FILE_MRU_FILE1));
         for (int i = 0; i < m_recent.Entries().size(); ++i)
           prompts << open + QStringLiteral(" ") + m_recent.DisplayPath(i);
         return prompts;
@@ -498,7 +498,7 @@ void CCinderApp::UpdateFrameTitle() {
   QString title = DisplayName(doc->GetTitle());
   if (doc->IsModified()) title += QStringLiteral(" *");
   if (doc->m_bReadOnly) title += QString::fromUtf8(" [只读]");
-  title += QStringLiteral(" - ") + Str(DocumentSubString(windowTitle));
+  title += QStringLiteral(" - ") + Utf8Text(DocumentSubString(windowTitle));
   if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
 }
 
@@ -547,7 +547,7 @@ void CCinderApp::OnFileOpen() {
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setNameFilter(FileDialogFilter());
-  dlg.setDefaultSuffix(Str(DocumentSubString(filterExt)).mid(1));
+  dlg.setDefaultSuffix(Utf8Text(DocumentSubString(filterExt)).mid(1));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   OpenDocumentFile(dlg.selectedFiles().first());
 }
@@ -588,7 +588,7 @@ void CCinderApp::OnFilePrint(bool direct) {
   else
     r = PrintView(*m_view, printer, direct, m_frame.get());
   if (r.error.isEmpty()) return;
-  QMessageBox::warning(m_frame.get(), Str(LoadString(AFX_IDS_APP_TITLE)),
+  QMessageBox::warning(m_frame.get(), Utf8Text(LoadString(AFX_IDS_APP_TITLE)),
                        QString::fromUtf8("打印失败：%1").arg(r.error));
 }
 

@@ -14,14 +14,9 @@
 #include <QVBoxLayout>
 
 #include "app/MainFrame.h"
+#include "app/Utf8Text.h"
 #include "scenario/Cluster.h"
 #include "scenario/RunOptions.h"
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
 
 CClusterPanel::CClusterPanel(CMainFrame* frame) : QObject(frame) {
   m_dock = new QDockWidget(QString::fromUtf8("集群作业"), frame);
@@ -82,21 +77,21 @@ void CClusterPanel::Start(const scenario::ClusterJob& job) {
   m_bar->setValue(0);
   const auto& p = job.Profile();
   QString host = p.local ? QString::fromUtf8("本机")
-                         : (p.user.empty() ? QString() : Q(p.user) + QLatin1Char('@')) + Q(p.host);
-  m_where->setText(Q(p.name) + QStringLiteral(" · ") + host + QStringLiteral(":") + Q(job.JobFolder()));
+                         : (p.user.empty() ? QString() : Utf8Text(p.user) + QLatin1Char('@')) + Utf8Text(p.host);
+  m_where->setText(Utf8Text(p.name) + QStringLiteral(" · ") + host + QStringLiteral(":") + Utf8Text(job.JobFolder()));
   m_dock->show();
   m_dock->raise();
   m_status->setStyleSheet(QString());
-  m_status->setText(Q(job.StatusText()));
+  m_status->setText(Utf8Text(job.StatusText()));
   m_stop->setEnabled(true);
   m_fetch->setEnabled(false);
 }
 
 void CClusterPanel::Refresh(scenario::ClusterJob& job, const QString& problem) {
-  for (const std::string& line : job.TakeNewLines()) Append(Q(line));
+  for (const std::string& line : job.TakeNewLines()) Append(Utf8Text(line));
   m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
   const bool failed = job.State() == scenario::RunState::Failed;
-  QString text = Q(job.StatusText());
+  QString text = Utf8Text(job.StatusText());
   if (!problem.isEmpty()) text += QString::fromUtf8("（这次查看失败：") + problem.section(QLatin1Char('\n'), 0, 0) + QString::fromUtf8("）");
   m_status->setText(text);
   m_status->setToolTip(problem.isEmpty() ? text : problem);

@@ -26,14 +26,13 @@
 #include <cmath>
 
 #include "app/CurveChartView.h"
+#include "app/Utf8Text.h"
 #include "scenario/CurveThinning.h"
 #include "scenario/DesignedFireModel.h"
 #include "scenario/Launch.h"
 #include "scenario/ResultTable.h"
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QString Number(double v, int digits = 4) {
   if (std::isnan(v)) return QStringLiteral("—");
@@ -297,7 +296,7 @@ bool CCurvesPanel::Look(bool draw) {
       if (u.restarted || u.headerChanged) TableChanged(i, true);
       if (u.rowsAdded) grew = true;
       more = more || table.MoreToRead();
-      if (!table.Problem().empty()) problems << Text(table.Problem());
+      if (!table.Problem().empty()) problems << Utf8Text(table.Problem());
       if (table.BadRows())
         problems << QString::fromUtf8("%1 中有 %2 行不是数字，已略过")
                         .arg(QFileInfo(QFile::decodeName(table.Path().c_str())).fileName())
@@ -349,8 +348,8 @@ void CCurvesPanel::FillList(std::size_t index) {
   const auto& cols = m_tables[index]->table->Columns();
   for (std::size_t c = 1; c < cols.size(); ++c) {
     auto* item = new QTreeWidgetItem(parent);
-    item->setText(0, Text(scenario::ResultTextToUtf8(cols[c].name)));
-    item->setText(1, Text(scenario::UnitDisplay(cols[c].unit)));
+    item->setText(0, Utf8Text(scenario::ResultTextToUtf8(cols[c].name)));
+    item->setText(1, Utf8Text(scenario::UnitDisplay(cols[c].unit)));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, m_wanted.count({m_tables[index]->ending, cols[c].name}) ? Qt::Checked
                                                                                   : Qt::Unchecked);
@@ -381,7 +380,7 @@ QValueAxis* CCurvesPanel::AxisFor(const std::string& unit) {
   auto it = m_axes.find(unit);
   if (it != m_axes.end()) return it->second;
   auto* axis = new QValueAxis;
-  axis->setTitleText(Text(scenario::AxisTitle(unit)));
+  axis->setTitleText(Utf8Text(scenario::AxisTitle(unit)));
   axis->setLabelFormat(QStringLiteral("%g"));
   // The first unit on the left, the next on the right, and so on.
   m_chart->addAxis(axis, m_axes.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
@@ -413,9 +412,9 @@ void CCurvesPanel::AddCurve(std::size_t table, std::size_t column) {
   curve.table = table;
   curve.column = column;
   curve.series = new QLineSeries;
-  QString name = Text(scenario::ResultTextToUtf8(col.name));
+  QString name = Utf8Text(scenario::ResultTextToUtf8(col.name));
   if (m_tables[table]->ending != "hrr" && m_tables[table]->ending != "devc")
-    name += QStringLiteral(" (") + Text(m_tables[table]->ending) + QLatin1Char(')');
+    name += QStringLiteral(" (") + Utf8Text(m_tables[table]->ending) + QLatin1Char(')');
   curve.series->setName(name);
   m_chart->addSeries(curve.series);
   curve.series->attachAxis(m_timeAxis);
@@ -456,8 +455,8 @@ void CCurvesPanel::SetDesigned(const scenario::DesignedFire& fire) {
     m_designTable->setRowCount(int(fire.surfaces.size()));
     for (int r = 0; r < int(fire.surfaces.size()); ++r) {
       const scenario::SurfaceContribution& s = fire.surfaces[std::size_t(r)];
-      const QString cells[] = {Text(s.surfId), Number(s.perArea), Number(s.area),
-                               QString::number(s.faces), Number(s.peak), Text(s.ramp)};
+      const QString cells[] = {Utf8Text(s.surfId), Number(s.perArea), Number(s.area),
+                               QString::number(s.faces), Number(s.peak), Utf8Text(s.ramp)};
       for (int c = 0; c < 6; ++c) m_designTable->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     m_designTable->resizeColumnsToContents();
@@ -469,7 +468,7 @@ void CCurvesPanel::SetDesigned(const scenario::DesignedFire& fire) {
   for (const std::string& u : fire.uncomputed)
     summary += (summary.isEmpty() ? QString() : QStringLiteral("<br>")) +
                QStringLiteral("<span style='color:#b00000'>") + QString::fromUtf8("无法计算：") +
-               Text(u).toHtmlEscaped() + QStringLiteral("</span>");
+               Utf8Text(u).toHtmlEscaped() + QStringLiteral("</span>");
   m_designSummary->setText(summary);
   DropUnusedAxes();
   if (m_bAutoRange) UpdateRanges();
@@ -569,7 +568,7 @@ void CCurvesPanel::UpdateReadOut() {
     const auto& col = cols[c.column];
     lines << QStringLiteral("%1  %2 %3")
                  .arg(c.series->name(), Number(ValueAt(cols[0].values, col.values, t), 5),
-                      Text(scenario::UnitDisplay(col.unit)));
+                      Utf8Text(scenario::UnitDisplay(col.unit)));
   }
   if (m_designSeries) {
     double q = NAN;

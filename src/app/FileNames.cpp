@@ -7,33 +7,15 @@
 #include <QStringList>
 #include <climits>
 
+#include "engine/FileCodec.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at s (n bytes available), 0 when there is none.
-int Utf8Length(const unsigned char* s, qsizetype n) {
-  unsigned c = s[0];
-  if (c < 0x80) return 1;
-  int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  if (len == 0 || n < len) return 0;
-  for (int k = 1; k < len; ++k)
-    if ((s[k] & 0xC0) != 0x80) return 0;
-  // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
-  if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F) || (c == 0xF0 && s[1] < 0x90) ||
-      (c == 0xF4 && s[1] > 0x8F))
-    return 0;
-  return len;
-}
-
 bool IsUtf8(const QByteArray& bytes) {
-  auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
-  for (qsizetype i = 0; i < bytes.size();) {
-    int len = Utf8Length(s + i, bytes.size() - i);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
+  // An empty name has nothing to decode either way.
+  return bytes.isEmpty() ||
+         IsValidUtf8(reinterpret_cast<const BYTE*>(bytes.constData()), int(bytes.size()));
 }
 
 QString FromGbk(const char* s, qsizetype n) {
@@ -66,7 +48,7 @@ QString DisplayText(const std::string& text) {
   QString out;
   bool gbk = false;  // inside a stretch that is not UTF-8: pairs stay pairs until plain ASCII
   for (qsizetype i = 0; i < n;) {
-    int len = s[i] < 0x80 ? 1 : gbk ? 0 : Utf8Length(s + i, n - i);
+    int len = s[i] < 0x80 ? 1 : gbk ? 0 : WellFormedUtf8Length(s + i, int(n - i));
     if (len > 0) {
       out += QString::fromUtf8(reinterpret_cast<const char*>(s + i), len);
       gbk = false;

@@ -10,11 +10,10 @@
 
 #include "app/Icons.h"
 #include "app/Resources.h"
+#include "app/Utf8Text.h"
 #include "platform/qt/LockKeys.h"
 
 namespace {
-
-QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 int QtKey(UINT vk) {
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return int(vk);
@@ -83,8 +82,8 @@ QAction* CMainFrame::MakeAction(UINT id, const QString& text) {
   if (QAction* a = m_actions.value(id)) return a;
   auto* a = new QAction(text, this);
   a->setData(id);
-  a->setStatusTip(Str(CommandPrompt(id)));
-  QString tip = Str(CommandTooltip(id));
+  a->setStatusTip(Utf8Text(CommandPrompt(id)));
+  QString tip = Utf8Text(CommandTooltip(id));
   if (!tip.isEmpty()) a->setToolTip(tip);
   a->setIconVisibleInMenu(false);
   connect(a, &QAction::triggered, this, [this, id] { Dispatch(id); });
@@ -104,14 +103,14 @@ void CMainFrame::Dispatch(UINT id) {
 void CMainFrame::BuildMenu() {
   QMenuBar* bar = menuBar();
   for (const MenuPopup& popup : MainMenu()) {
-    QMenu* menu = bar->addMenu(Str(popup.text));
+    QMenu* menu = bar->addMenu(Utf8Text(popup.text));
     m_popups.append(menu);
     for (const MenuItem& item : popup.items) {
       if (item.id == 0) {
         menu->addSeparator();
         continue;
       }
-      QAction* a = MakeAction(item.id, Str(item.text));
+      QAction* a = MakeAction(item.id, Utf8Text(item.text));
       if (item.grayed) a->setEnabled(false);
       menu->addAction(a);
     }
@@ -152,7 +151,7 @@ bool CMainFrame::BuildToolBar() {
       m_toolBar->addSeparator();
       continue;
     }
-    QAction* a = MakeAction(id, Str(CommandTooltip(id)));
+    QAction* a = MakeAction(id, Utf8Text(CommandTooltip(id)));
     a->setIcon(ToolbarIcon(id));
     m_toolBar->addAction(a);
   }
@@ -162,7 +161,7 @@ bool CMainFrame::BuildToolBar() {
 
 bool CMainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
-  m_idleLabel = new QLabel(Str(LoadString(AFX_IDS_IDLEMESSAGE)));
+  m_idleLabel = new QLabel(Utf8Text(LoadString(AFX_IDS_IDLEMESSAGE)));
   bar->addWidget(m_idleLabel, 1);
   int i = 0;
   for (UINT id : StatusIndicators()) {
@@ -171,7 +170,7 @@ bool CMainFrame::BuildStatusBar() {
     label->setObjectName(QString("indicator%1").arg(id));
     label->setAlignment(Qt::AlignCenter);
     label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(Str(LoadString(id))) + 12);
+    label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(Utf8Text(LoadString(id))) + 12);
     bar->addPermanentWidget(label);
     m_lockLabels[i++] = label;
   }
@@ -224,7 +223,7 @@ void CMainFrame::UpdateIndicators() {
   const std::vector<UINT>& panes = StatusIndicators();
   for (int i = 0; i < 3; ++i) {
     if (!m_lockLabels[i]) continue;
-    QString text = qtplatform::IsLockOn(vks[i]) ? Str(LoadString(panes[i + 1])) : QString();
+    QString text = qtplatform::IsLockOn(vks[i]) ? Utf8Text(LoadString(panes[i + 1])) : QString();
     if (m_lockLabels[i]->text() != text) m_lockLabels[i]->setText(text);
     // An empty pane would only take room from the message, which is often a whole path.
     m_lockLabels[i]->setVisible(!text.isEmpty());
@@ -250,7 +249,7 @@ void CMainFrame::UpdateRecentFileMenu() {
   for (int i = 0; i < texts.size() && ID_FILE_MRU_FILE1 + i <= ID_FILE_MRU_LAST; ++i) {
     UINT id = ID_FILE_MRU_FILE1 + i;
     auto* a = new QAction(texts[i], file);
-    a->setStatusTip(i < prompts.size() ? prompts[i] : Str(CommandPrompt(id)));
+    a->setStatusTip(i < prompts.size() ? prompts[i] : Utf8Text(CommandPrompt(id)));
     connect(a, &QAction::triggered, this, [this, id] {
       if (m_router.execute) m_router.execute(id);
     });

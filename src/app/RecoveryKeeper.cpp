@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "app/FileNames.h"
+#include "app/Utf8Text.h"
 #include "engine/EditDoc.h"
 #include "engine/EditJournal.h"
 
@@ -22,7 +23,6 @@ constexpr int kWriteDelayMs = 1000;
 // After a refused write, the next try.
 constexpr int kRetryMs = 2000;
 
-QString Str(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // Unique among the windows of this program and among programs: the process, a count, and
 // the time (a process number comes round again after a reboot).
@@ -76,7 +76,7 @@ void CRecoveryKeeper::Write() {
   m_warned = true;
   QMessageBox::warning(m_parent, QString::fromUtf8("恢复未保存的修改"),
                        QString::fromUtf8("无法记录未保存的修改（%1）。请尽快保存文件。")
-                           .arg(Str(m_journal->LastError())));
+                           .arg(Utf8Text(m_journal->LastError())));
 }
 
 void CRecoveryKeeper::OfferRestore(const std::function<bool(const std::string&)>& open,
@@ -155,5 +155,5 @@ void CRecoveryKeeper::Restore(const std::string& path, const journal::Contents& 
   if (error.empty()) error = m_journal->LastError();
   QMessageBox::warning(m_parent, QString::fromUtf8("恢复未保存的修改"),
                        QString::fromUtf8("未能完全恢复：%1\n原记录保留在“%2”。")
-                           .arg(Str(error), DisplayName(path)));
+                           .arg(Utf8Text(error), DisplayName(path)));
 }

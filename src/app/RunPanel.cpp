@@ -14,11 +14,10 @@
 #include <QTextCursor>
 
 #include "app/MainFrame.h"
+#include "app/Utf8Text.h"
 #include "scenario/RunWatch.h"
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The marks of an error line in the log panel.
 QTextCharFormat ErrorFormat() {
@@ -124,12 +123,12 @@ void CRunPanel::Refresh() {
     m_generation = m_watch.Generation();
     m_log->clear();
     m_watch.TakeNewLines();
-    for (const std::string& line : m_watch.Log()) AppendLine(Text(line));
+    for (const std::string& line : m_watch.Log()) AppendLine(Utf8Text(line));
   } else {
-    for (const std::string& line : m_watch.TakeNewLines()) AppendLine(Text(line));
+    for (const std::string& line : m_watch.TakeNewLines()) AppendLine(Utf8Text(line));
   }
   const bool failed = m_watch.State() == scenario::RunState::Failed;
-  QString status = Text(m_watch.StatusText());
+  QString status = Utf8Text(m_watch.StatusText());
   m_label->setText(status);
   m_label->setToolTip(status);
   m_label->setStyleSheet(failed || !m_watch.Problem().empty()

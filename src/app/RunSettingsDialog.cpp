@@ -13,9 +13,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/Utf8Text.h"
+
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string S(const QString& s) { return s.trimmed().toUtf8().toStdString(); }
 QString U(const char* s) { return QString::fromUtf8(s); }
 
@@ -30,9 +31,9 @@ CRunSettingsDialog::CRunSettingsDialog(QWidget* parent, const RunSetupValues& va
 
   auto* local = new QGroupBox(U("在本机运行"));
   auto* lf = new QFormLayout(local);
-  m_serial = new QLineEdit(Q(values.options.serialCommand));
-  m_mpi = new QLineEdit(Q(values.options.mpiCommand));
-  m_launcher = new QLineEdit(Q(values.options.launcher));
+  m_serial = new QLineEdit(Utf8Text(values.options.serialCommand));
+  m_mpi = new QLineEdit(Utf8Text(values.options.mpiCommand));
+  m_launcher = new QLineEdit(Utf8Text(values.options.launcher));
   m_processes = new QSpinBox;
   m_processes->setRange(0, 100000);
   m_processes->setSpecialValueText(U("按网格自动"));
@@ -111,7 +112,7 @@ CRunSettingsDialog::CRunSettingsDialog(QWidget* parent, const RunSetupValues& va
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  for (const auto& p : m_values.profiles) m_profile->addItem(Q(p.name));
+  for (const auto& p : m_values.profiles) m_profile->addItem(Utf8Text(p.name));
   connect(m_profile, &QComboBox::currentIndexChanged, this, [this](int i) {
     KeepProfile();
     ShowProfile(i);
@@ -123,7 +124,7 @@ CRunSettingsDialog::CRunSettingsDialog(QWidget* parent, const RunSetupValues& va
     p.remoteFolder = "~/fds-jobs";
     m_values.profiles.push_back(p);
     m_shown = -1;
-    m_profile->addItem(Q(p.name));
+    m_profile->addItem(Utf8Text(p.name));
     m_profile->setCurrentIndex(m_profile->count() - 1);
   });
   connect(m_remove, &QPushButton::clicked, this, [this] {
@@ -150,16 +151,16 @@ void CRunSettingsDialog::ShowProfile(int index) {
   m_profileForm->setEnabled(have);
   m_remove->setEnabled(have);
   scenario::ClusterProfile p = have ? m_values.profiles[std::size_t(index)] : scenario::ClusterProfile{};
-  m_name->setText(Q(p.name));
+  m_name->setText(Utf8Text(p.name));
   m_local->setChecked(p.local);
-  m_host->setText(Q(p.host));
-  m_user->setText(Q(p.user));
+  m_host->setText(Utf8Text(p.host));
+  m_user->setText(Utf8Text(p.user));
   m_port->setValue(p.port);
-  m_folder->setText(Q(p.remoteFolder));
-  m_partition->setText(Q(p.partition));
-  m_wallTime->setText(Q(p.wallTime));
+  m_folder->setText(Utf8Text(p.remoteFolder));
+  m_partition->setText(Utf8Text(p.partition));
+  m_wallTime->setText(Utf8Text(p.wallTime));
   m_tasksPerNode->setValue(p.tasksPerNode);
-  m_mpiLauncher->setCurrentText(Q(p.mpiLauncher));
+  m_mpiLauncher->setCurrentText(Utf8Text(p.mpiLauncher));
   UpdateEnabled();
 }
 

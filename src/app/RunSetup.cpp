@@ -10,13 +10,13 @@
 #include "app/ClusterPanel.h"
 #include "app/MainFrame.h"
 #include "app/RunSettingsDialog.h"
+#include "app/Utf8Text.h"
 #include "platform/DocFramework.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/Launch.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace
@@ -24,9 +24,9 @@ std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 RunSetupValues ReadRunSetup(QSettings& settings) {
   RunSetupValues v;
   scenario::RunOptions d;
-  v.options.serialCommand = S(settings.value("Run/SerialCommand", Q(d.serialCommand)).toString());
-  v.options.mpiCommand = S(settings.value("Run/MpiCommand", Q(d.mpiCommand)).toString());
-  v.options.launcher = S(settings.value("Run/Launcher", Q(d.launcher)).toString());
+  v.options.serialCommand = S(settings.value("Run/SerialCommand", Utf8Text(d.serialCommand)).toString());
+  v.options.mpiCommand = S(settings.value("Run/MpiCommand", Utf8Text(d.mpiCommand)).toString());
+  v.options.launcher = S(settings.value("Run/Launcher", Utf8Text(d.launcher)).toString());
   v.options.processes = settings.value("Run/Processes", 0).toInt();
   v.options.useMpi = settings.value("Run/UseMpi", true).toBool();
   int n = settings.beginReadArray("ClusterProfiles");
@@ -53,9 +53,9 @@ RunSetupValues ReadRunSetup(QSettings& settings) {
 }
 
 void WriteRunSetup(QSettings& settings, const RunSetupValues& v) {
-  settings.setValue("Run/SerialCommand", Q(v.options.serialCommand));
-  settings.setValue("Run/MpiCommand", Q(v.options.mpiCommand));
-  settings.setValue("Run/Launcher", Q(v.options.launcher));
+  settings.setValue("Run/SerialCommand", Utf8Text(v.options.serialCommand));
+  settings.setValue("Run/MpiCommand", Utf8Text(v.options.mpiCommand));
+  settings.setValue("Run/Launcher", Utf8Text(v.options.launcher));
   settings.setValue("Run/Processes", v.options.processes);
   settings.setValue("Run/UseMpi", v.options.useMpi);
   settings.setValue("Run/ClusterProfile", v.currentProfile);
@@ -64,18 +64,18 @@ void WriteRunSetup(QSettings& settings, const RunSetupValues& v) {
   for (int i = 0; i < int(v.profiles.size()); ++i) {
     const scenario::ClusterProfile& p = v.profiles[std::size_t(i)];
     settings.setArrayIndex(i);
-    settings.setValue("Name", Q(p.name));
+    settings.setValue("Name", Utf8Text(p.name));
     settings.setValue("ThisMachine", p.local);
-    settings.setValue("Host", Q(p.host));
-    settings.setValue("User", Q(p.user));
+    settings.setValue("Host", Utf8Text(p.host));
+    settings.setValue("User", Utf8Text(p.user));
     settings.setValue("Port", p.port);
-    settings.setValue("RemoteFolder", Q(p.remoteFolder));
-    settings.setValue("Partition", Q(p.partition));
-    settings.setValue("WallTime", Q(p.wallTime));
+    settings.setValue("RemoteFolder", Utf8Text(p.remoteFolder));
+    settings.setValue("Partition", Utf8Text(p.partition));
+    settings.setValue("WallTime", Utf8Text(p.wallTime));
     settings.setValue("TasksPerNode", p.tasksPerNode);
-    settings.setValue("MpiLauncher", Q(p.mpiLauncher));
-    settings.setValue("IdentityFile", Q(p.identityFile));
-    settings.setValue("KnownHostsFile", Q(p.knownHostsFile));
+    settings.setValue("MpiLauncher", Utf8Text(p.mpiLauncher));
+    settings.setValue("IdentityFile", Utf8Text(p.identityFile));
+    settings.setValue("KnownHostsFile", Utf8Text(p.knownHostsFile));
   }
   settings.endArray();
 }
@@ -136,7 +136,7 @@ bool CRunSetup::OnCommand(UINT id) {
       int index = m_values.currentProfile;
       if (m_values.profiles.size() > 1) {
         QStringList names;
-        for (const auto& p : m_values.profiles) names << Q(p.name);
+        for (const auto& p : m_values.profiles) names << Utf8Text(p.name);
         bool ok = false;
         QString chosen = QInputDialog::getItem(m_frame, QString::fromUtf8("提交到集群"),
                                                QString::fromUtf8("集群配置："), names,
@@ -201,11 +201,11 @@ void CRunSetup::Submit(int profileIndex) {
   auto job = std::make_shared<scenario::ClusterJob>();
   auto error = std::make_shared<std::string>();
   auto ok = std::make_shared<bool>(false);
-  m_panel->ShowSubmitting(Q(profile.name));
+  m_panel->ShowSubmitting(Utf8Text(profile.name));
   RunInWorker([=] { *ok = job->Submit(profile, path, options, error.get()); },
               [=, this] {
                 if (!*ok) {
-                  m_panel->ShowProblem(Q(*error));
+                  m_panel->ShowProblem(Utf8Text(*error));
                   Report(*error, true);
                   return;
                 }
@@ -223,7 +223,7 @@ void CRunSetup::Look() {
   auto error = std::make_shared<std::string>();
   RunInWorker([this, error] { m_job.Poll(error.get()); },
               [this, error] {
-                m_panel->Refresh(m_job, Q(*error));
+                m_panel->Refresh(m_job, Utf8Text(*error));
                 if (m_job.MoreToRead()) {
                   QTimer::singleShot(0, this, &CRunSetup::Look);
                 } else if (m_job.Finished()) {

@@ -121,6 +121,10 @@ bool Utf16SignatureScan(const BYTE* data, int len, char16_t signature) {
 
 }  // namespace
 
+int WellFormedUtf8Length(const BYTE* data, int len) {
+  return data && len > 0 ? WellFormedLength(data, len) : 0;
+}
+
 bool IsValidUtf8(const BYTE* data, int len) {
   if (!data || len <= 0) return false;
   int i = 0;

@@ -19,6 +19,10 @@ enum : int {
 // same bytes. Four-byte sequences (characters beyond U+FFFF) are well formed.
 bool IsValidUtf8(const BYTE* data, int len);
 
+// Bytes in the well-formed UTF-8 sequence at data (len bytes available; 1 for ASCII), or 0
+// where none starts there. For callers that go on past a stretch that is not UTF-8.
+int WellFormedUtf8Length(const BYTE* data, int len);
+
 // Plain ASCII proves nothing: data that runs out before a line holding a byte >= 0x80 or a
 // NUL is not UTF-8. The first such line must be well formed, and then all the rest too.
 bool IsUtf8Text(const BYTE* data, int len);

@@ -2,7 +2,9 @@
 // character. Every GBK character keeps its one or two bytes; every other character takes
 // four (lead byte, digit 0x30-0x39, lead byte, digit). The engine keeps text as bytes of
 // this code page; these helpers are the only place that knows its structure and its
-// mapping to UTF-16. None of them ever splits a character.
+// mapping to UTF-16. None of them ever splits a character. Any thread may call them at
+// any time: each thread converts with converters of its own (the scenario check converts
+// on its worker while the window draws).
 #pragma once
 #include <cstddef>
 

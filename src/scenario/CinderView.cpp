@@ -74,6 +74,22 @@ void CCinderView::OnEditReplace() {
   if (IViewHost* host = Host()) host->OpenFindReplaceDialog(false);
 }
 
+namespace {
+// A replace of every match of `text` (the replace command narrows it to the selection).
+// The request points into the strings, which outlive it.
+SearchRequest ReplaceRequest(const std::string& text, const std::string& replacement,
+                             bool matchCase, bool wholeWord) {
+  SearchRequest req;
+  req.findText = text.data();
+  req.findLength = int(text.size());
+  req.replaceText = replacement.data();
+  req.replaceLength = int(replacement.size());
+  req.matchCase = matchCase;
+  req.wholeWord = wholeWord;
+  return req;
+}
+}  // namespace
+
 void CCinderView::OnFindReplace(const FindReplaceRequest& request) {
   const std::string& text = request.findText;
   if (text.empty()) return;
@@ -86,21 +102,17 @@ void CCinderView::OnFindReplace(const FindReplaceRequest& request) {
     // With nothing selected there is nothing to replace: the bounds would name the
     // document's start and the replacement would land there. Only search on.
     if (HasSelection()) {
-      TextPos start, end;
-      GetSelectionBounds(&start, &end);
+      SearchRequest req = ReplaceRequest(text, request.replaceText, matchCase, wholeWord);
+      req.rangeOnly = 1;
+      GetSelectionBounds(&req.start, &req.end);
       CTextSearch search(*this);
-      if (!search.ReplaceText(start, end, text.data(), int(text.size()),
-                              request.replaceText.data(), int(request.replaceText.size()),
-                              matchCase, wholeWord, 1))
-        return;
+      if (!search.ReplaceText(req)) return;
     }
     FindNext(text, matchCase, wholeWord, down);
   } else if (request.flags & FR_REPLACEALL) {
-    TextPos start{0, 0}, end{0, 0};
+    SearchRequest req = ReplaceRequest(text, request.replaceText, matchCase, wholeWord);
     CTextSearch search(*this);
-    if (!search.ReplaceText(start, end, text.data(), int(text.size()),
-                            request.replaceText.data(), int(request.replaceText.size()),
-                            matchCase, wholeWord, 0)) {
+    if (!search.ReplaceText(req)) {
       ShowNotFound(text);
     } else if (IViewHost* host = Host()) {
       // "已替换 N 处" in the code page.
@@ -114,23 +126,29 @@ void CCinderView::OnFindReplace(const FindReplaceRequest& request) {
 void CCinderView::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down) {
   TextPos start;
   GetCaretLogicalPos(&start, false);
-  const CLumEditDoc* doc = GetEditDoc();
+  SearchRequest req;
+  req.findText = text.data();
+  req.findLength = int(text.size());
+  req.matchCase = matchCase;
+  req.wholeWord = wholeWord;
   // A selected occurrence must not be found again, in either direction: step past it.
-  if (HasSelection() && !(m_nSelMode == 2 && doc && doc->m_nDocLength > 0)) {
-    TextPos selStart, selEnd;
-    GetSelectionBounds(&selStart, &selEnd);
-    CTextSearch probe(*this);
-    if (probe.FindText(selStart, selEnd, text.data(), int(text.size()), matchCase, wholeWord,
-                       1, 0)) {
+  if (HasSelection() && !IsColumnSelection()) {
+    SearchRequest probe = req;
+    GetSelectionBounds(&probe.start, &probe.end);
+    if (CTextSearch(*this).FindText(probe)) {
+      TextPos selStart, selEnd;
       GetSelectionBounds(&selStart, &selEnd);
       start = down ? selEnd : selStart;
     }
   }
-  TextPos end{0, 0};
+  req.forward = down;
+  req.wrap = 1;
+  req.start = start;
   CTextSearch search(*this);
   const TextPos from = start;
-  if (search.FindText(start, end, text.data(), int(text.size()), matchCase, wholeWord, down,
-                      1)) {
+  if (search.FindText(req)) {
+    start = req.start;
+    const TextPos end = req.end;
     SelectRange(start.nLine, start.nOffset, end.nLine, end.nOffset);
     // A match behind the starting point (ahead of it, searching up) was found by going
     // round the end of the text: say so, quietly.
@@ -248,16 +266,20 @@ bool CCinderView::ReplaceWordBeforeCaret(const std::string& text) {
   // Typing replaces a selection, and accepting a title is typing it: a stream selection
   // is replaced along with the word.
   TextPos selStart, selEnd;
-  if (m_nSelMode != 2 && GetSelectionBounds(&selStart, &selEnd)) {
+  if (m_nSelMode != SelMode::Column && GetSelectionBounds(&selStart, &selEnd)) {
     auto before = [](const TextPos& a, const TextPos& b) {
       return a.nLine != b.nLine ? a.nLine < b.nLine : a.nOffset < b.nOffset;
     };
     if (before(selStart, start)) start = selStart;
     if (before(end, selEnd)) end = selEnd;
   }
-  CTextSearch search(*this);
-  return search.ReplaceText(start, end, nullptr, 0, text.data(), int(text.size()), 0, 0,
-                            1) != 0;
+  SearchRequest req;
+  req.rangeOnly = 1;
+  req.replaceText = text.data();
+  req.replaceLength = int(text.size());
+  req.start = start;
+  req.end = end;
+  return CTextSearch(*this).ReplaceText(req) != 0;
 }
 
 void CCinderView::ShowCompletionList() {

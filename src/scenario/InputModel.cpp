@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/FileCodec.h"
+
 namespace scenario {
 
 namespace {
@@ -293,14 +295,8 @@ class RecordParser {
       }
     }
     std::string_view body = word.substr(bodyAt);
-    InputValue v;
+    InputValue v = Placed(ValueKind::Word, start, length, start + bodyAt, body.size());
     v.repeat = repeat;
-    v.row = m_row;
-    v.column = Column(start);
-    v.offset = int(start);
-    v.length = int(length);
-    v.textOffset = int(start + bodyAt);
-    v.textLength = int(body.size());
     if (body.empty() && repeat > 1)
       v.kind = ValueKind::Null;
     else if (ParseFortranNumber(body, v.number))
@@ -314,6 +310,13 @@ class RecordParser {
 
   void AddValue(ValueKind kind, std::size_t at, std::size_t length, std::size_t textAt,
                 std::size_t textLength) {
+    Push(Placed(kind, at, length, textAt, textLength));
+  }
+
+  // A value of this row: its whole token at [at, at + length), its text (inside quotes,
+  // after a repeat count) at [textAt, textAt + textLength).
+  InputValue Placed(ValueKind kind, std::size_t at, std::size_t length, std::size_t textAt,
+                    std::size_t textLength) const {
     InputValue v;
     v.kind = kind;
     v.row = m_row;
@@ -322,7 +325,7 @@ class RecordParser {
     v.length = int(length);
     v.textOffset = int(textAt);
     v.textLength = int(textLength);
-    Push(v);
+    return v;
   }
 
   void Push(const InputValue& v) {
@@ -511,20 +514,6 @@ int ReadRange(int from, int to, const InputLineReader& reader,
   return l;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 std::string_view TrimRight(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -663,7 +652,10 @@ void InputModel::Read(int lineCount, const InputLineReader& line) {
 }
 
 void InputModel::ReadText(std::string_view text) {
-  std::vector<std::string_view> lines = SplitLines(text);
+  std::vector<std::string_view> lines;
+  lines.reserve(CountLines(text.data(), text.size()));
+  ScanLines(text.data(), text.size(),
+            [&](const char* p, int len, int) { lines.emplace_back(p, std::size_t(len)); });
   Read(int(lines.size()), [&](int i) { return lines[std::size_t(i)]; });
 }
 

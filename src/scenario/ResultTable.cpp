@@ -21,19 +21,6 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-bool IsUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    i += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 ResultTable::ResultTable(std::string path) : m_tail(std::move(path)) {}
@@ -192,8 +179,7 @@ std::string AxisTitle(std::string_view unit) {
 }
 
 std::string ResultTextToUtf8(std::string_view bytes) {
-  if (IsUtf8(bytes)) return std::string(bytes);
-  return CodePageToUtf8(bytes);
+  return TextToUtf8(bytes);
 }
 
 }  // namespace scenario

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/CodePage.h"
+#include "scenario/ScenarioCheck.h"
 
 namespace scenario {
 
@@ -17,36 +17,6 @@ bool StartsWordNoCase(std::string_view s, std::size_t at, std::string_view word)
   for (std::size_t i = 0; i < word.size(); ++i)
     if (std::toupper(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
   return at + word.size() == s.size() || !NameChar(s[at + word.size()]);
-}
-
-bool ValidUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (n < 0 || (n > 0 && i + std::size_t(n) >= s.size())) return false;
-    for (int k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + std::size_t(k)]) >> 6) != 2) return false;
-    i += std::size_t(n) + 1;
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -123,24 +93,6 @@ bool UsesMpi(const RunOptions& options, const MeshPlan& plan) {
   return options.useMpi && plan.meshes > 1;
 }
 
-std::string DisplayName(const std::string& bytes) {
-  if (ValidUtf8(bytes)) return bytes;
-  std::u16string wide(bytes.size() + 1, u'\0');
-  int n = codepage::ToUtf16(bytes.data(), int(bytes.size()), wide.data(), int(wide.size()));
-  if (n <= 0) return bytes;
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    char32_t c = wide[std::size_t(i)];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) {
-      char32_t lo = wide[std::size_t(i) + 1];
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-        ++i;
-      }
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
+std::string DisplayName(const std::string& bytes) { return TextToUtf8(bytes); }
 
 }  // namespace scenario

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/EditDoc.h"
+#include "engine/FileCodec.h"
 #include "platform/CodePage.h"
 #include "scenario/DocumentInput.h"
 #include "scenario/InputModel.h"
@@ -56,37 +57,19 @@ int CharacterColumn(std::string_view line, int offset) {
 }
 
 std::string CodePageToUtf8(std::string_view bytes) {
-  std::string out;
-  bool ascii = true;
-  for (unsigned char c : bytes) ascii = ascii && c < 0x80;
-  if (ascii) return std::string(bytes);
-  int units = codepage::ToUtf16(bytes.data(), int(bytes.size()), nullptr, 0);
+  if (IsAscii(bytes.data(), int(bytes.size()))) return std::string(bytes);
+  const int units = codepage::ToUtf16(bytes.data(), int(bytes.size()), nullptr, 0);
   std::u16string wide(std::size_t(units), u'\0');
   if (units > 0) codepage::ToUtf16(bytes.data(), int(bytes.size()), wide.data(), units);
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    std::uint32_t cp = wide[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-        wide[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (cp < 0x80) {
-      out.push_back(char(cp));
-    } else if (cp < 0x800) {
-      out.push_back(char(0xC0 | (cp >> 6)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(char(0xE0 | (cp >> 12)));
-      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (cp >> 18)));
-      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-  }
+  std::string out(std::size_t(Utf16ToUtf8(wide.data(), units, nullptr, 0)), '\0');
+  Utf16ToUtf8(wide.data(), units, reinterpret_cast<BYTE*>(out.data()), int(out.size()));
   return out;
+}
+
+std::string TextToUtf8(std::string_view bytes) {
+  if (IsValidUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())))
+    return std::string(bytes);
+  return CodePageToUtf8(bytes);
 }
 
 bool IsSolverFriendlyCount(std::int64_t n) {

@@ -70,6 +70,9 @@ const char* SeverityName(Severity s);
 int CharacterColumn(std::string_view line, int offset);
 // Code-page bytes as UTF-8 (a sequence that does not map becomes '?').
 std::string CodePageToUtf8(std::string_view bytes);
+// Text that may be either: well-formed UTF-8 stays as it is, anything else is read as
+// code-page bytes (what the editor's GBK files hold) and given as UTF-8.
+std::string TextToUtf8(std::string_view bytes);
 
 // Whether the simulator's pressure solver takes this cell count without slowing down:
 // a product of powers of 2, 3 and 5.

@@ -290,12 +290,10 @@ void Scene::BuildObject(int i) {
   m_objects[std::size_t(i)] = std::move(o);
 }
 
-void Scene::Build(std::vector<SceneRecord> records) {
-  m_records = std::move(records);
+void Scene::IndexGlobalRecords() {
   m_meshes.clear();
   m_holes.clear();
   m_surfs.clear();
-  m_objects.assign(m_records.size(), SceneObject{});
   for (std::size_t i = 0; i < m_records.size(); ++i) {
     switch (m_records[i].kind) {
       case Kind::Mesh: m_meshes.push_back(int(i)); break;
@@ -304,6 +302,12 @@ void Scene::Build(std::vector<SceneRecord> records) {
       default: break;
     }
   }
+}
+
+void Scene::Build(std::vector<SceneRecord> records) {
+  m_records = std::move(records);
+  m_objects.assign(m_records.size(), SceneObject{});
+  IndexGlobalRecords();
   // Meshes first: everything else is placed in their cells.
   for (int m : m_meshes) BuildObject(m);
   for (std::size_t i = 0; i < m_records.size(); ++i)
@@ -338,17 +342,7 @@ int Scene::Update(std::vector<SceneRecord> records) {
     m_objects.erase(at, at + std::ptrdiff_t(oldMid));
     m_objects.insert(m_objects.begin() + std::ptrdiff_t(head), newMid, SceneObject{});
     // The global records moved with the records after the change.
-    m_meshes.clear();
-    m_holes.clear();
-    m_surfs.clear();
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-      switch (m_records[i].kind) {
-        case Kind::Mesh: m_meshes.push_back(int(i)); break;
-        case Kind::Hole: m_holes.push_back(int(i)); break;
-        case Kind::Surf: m_surfs.push_back(int(i)); break;
-        default: break;
-      }
-    }
+    IndexGlobalRecords();
     for (std::size_t i = head + newMid; i < m_objects.size(); ++i) m_objects[i].source = int(i);
   }
   for (std::size_t i = head; i < head + newMid; ++i) BuildObject(int(i));

@@ -122,6 +122,8 @@ class Scene {
 
  private:
   void BuildObject(int i);
+  // Finds the records every object depends on (meshes, holes, surfaces) again.
+  void IndexGlobalRecords();
   void Finish();
   std::uint32_t SurfaceColor(const std::string& id) const;
 

@@ -367,16 +367,10 @@ bool CTextSearch::ReplaceAll(SearchRequest& req) {
 
 // ---- The view's entries -------------------------------------------------------------------
 
-int CTextSearch::FindText(TextPos& start, TextPos& end, const char* text, int len,
-                          BOOL matchCase, BOOL wholeWord, BOOL forward, BOOL wrap) {
-  SearchRequest req;
-  req.matchCase = matchCase;
-  req.wholeWord = wholeWord;
-  req.forward = forward;
-  req.wrap = wrap;
-  req.findText = text;
-  req.findLength = len;
-  req.start = start;
+int CTextSearch::FindText(SearchRequest& asked) {
+  // Preparing rewrites the request (head positions, the folded text); the caller's stays.
+  SearchRequest req = asked;
+  const bool forward = req.forward;
   if (!PrepareFind(req)) return 0;
   const TextPos from = req.start;
   bool found = Search(req);
@@ -403,29 +397,19 @@ int CTextSearch::FindText(TextPos& start, TextPos& end, const char* text, int le
   // still needs converting.
   m_pDoc->DisplayToLogicalLine(req.start);
   m_pDoc->DisplayToLogicalLine(req.end);
-  start = req.start;
-  end = req.end;
+  asked.start = req.start;
+  asked.end = req.end;
   return 1;
 }
 
-int CTextSearch::ReplaceText(TextPos& start, TextPos& end, const char* findText, int findLen,
-                             const char* replacement, int replacementLen, BOOL matchCase,
-                             BOOL wholeWord, BOOL rangeOnly) {
+int CTextSearch::ReplaceText(SearchRequest& asked) {
   if (!m_pDoc || !m_pDoc->HasLines()) return 0;
   if (m_pDoc->m_bReadOnly) {
     m_pDoc->Notify(EN_READONLY, 0);
     return 0;
   }
-  SearchRequest req;
-  req.matchCase = matchCase;
-  req.wholeWord = wholeWord;
-  req.rangeOnly = rangeOnly;
-  req.findText = findText;
-  req.findLength = findLen;
-  req.replaceText = replacement;
-  req.replaceLength = replacementLen;
-  req.start = start;
-  req.end = end;
+  SearchRequest req = asked;
+  const bool rangeOnly = req.rangeOnly;
   if (!PrepareReplace(req)) return 0;
   UndoGroupScope group(*m_pDoc, rangeOnly ? UA_REPLACE : UA_REPLACE_ALL);
   m_view.ClearSelection();
@@ -442,8 +426,8 @@ int CTextSearch::ReplaceText(TextPos& start, TextPos& end, const char* findText,
     TextPos at = first;
     m_view.ReplaceRange(at, last, req.replaceText, req.replaceLength, true);
     m_pDoc->ToLogicalPos(at);
-    start = from;
-    end = at;
+    asked.start = from;
+    asked.end = at;
     return 1;
   }
   // Every match in the document, and the layout after it, can take a while on a large file.

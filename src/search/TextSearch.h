@@ -36,17 +36,16 @@ class CTextSearch {
   explicit CTextSearch(CLumEditView& view);
 
   // ---- The view's entries: logical positions in and out --------------------------------
-  // Finds text from `start` towards the document end (forward) or start; with `wrap` the
-  // rest of the document is searched too, after telling the document (EN_SEARCH_WRAPPED).
-  // On success start/end hold the match.
-  int FindText(TextPos& start, TextPos& end, const char* text, int len, BOOL matchCase,
-               BOOL wholeWord, BOOL forward, BOOL wrap);
+  // Finds the request's text from its `start` towards the document end (forward) or
+  // start; with `wrap` the rest of the document is searched too, after telling the
+  // document (EN_SEARCH_WRAPPED). On success start/end hold the match; otherwise, and in
+  // every other field, the request stays as the caller built it, so a loop can search on
+  // from the last match with the same request.
+  int FindText(SearchRequest& req);
 
   // Replaces [start, end) (rangeOnly; start/end come back around the inserted text) or
-  // every match in the document, as one undo step.
-  int ReplaceText(TextPos& start, TextPos& end, const char* findText, int findLen,
-                  const char* replacement, int replacementLen, BOOL matchCase, BOOL wholeWord,
-                  BOOL rangeOnly);
+  // every match in the document, as one undo step. The request is otherwise kept.
+  int ReplaceText(SearchRequest& req);
 
   // How many matches the last replace-all replaced.
   int ReplacedCount() const { return m_nReplaced; }

@@ -45,7 +45,7 @@ void CLumEditView::ResetMembers() {
   m_nScrollCol = 0;
   m_nVisibleLines = 0;
   m_nSelBytes = 0;
-  m_nSelMode = 0;
+  m_nSelMode = SelMode::Stream;
   m_nSelFirstLine = -1;
   m_nSelLastLine = -1;
 }

@@ -23,6 +23,14 @@ class CMyEditTypeInfo;
 extern bool g_bEditViewClassRegistered;
 extern char g_szEditViewClass[64];
 
+// How the selection grows: by characters (a click, Shift with the keys or the mouse), by
+// whole words (a double click held down and dragged), or as a column block (an Alt drag).
+enum class SelMode { Stream, Words, Column };
+
+// The part of the client area a point falls in (HitTest): the blank strip between the
+// line numbers and the text, and the window's edges, are elsewhere.
+enum class ViewArea { Elsewhere, Ruler, LineNumbers, Text };
+
 class CLumEditView : public CView, public IEditView, public IViewEvents {
  public:
   CLumEditView();
@@ -148,8 +156,7 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void ReplaceRange(TextPos& from, TextPos to, const char* data, int len, bool notify);
 
   // ---- Layout, scrolling, refresh ------------------------------------------------------
-  // 3 text area, 2 line-number margin, 1 ruler, 0 elsewhere.
-  int HitTest(int x, int y) const;
+  ViewArea HitTest(int x, int y) const;
   // Scroll bars: SB_HORZ or SB_VERT.
   void SetScrollRanges(int bar);
   void SetScrollPosition(int bar, int pos);
@@ -285,7 +292,7 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   BOOL m_bDragSource = 0;
   BOOL m_bDropOnSelf = 0;
   BOOL m_bNeedRewrap = 0;
-  int m_nSelMode = 0;
+  SelMode m_nSelMode = SelMode::Stream;
   int m_nSelBytes = 0;
   int m_nSelFirstLine = -1;
   int m_nSelLastLine = -1;

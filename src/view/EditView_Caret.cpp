@@ -370,8 +370,8 @@ void CLumEditView::SetSelection(int anchorOffset, int anchorLine) {
   m_nSelLastLine = last;
   m_nSelBytes = count;
   m_commands.CommandsChanged();  // copy and cut follow the selection
-  if (m_nSelMode == 2) {
-    m_nSelMode = 0;
+  if (m_nSelMode == SelMode::Column) {
+    m_nSelMode = SelMode::Stream;
     if (m_pHost) m_pHost->InvalidateRect(nullptr);
   } else {
     InvalidateSelectionChange(oldFirst, oldLast);
@@ -396,7 +396,7 @@ void CLumEditView::SetColumnSelection(const RECT& rect) {
   m_nSelFirstLine = first;
   m_nSelLastLine = last;
   m_nSelBytes = count;
-  m_nSelMode = 2;
+  m_nSelMode = SelMode::Column;
   m_commands.CommandsChanged();
   m_rcColumnBlock = RECT{left, top, widest, bottom};
   InvalidateLines(first, last);
@@ -407,17 +407,18 @@ void CLumEditView::ClearSelection() {
   const int first = m_nSelFirstLine, last = m_nSelLastLine;
   m_nSelFirstLine = m_nSelLastLine = -1;
   m_nSelBytes = 0;
-  m_nSelMode = 0;
+  m_nSelMode = SelMode::Stream;
   m_commands.CommandsChanged();
   InvalidateLines(first, last);
 }
 
 void CLumEditView::DeleteSelection() {
   if (m_nSelFirstLine == -1 || !m_pEditDoc) return;
-  const int first = m_nSelFirstLine, last = m_nSelLastLine, mode = m_nSelMode;
+  const int first = m_nSelFirstLine, last = m_nSelLastLine;
+  const SelMode mode = m_nSelMode;
   ClearSelection();
   auto lines = m_pEditDoc->Records();
-  if (mode == 2) {
+  if (mode == SelMode::Column) {
     if (m_pEditDoc->m_nDocLength > 0) {
       // From the bottom up, so the lines above keep their places.
       for (int i = last; i >= first; --i) {
@@ -506,7 +507,7 @@ int CLumEditView::GetSelectedByteCount(int eolType, bool exact) {
   const auto lines = m_pEditDoc->Records();
   const int eol = CLumEditDoc::GetEolSize(eolType);
   int n = 0;
-  if (m_nSelMode != 2) {
+  if (m_nSelMode != SelMode::Column) {
     if (eolType == m_pEditDoc->m_nEolType) return m_nSelBytes;
     for (int i = m_nSelFirstLine; i <= m_nSelLastLine; ++i) {
       const EditLine& ln = lines[i];
@@ -528,7 +529,7 @@ int CLumEditView::GetSelectedText(int eolType, char* buffer, int bufferSize) {
   const auto lines = m_pEditDoc->Records();
   const char* eol = CLumEditDoc::GetEolText(eolType);
   const int eolLen = int(std::strlen(eol));
-  const bool column = m_nSelMode == 2;
+  const bool column = m_nSelMode == SelMode::Column;
   int room = bufferSize - 1;
   int n = 0;
   for (int i = m_nSelFirstLine; i <= m_nSelLastLine && room > 0; ++i) {
@@ -559,7 +560,7 @@ bool CLumEditView::IsPointInSelection(int x, int y) {
   const int line = YToLine(DocYFromClient(y));
   if (line < 0) return false;
   const EditLine& ln = m_pEditDoc->Line(line);
-  if (m_nSelMode == 2 && m_pEditDoc->m_nDocLength > 0) {
+  if (IsColumnSelection()) {
     if (line < m_nSelFirstLine || line > m_nSelLastLine) return false;
     const int bl = std::min(m_rcColumnBlock.left, m_rcColumnBlock.right);
     const int br = std::max(m_rcColumnBlock.left, m_rcColumnBlock.right);

@@ -40,7 +40,7 @@ bool CLumEditView::CopySelectionToGlobal(bool forDrag, std::string& text) {
 }
 
 bool CLumEditView::IsColumnSelection() const {
-  return m_nSelMode == 2 && m_pEditDoc && m_pEditDoc->m_nDocLength > 0;
+  return m_nSelMode == SelMode::Column && m_pEditDoc && m_pEditDoc->m_nDocLength > 0;
 }
 
 BOOL CLumEditView::Copy() {

@@ -5,18 +5,19 @@
 #include "base/EditGlobals.h"
 #include "engine/EditDoc.h"
 #include "view/EditView.h"
+#include "view/RowPainter.h"
 
 namespace {
 constexpr int kTextIndent = 50;     // blank strip between the margin and the text
 constexpr int kMinNumberWidth = 20;
 constexpr int kThinBand = 3;        // top band height without the ruler
 constexpr int kMinGap = 5;
-
-int DecimalDigits(int n) {
-  int d = 1;
-  while (n >= 10) n /= 10, ++d;
-  return d;
-}
+// Room right of the widest line number, so its last digit never touches the gap.
+constexpr int kNumberPad = 5;
+// The gutter (the strip just left of the text, painted in the text's background) is the
+// gap and this much more: the margin's colour stops that far short of the text, and the
+// numbers, right-aligned at the gutter's edge, stand clear of the first character.
+constexpr int kGutterPastGap = 20;
 }  // namespace
 
 void CLumEditView::RecalcLayout() {
@@ -30,22 +31,22 @@ void CLumEditView::RecalcLayout() {
   if (numbers) {
     gap = std::max(gap, g.nMinMargin);
     width = std::max(kMinNumberWidth,
-                     DecimalDigits(m_pEditDoc->m_nLogicalLines) * g.nDigitWidth + 5);
+                     DecimalDigits(m_pEditDoc->m_nLogicalLines) * g.nDigitWidth + kNumberPad);
   }
   m_rcLineNumbers = RECT{m_rcClient.left, m_rcRuler.bottom, width + gap, m_rcClient.bottom};
   m_rcText = RECT{m_rcLineNumbers.right + kTextIndent, m_rcLineNumbers.top, m_rcClient.right,
                   m_rcClient.bottom};
   m_nVisibleLines = g.nLineHeight > 0 ? std::max(0, m_rcText.Height()) / g.nLineHeight : 0;
-  m_nGutterWidth = gap + 20;
+  m_nGutterWidth = gap + kGutterPastGap;
   if (m_pEditDoc) m_pEditDoc->m_nRulerBand = h;
 }
 
-int CLumEditView::HitTest(int x, int y) const {
+ViewArea CLumEditView::HitTest(int x, int y) const {
   const POINT p{x, y};
-  if (m_rcText.Contains(p)) return 3;
-  if (m_rcLineNumbers.Contains(p)) return 2;
-  if (m_rcRuler.Contains(p)) return 1;
-  return 0;
+  if (m_rcText.Contains(p)) return ViewArea::Text;
+  if (m_rcLineNumbers.Contains(p)) return ViewArea::LineNumbers;
+  if (m_rcRuler.Contains(p)) return ViewArea::Ruler;
+  return ViewArea::Elsewhere;
 }
 
 void CLumEditView::SetScrollRanges(int bar) {

@@ -41,8 +41,8 @@ void CLumEditView::OnCaptureChanged() {
     m_bColumnTracking = 0;
     SetColumnSelection(band);
     if (m_pHost) m_pHost->InvalidateRect(nullptr);  // the band goes, the block shows
-  } else if (m_nSelMode == 1) {
-    m_nSelMode = 0;
+  } else if (m_nSelMode == SelMode::Words) {
+    m_nSelMode = SelMode::Stream;
   }
   m_bTracking = 0;
   m_bColumnTracking = 0;
@@ -79,7 +79,7 @@ void CLumEditView::OnLButtonDown(UINT flags, POINT pt) {
     m_caret = pos;
     SetSelection(anchor.nOffset, anchor.nLine);
     SetTracking(true);
-  } else if (HitTest(pt.x, pt.y) == 2) {
+  } else if (HitTest(pt.x, pt.y) == ViewArea::LineNumbers) {
     SelectLine(pos.nLine);
     x = TextPosToX(&m_caret);
     SetTracking(true);
@@ -127,8 +127,8 @@ void CLumEditView::SelectLine(int line) {
 
 void CLumEditView::OnLButtonDblClk(UINT, POINT pt) {
   if (!m_pEditDoc || DocLineCount() <= 0) return;
-  const int hit = HitTest(pt.x, pt.y);
-  if (hit == 1 || hit == 2) return;
+  const ViewArea hit = HitTest(pt.x, pt.y);
+  if (hit == ViewArea::Ruler || hit == ViewArea::LineNumbers) return;
   int x, y;
   const TextPos pos = PointToPos(pt, x, y);
   if (pos.nLine != m_caret.nLine) {
@@ -143,7 +143,7 @@ void CLumEditView::OnLButtonDblClk(UINT, POINT pt) {
   m_posWordEnd = m_caret;
   m_pEditDoc->ToLogicalPos(m_posWordStart);
   m_pEditDoc->ToLogicalPos(m_posWordEnd);
-  m_nSelMode = 1;
+  m_nSelMode = SelMode::Words;
   SetTracking(true);
 }
 
@@ -212,14 +212,14 @@ void CLumEditView::OnMouseMove(UINT, POINT pt) {
     return;
   }
   if (pos == m_caret) return;
-  if (m_nSelMode == 0) {
+  if (m_nSelMode == SelMode::Stream) {
     TextPos anchor;
     GetAnchor(&anchor);
     m_caret = pos;
     SetSelection(anchor.nOffset, anchor.nLine);
     ScrollToShow(pos.nLine, x);
     PlaceCaret(x, PC_UPDATE, PC_UPDATE);
-  } else if (m_nSelMode == 1) {
+  } else if (m_nSelMode == SelMode::Words) {
     ExtendWordDrag(pos);
   }
 }
@@ -259,8 +259,8 @@ void CLumEditView::UpdateCursor(int x, int y) {
   if (m_bTracking) {
     cursor = m_bColumnTracking && noWrap ? g.hCursorCross : g.hCursorIBeam;
   } else {
-    const int hit = HitTest(x, y);
-    if (hit == 1 || hit == 2) cursor = g.hCursorArrow;
+    const ViewArea hit = HitTest(x, y);
+    if (hit == ViewArea::Ruler || hit == ViewArea::LineNumbers) cursor = g.hCursorArrow;
     else if ((IsKeyHeld(VK_MENU) || m_bColumnTracking) && noWrap) cursor = g.hCursorCross;
     else cursor = g.hCursorIBeam;
   }

@@ -68,11 +68,11 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
 
   const bool docText = doc && doc->m_nDocLength > 0;
   const bool dragging = m_bTracking && m_bColumnTracking;
-  if ((m_nSelMode == 2 && docText) || dragging) {
+  if ((m_nSelMode == SelMode::Column && docText) || dragging) {
     int left = ClientXFromDoc(m_rcColumnBlock.left), right = ClientXFromDoc(m_rcColumnBlock.right);
     if (left > right) std::swap(left, right);
     ps.bBlock = 1;
-    ps.bColumnSelection = m_nSelMode == 2 && docText;
+    ps.bColumnSelection = m_nSelMode == SelMode::Column && docText;
     ps.nBlockLeft = std::clamp(left, m_rcText.left, m_rcText.right);
     ps.nBlockRight = std::clamp(right, m_rcText.left, m_rcText.right);
     if (dragging) {

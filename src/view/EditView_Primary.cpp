@@ -13,7 +13,7 @@ bool CLumEditView::GetSelectedText(std::string& text) {
 
 void CLumEditView::OnPastePrimary(POINT pt, const char* text, int len) {
   if (!text || len <= 0 || m_bTracking || RefuseReadOnly()) return;
-  if (HitTest(pt.x, pt.y) != 3) return;
+  if (HitTest(pt.x, pt.y) != ViewArea::Text) return;
   int x = 0, y = 0;
   TextPos at = PointToPos(pt, x, y);
   // The text goes where the pointer is; the selection stays what it was in the text, as

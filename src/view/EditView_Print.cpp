@@ -11,43 +11,17 @@
 #include "platform/DeviceContext.h"
 #include "syntax/Lexer.h"
 #include "view/EditView.h"
+#include "view/RowPainter.h"
 
 namespace {
-// Decimal digits of n; 1 for 0 .. 9.
-int Digits(int n) {
-  int d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
-  return d;
-}
-
 constexpr int kPrintBufferBytes = 32760;
 
-// How wide a laid-out row prints: the font's extent, with each TAB widened from the glyph
-// the font measures to the columns it spans from where it stands.
+// How wide a laid-out row prints: measured as the screen measures it, each TAB as wide as
+// the columns it spans from where the row starts.
 int PrintRowWidth(const EditLine& row, const WrapContext& ctx) {
-  if (!row.pText || row.nLength <= 0) return 0;
-  const EditGlobals& g = theEditGlobals;
-  const int tab = std::max(1, ctx.nTabSize);
-  int col = row.nStartCol, correction = 0;
-  for (int p = 0; p < row.nLength;) {
-    const unsigned char b = static_cast<unsigned char>(row.pText[p]);
-    if (g.IsLead(b)) {
-      p += codepage::CharLength(row.pText + p, row.pText + row.nLength);
-      col += 2;
-    } else if (b == '\t') {
-      const int t = tab - col % tab;
-      col += t;
-      correction += t * ctx.nSpaceWidth - ctx.nTabGlyphWidth;
-      ++p;
-    } else {
-      ++col;
-      ++p;
-    }
-  }
-  return correction + ctx.hdc->GetTextExtent(row.pText, row.nLength).cx;
+  int column = row.nStartCol;
+  return MeasureTabbed(*ctx.hdc, row.pText, row.nLength, column, ctx.nTabSize,
+                       ctx.nSpaceWidth, ctx.nTabGlyphWidth);
 }
 }  // namespace
 
@@ -177,7 +151,7 @@ void CLumEditView::LayOutPrintPage(PrintJobContext& job, IDeviceContext& dc) {
 
   int width = 0, gap = 0;
   if (job.m_bLineNumbers) {
-    width = Digits(m_pEditDoc->m_nLogicalLines) * digit;
+    width = DecimalDigits(m_pEditDoc->m_nLogicalLines) * digit;
     gap = int(float(m_nGutterWidth) * job.m_fScaleX);
   }
   const RECT& page = job.m_rcPage;

@@ -16,6 +16,12 @@ int MeasurePieceEnd(const char* text, int at, int len) {
   return end;
 }
 
+int DecimalDigits(int n) {
+  int d = 1;
+  while (n >= 10) n /= 10, ++d;
+  return d;
+}
+
 int MeasureTabbed(IDeviceContext& dc, const char* text, int len, int& column, int tabWidth,
                   int spaceWidth, int tabGlyphWidth) {
   if (!text || len <= 0) return 0;

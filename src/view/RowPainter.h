@@ -22,6 +22,10 @@ constexpr int kMeasureBytes = 4096;
 // End of the measuring piece that begins at `at` in text of `len` bytes.
 int MeasurePieceEnd(const char* text, int at, int len);
 
+// Decimal digits of n (1 for 0 .. 9): how many digit cells the line-number column needs
+// for the highest line number, on the screen and on paper alike.
+int DecimalDigits(int n);
+
 struct PaintState {
   BOOL m_bShowRuler = 0;
   BOOL m_bShowLineNumbers = 0;

@@ -68,6 +68,7 @@ TEST_F(Journal, ReplaysEditsUndoAndWrappedPositions) {
   Type(doc, end, "!");
   EXPECT_FALSE(j.FileExists());  // nothing written before the first flush
   ASSERT_TRUE(j.Flush()) << j.LastError();
+  j.WaitForSync();  // answered by the journal's syncing thread (a race shows under TSan)
   journal::Contents c = ReadBack();
   EXPECT_EQ(c.header.path, doc.GetPathName());
   EXPECT_FALSE(c.cutShort);

@@ -184,7 +184,7 @@ TEST(ColumnDrag, BlockKeepsItsWidthOverAnEmptyLine) {
   QTest::mouseMove(port, QPoint(right, rowY(head - 1)));
   QTest::mouseRelease(port, Qt::LeftButton, Qt::AltModifier, QPoint(right, rowY(head - 1)));
   Settle();
-  if (view->m_nSelMode != 2) GTEST_SKIP() << "this platform plugin reports no Alt key state";
+  if (view->m_nSelMode != SelMode::Column) GTEST_SKIP() << "this platform plugin reports no Alt key state";
   EXPECT_EQ(head - 1, view->m_nSelFirstLine);
   EXPECT_EQ(head, view->m_nSelLastLine);
 

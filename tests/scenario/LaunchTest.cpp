@@ -6,7 +6,9 @@
 
 #include "RecordingLauncher.h"
 #include "scenario/Launch.h"
+#include "scenario/ResultTable.h"
 #include "scenario/RunSettings.h"
+#include "scenario/ScenarioCheck.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +274,26 @@ TEST(RunText, GbkNamesAreShownAsTheirCharacters) {
   EXPECT_EQ(scenario::DisplayName("\xB0\xEC\xB9\xAB\xCA\xD2\xBB\xF0\xD4\xD6"), "办公室火灾");
   EXPECT_EQ(scenario::DisplayName("办公室火灾"), "办公室火灾");
   EXPECT_EQ(scenario::DisplayName("room_1"), "room_1");
+}
+
+// Names, table headings and messages come in either encoding; one conversion serves them.
+TEST(RunText, EitherEncodingComesOutAsUtf8) {
+  const struct {
+    const char* bytes;
+    const char* utf8;
+  } cases[] = {
+      {"", ""},
+      {"T_END", "T_END"},
+      {"\xE7\x83\x9F kW/m\xC2\xB2", "烟 kW/m²"},             // UTF-8 stays
+      {"\xD1\xCC kW/m\x81\x30\x85\x35", "烟 kW/m²"},         // GBK, ² in four bytes
+      {"\x94\x39\xE6\x37", "\xF0\x9F\x94\xA5"},                // beyond U+FFFF: one sequence
+      {"\xC0\xAF", "\xE8\x9C\xA1"},  // an overlong form is no UTF-8: read as GBK
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(scenario::TextToUtf8(c.bytes), c.utf8) << c.bytes;
+    EXPECT_EQ(scenario::ResultTextToUtf8(c.bytes), c.utf8) << c.bytes;
+    EXPECT_EQ(scenario::DisplayName(c.bytes), c.utf8) << c.bytes;
+  }
 }
 
 TEST_F(LaunchTest, AStartThatFailsIsExplained) {

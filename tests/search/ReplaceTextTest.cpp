@@ -12,12 +12,28 @@ namespace {
 
 using ReplaceText = ViewFixture;
 
+// Every match of `find` (case-blind unless matchCase), or with find null the range
+// [start, end) alone.
+SearchRequest Replace(const char* find, const char* with, BOOL matchCase = 0,
+                      TextPos start = {}, TextPos end = {}) {
+  SearchRequest req;
+  req.findText = find;
+  req.replaceText = with;
+  req.matchCase = matchCase;
+  req.rangeOnly = find ? 0 : 1;
+  req.start = start;
+  req.end = end;
+  return req;
+}
+
+// ReplaceText on a request built in place.
+int Apply(CTextSearch& search, SearchRequest req) { return search.ReplaceText(req); }
+
 TEST_F(ReplaceText, AllMatchesGoInOneUndoStep) {
   Load({"aaa", "xa", "b"});
   view.SelectRange(0, 0, 0, 1);
   CTextSearch search(view);
-  TextPos start, end;
-  ASSERT_EQ(1, search.ReplaceText(start, end, "A", -1, "aa", -1, 0, 0, 0));
+  ASSERT_EQ(1, Apply(search, Replace("A", "aa")));
   EXPECT_EQ((std::vector<std::string>{"aaaaaa", "xaa", "b"}), edittest::Lines(doc));
   EXPECT_FALSE(view.HasSelection());
   EXPECT_EQ((TextPos{3, 1}), view.m_caret);  // after the last replacement
@@ -25,8 +41,8 @@ TEST_F(ReplaceText, AllMatchesGoInOneUndoStep) {
   EXPECT_EQ((std::vector<std::string>{"aaa", "xa", "b"}), edittest::Lines(doc));
   ASSERT_EQ(1, view.Redo());
   EXPECT_EQ((std::vector<std::string>{"aaaaaa", "xaa", "b"}), edittest::Lines(doc));
-  EXPECT_EQ(0, search.ReplaceText(start, end, "zzz", -1, "y", -1, 1, 0, 0));
-  EXPECT_EQ(0, search.ReplaceText(start, end, "", -1, "y", -1, 1, 0, 0));
+  EXPECT_EQ(0, Apply(search, Replace("zzz", "y", 1)));
+  EXPECT_EQ(0, Apply(search, Replace("", "y", 1)));
 }
 
 // The busy cursor goes up for a replace all and comes down again whether it found anything
@@ -34,15 +50,13 @@ TEST_F(ReplaceText, AllMatchesGoInOneUndoStep) {
 TEST_F(ReplaceText, ReplaceAllShowsTheBusyCursorForTheRunOnly) {
   Load({"aaa", "xa", "b"});
   CTextSearch search(view);
-  TextPos start, end;
-  ASSERT_EQ(1, search.ReplaceText(start, end, "a", -1, "b", -1, 0, 0, 0));
+  ASSERT_EQ(1, Apply(search, Replace("a", "b")));
   EXPECT_EQ(1, host.waitCursorShows);
   EXPECT_EQ(0, host.waitCursorDepth);
-  EXPECT_EQ(0, search.ReplaceText(start, end, "zzz", -1, "y", -1, 1, 0, 0));
+  EXPECT_EQ(0, Apply(search, Replace("zzz", "y", 1)));
   EXPECT_EQ(2, host.waitCursorShows);
   EXPECT_EQ(0, host.waitCursorDepth);
-  start = TextPos{0, 0}, end = TextPos{1, 0};
-  ASSERT_EQ(1, search.ReplaceText(start, end, nullptr, 0, "c", -1, 0, 0, 1));
+  ASSERT_EQ(1, Apply(search, Replace(nullptr, "c", 0, TextPos{0, 0}, TextPos{1, 0})));
   EXPECT_EQ(2, host.waitCursorShows);
   EXPECT_EQ(0, host.waitCursorDepth);
 }
@@ -50,14 +64,15 @@ TEST_F(ReplaceText, ReplaceAllShowsTheBusyCursorForTheRunOnly) {
 TEST_F(ReplaceText, OneRangeComesBackAroundTheNewText) {
   Load({"&OBST XB=1 /", "&VENT"});
   CTextSearch search(view);
-  TextPos start{6, 0}, end{10, 0};
-  ASSERT_EQ(1, search.ReplaceText(start, end, nullptr, 0, "SURF_ID='WALL'", -1, 0, 0, 1));
+  SearchRequest req = Replace(nullptr, "SURF_ID='WALL'", 0, TextPos{6, 0}, TextPos{10, 0});
+  ASSERT_EQ(1, search.ReplaceText(req));
   EXPECT_EQ("&OBST SURF_ID='WALL' /", edittest::Line(doc, 0));
-  EXPECT_EQ((TextPos{6, 0}), start);
-  EXPECT_EQ((TextPos{20, 0}), end);
+  EXPECT_EQ((TextPos{6, 0}), req.start);
+  EXPECT_EQ((TextPos{20, 0}), req.end);
   EXPECT_EQ((TextPos{20, 0}), view.m_caret);
   doc.m_bReadOnly = 1;
-  EXPECT_EQ(0, search.ReplaceText(start, end, nullptr, 0, "x", -1, 0, 0, 1));
+  req.replaceText = "x";
+  EXPECT_EQ(0, search.ReplaceText(req));
   doc.m_bReadOnly = 0;
   ASSERT_EQ(1, view.Undo());
   EXPECT_EQ("&OBST XB=1 /", edittest::Line(doc, 0));
@@ -91,8 +106,7 @@ TEST(ReplaceAllWrapped, WrapGoesOffForTheRunAndComesBackTheSame) {
   view.SetWrapMode(WRAP_COLUMNS, 40);
   view.calls.clear();
   CTextSearch search(view);
-  TextPos start, end;
-  ASSERT_EQ(1, search.ReplaceText(start, end, "WALL", -1, "BRICK", -1, 1, 0, 0));
+  ASSERT_EQ(1, Apply(search, Replace("WALL", "BRICK", 1)));
   EXPECT_EQ("BRICK\r\nx BRICK", edittest::Text(doc));
   const std::vector<std::pair<int, int>> offAndOn{{WRAP_NONE, 0}, {WRAP_COLUMNS, 40}};
   EXPECT_EQ(offAndOn, view.calls);

@@ -42,13 +42,21 @@ class Search : public ::testing::Test {
   TextPos Find(TextPos from, const std::string& what, bool matchCase, bool wholeWord,
                bool forward, bool wrap = false) {
     CTextSearch search(view);
-    TextPos end;
-    if (!search.FindText(from, end, what.data(), int(what.size()), matchCase, wholeWord,
-                         forward, wrap))
+    SearchRequest req;
+    req.findText = what.data();
+    req.findLength = int(what.size());
+    req.matchCase = matchCase;
+    req.wholeWord = wholeWord;
+    req.forward = forward;
+    req.wrap = wrap;
+    req.start = from;
+    if (!search.FindText(req)) {
+      EXPECT_EQ(from, req.start);  // a failed search leaves the request as it was
       return TextPos{-1, -1};
-    EXPECT_EQ(from.nLine, end.nLine);
-    EXPECT_EQ(from.nOffset + int(what.size()), end.nOffset);
-    return from;
+    }
+    EXPECT_EQ(req.start.nLine, req.end.nLine);
+    EXPECT_EQ(req.start.nOffset + int(what.size()), req.end.nOffset);
+    return req.start;
   }
 
   NotingDoc doc;
@@ -104,8 +112,8 @@ TEST_F(Search, PreparingRefusesNoTextAndMeasuresZeroTerminatedText) {
   EXPECT_EQ(2, measured.findLength);
   EXPECT_EQ("bc", std::string(measured.findText, 2));
   EXPECT_EQ((TextPos{3, 0}), measured.start);
-  TextPos s{0, 0}, e;
-  EXPECT_EQ(0, search.FindText(s, e, "", -1, 1, 0, 1, 1));
+  empty.matchCase = empty.wrap = 1;
+  EXPECT_EQ(0, search.FindText(empty));  // and says nothing of going round the end
   EXPECT_TRUE(doc.notes.empty());
 }
 

@@ -189,7 +189,7 @@ TEST_F(Selection, EdgeSpans) {
 TEST_F(Selection, ColumnBlockCopiesEachLineWithABreak) {
   Load({"abcdef", "a", "abcdef"});
   view.SetColumnSelection(RECT{40, 2 * 26 + 3, 16, 1});  // corners in any order
-  EXPECT_EQ(2, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Column, view.m_nSelMode);
   EXPECT_EQ(6, view.m_nSelBytes);
   EXPECT_EQ((RECT{16, 1, 40, 55}), view.m_rcColumnBlock);
   EXPECT_EQ((std::pair{1, 1}), (std::pair{Line(1).nSelStart, Line(1).nSelEnd}));
@@ -205,7 +205,7 @@ TEST_F(Selection, ColumnBlockCopiesEachLineWithABreak) {
   host.ClearRecords();
   view.m_caret = TextPos{1, 0};
   view.SetSelection(0, 0);
-  EXPECT_EQ(0, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Stream, view.m_nSelMode);
   ASSERT_FALSE(host.invalidated.empty());
   EXPECT_EQ(host.client, host.invalidated.back());
 }

@@ -32,7 +32,7 @@ class Commands : public ViewFixture {
 TEST_F(Commands, ColumnBlockCopiesEveryLineAndPastesPadded) {
   Load({"abcXY", "abcZW", "", "0123456789", "ab"});
   SelectColumns(0, 1, 3, 5);
-  ASSERT_EQ(2, view.m_nSelMode);
+  ASSERT_EQ(SelMode::Column, view.m_nSelMode);
   ASSERT_EQ(1, view.Copy());
   EXPECT_EQ("XY\r\nZW\r\n", host.clipboard);
   EXPECT_NE(nullptr, host.clipboardColumn);
@@ -211,7 +211,7 @@ TEST_F(Commands, DroppedTextIsInsertedAndSelectedWhenItCameFromHere) {
   view.m_rcColumnBlock = RECT{0, 0, 16, 26};
   ASSERT_EQ(1, view.InsertGlobalText("12\r\n34\r\n", 8, block, 0, 0));
   EXPECT_EQ((std::vector<std::string>{"12abc", "34dXYef", "ghi"}), Text());
-  EXPECT_EQ(2, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Column, view.m_nSelMode);
   EXPECT_EQ(4, view.m_nSelBytes);
   // Another handle is plain text.
   ASSERT_EQ(1, view.InsertGlobalText("5\r\n6", 4, reinterpret_cast<HGLOBAL>(0x5b), 0, 2));

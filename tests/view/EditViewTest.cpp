@@ -114,7 +114,7 @@ TEST(EditView, MemberResetClearsEditingStateOnly) {
   v.m_caret = TextPos{3, 4};
   v.m_nCaretCol = v.m_nCaretY = v.m_nCaretX = v.m_nPreferredX = 7;
   v.m_nTopLine = v.m_nScrollCol = v.m_nVisibleLines = v.m_nSelBytes = 9;
-  v.m_nSelMode = 2;
+  v.m_nSelMode = SelMode::Column;
   v.m_nSelFirstLine = v.m_nSelLastLine = 5;
   v.m_posWordStart = TextPos{1, 2};
   v.m_posWordEnd = TextPos{5, 2};
@@ -127,8 +127,9 @@ TEST(EditView, MemberResetClearsEditingStateOnly) {
     EXPECT_EQ(0, b);
   EXPECT_EQ(TextPos{}, v.m_caret);
   for (int n : {v.m_nCaretCol, v.m_nCaretY, v.m_nCaretX, v.m_nPreferredX, v.m_nTopLine,
-                v.m_nScrollCol, v.m_nVisibleLines, v.m_nSelBytes, v.m_nSelMode})
+                v.m_nScrollCol, v.m_nVisibleLines, v.m_nSelBytes})
     EXPECT_EQ(0, n);
+  EXPECT_EQ(SelMode::Stream, v.m_nSelMode);
   EXPECT_EQ(-1, v.m_nSelFirstLine);
   EXPECT_EQ(-1, v.m_nSelLastLine);
   // Left alone: pointers, the drop flag, the word and the rectangles.

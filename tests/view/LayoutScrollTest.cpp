@@ -30,10 +30,11 @@ TEST_F(Layout, StripsFollowDigitsRulerAndNumbers) {
     EXPECT_EQ((600 - c.rulerBottom) / 26, view.m_nVisibleLines);
     EXPECT_EQ(c.gutter, view.m_nGutterWidth);
     EXPECT_EQ(c.rulerBottom, doc.m_nRulerBand);
-    EXPECT_EQ(3, view.HitTest(c.textLeft, 300));
-    EXPECT_EQ(0, view.HitTest(c.textLeft - 1, 300));  // the blank strip
-    EXPECT_EQ(c.numbers || c.marginRight ? 2 : 0, view.HitTest(0, 300));
-    EXPECT_EQ(1, view.HitTest(10, 0));
+    EXPECT_EQ(ViewArea::Text, view.HitTest(c.textLeft, 300));
+    EXPECT_EQ(ViewArea::Elsewhere, view.HitTest(c.textLeft - 1, 300));  // the blank strip
+    EXPECT_EQ(c.numbers || c.marginRight ? ViewArea::LineNumbers : ViewArea::Elsewhere,
+              view.HitTest(0, 300));
+    EXPECT_EQ(ViewArea::Ruler, view.HitTest(10, 0));
   }
 }
 

@@ -110,7 +110,7 @@ TEST_F(Mouse, DoubleClickSelectsAWordADelimiterOrNothing) {
     view.OnLButtonUp(0, Pt(c.offset, 1));
     EXPECT_EQ(c.selected, Selected());
     EXPECT_EQ(1, view.m_caret.nLine);
-    EXPECT_EQ(0, view.m_nSelMode);
+    EXPECT_EQ(SelMode::Stream, view.m_nSelMode);
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(Mouse, WordDragGrowsByWholeWordsAndKeepsTheClickedOne) {
   view.OnLButtonUp(0, Pt(9, 0));
   view.OnLButtonDblClk(0, Pt(9, 0));
   EXPECT_EQ("three", Selected());
-  EXPECT_EQ(1, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Words, view.m_nSelMode);
   view.OnMouseMove(MK_LBUTTON, Pt(5, 0));
   EXPECT_EQ("two three", Selected());
   view.OnMouseMove(MK_LBUTTON, Pt(1, 0));
@@ -128,7 +128,7 @@ TEST_F(Mouse, WordDragGrowsByWholeWordsAndKeepsTheClickedOne) {
   view.OnMouseMove(MK_LBUTTON, Pt(16, 0));
   EXPECT_EQ("three four", Selected());
   view.OnLButtonUp(0, Pt(16, 0));
-  EXPECT_EQ(0, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Stream, view.m_nSelMode);
   EXPECT_EQ("three four", Selected());
 }
 
@@ -146,7 +146,7 @@ TEST_F(Mouse, AltDragMakesAColumnBlockUnlessWrapped) {
   EXPECT_EQ(theEditGlobals.hCursorCross, host.cursor);
   view.OnLButtonUp(0, to);
   host.keyStates.clear();
-  EXPECT_EQ(2, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Column, view.m_nSelMode);
   EXPECT_FALSE(view.m_bColumnTracking);
   EXPECT_EQ("bcd\r\nb\r\nbcd\r\n", Selected());
   EXPECT_EQ(4 * 8, std::max(view.m_rcColumnBlock.left, view.m_rcColumnBlock.right) -
@@ -180,7 +180,7 @@ TEST_F(Mouse, AltDragMakesAColumnBlockUnlessWrapped) {
   view.OnMouseMove(MK_LBUTTON, Pt(3, 2));
   EXPECT_EQ(theEditGlobals.hCursorIBeam, host.cursor);
   view.OnLButtonUp(0, Pt(3, 2));
-  EXPECT_EQ(0, view.m_nSelMode);
+  EXPECT_EQ(SelMode::Stream, view.m_nSelMode);
   EXPECT_EQ("bcdef\r\nab\r\nabc", Selected());
 }
 
