@@ -154,10 +154,14 @@ void CLumEditDoc::LoadAnsi(MappedFile& map) {
   // does one with NUL bytes (m_bLooksBinary, worked out just before): UTF-16 without a
   // signature is told by its NUL bytes and its even length, and breaks written in one
   // style could make the length even and the file reopen as UTF-16.
-  // A UTF-8 file may hold NUL bytes too (they are valid UTF-8) and flips the same way.
+  // A UTF-8 file may hold NUL bytes too (they are valid UTF-8) and flips the same way. A
+  // UTF-16 file without a signature is told from its units' bytes, breaks among them (a
+  // 0D 00 0A 00 shows little-endian units), so it too keeps its breaks as they were.
+  const bool unsigned16 = (m_nEncoding == ENC_UTF16LE || m_nEncoding == ENC_UTF16BE) &&
+                          m_nSignature == 0;
   const bool keepBreaks =
       (m_nEncoding == ENC_ANSI && (StartsLikeUtf16(data, size) || m_bLooksBinary)) ||
-      (m_nEncoding == ENC_UTF8 && std::memchr(data, 0, size) != nullptr);
+      (m_nEncoding == ENC_UTF8 && std::memchr(data, 0, size) != nullptr) || unsigned16;
   int keptStyle = EOL_CRLF;
   if (keepBreaks) {
     EolCounts c = ScanLines(data, size, [](const char*, int, int) {});
