@@ -88,8 +88,7 @@ void CLumEditDoc::DeleteContents() {
   m_nDocLength = 0;
   m_nSignature = -1;  // loading sets it again
   m_nStrayByte = -1;
-  ++m_nRevision;
-  m_commands.CommandsChanged();  // undo and redo follow the text
+  NoteTextChanged();
   m_lineChange = LineChange{0, 0, 0, true, true};
 }
 
@@ -100,8 +99,7 @@ CLumEditDoc::LineChange CLumEditDoc::TakeLineChange() {
 }
 
 void CLumEditDoc::NoteLineChange(int first, int removed, int added) {
-  ++m_nRevision;
-  m_commands.CommandsChanged();
+  NoteTextChanged();
   LineChange& c = m_lineChange;
   if (c.whole) return;
   if (!c.any) {
@@ -184,8 +182,7 @@ BOOL CLumEditDoc::OnSaveDocument(const char* path) {
 
 void CLumEditDoc::AddLength(int delta) {
   m_nDocLength += delta;
-  ++m_nRevision;
-  m_commands.CommandsChanged();
+  NoteTextChanged();
   SetModifiedFlag(1);
 }
 

@@ -151,6 +151,11 @@ class CLumEditDoc : public CDocument {
   // Hands over and forgets the changes noted so far.
   LineChange TakeLineChange();
   void NoteLineChange(int first, int removed, int added);
+  // Raises the revision and tells the command states (undo, redo, save follow the text).
+  void NoteTextChanged() {
+    ++m_nRevision;
+    m_commands.CommandsChanged();
+  }
   // The logical line of a head display line (with wrap off every line is its own).
   int LogicalOf(int headLine) const {
     return Line(headLine).nLogical >= 0 ? Line(headLine).nLogical : headLine;

@@ -4,8 +4,6 @@
 
 namespace scenario {
 
-std::string_view LogicalLine(const CLumEditDoc& doc, int l) { return doc.LogicalLineText(l); }
-
 namespace {
 
 // A line whose first character past blanks and tabs is '&' leaves the reader in the same
@@ -28,8 +26,8 @@ CompletionContext CaretCompletionContext(DocumentModel& follower, CLumEditDoc& d
   int base = line;
   // A line that resets the reader starts the read itself (the document's line: `text` may
   // hold a character not yet typed, which the model must not see either).
-  if (!ResetsTheReader(LogicalLine(doc, line))) {
-    while (base > 0 && line - base < kLookUp && !ResetsTheReader(LogicalLine(doc, base - 1)))
+  if (!ResetsTheReader(doc.LogicalLineText(line))) {
+    while (base > 0 && line - base < kLookUp && !ResetsTheReader(doc.LogicalLineText(base - 1)))
       --base;
     if (base > 0 && line - base >= kLookUp) base = -1;
     else if (base > 0) --base;
@@ -49,7 +47,7 @@ CompletionContext CaretCompletionContext(DocumentModel& follower, CLumEditDoc& d
     }
   }
   InputModel local;
-  local.Read(line - base + 1, [&](int k) { return LogicalLine(doc, base + k); });
+  local.Read(line - base + 1, [&](int k) { return doc.LogicalLineText(base + k); });
   return CompletionContextAt(local, line - base, text, column);
 }
 

@@ -12,10 +12,6 @@ class CLumEditDoc;
 
 namespace scenario {
 
-// The logical line `l` of the document (a wrapped line's rows joined); empty when there is
-// no such line.
-std::string_view LogicalLine(const CLumEditDoc& doc, int l);
-
 // The completion context at `column` of `text` (the caret's logical line `line`, perhaps
 // with the character about to be typed), as CompletionContextAt(fresh model, ...) gives it.
 // `follower` is asked only far from a record's start, and brought up to date only when the

@@ -29,21 +29,9 @@
 #include "app/CurvesPanel.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done()) return true;
-    QThread::msleep(10);
-  }
-  return done();
-}
 
 // Rows as the simulator writes them (ES15.7E3, comma separated).
 QByteArray Row(std::initializer_list<double> values) {

@@ -29,10 +29,9 @@
 #include "app/MainFrame.h"
 #include "app/SettingsPlace.h"
 #include "scenario/CinderDoc.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // Watches for modal dialogs for as long as it lives: each one is handed to `look` and then
 // closed, however soon or late it comes.

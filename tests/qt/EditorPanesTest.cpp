@@ -17,10 +17,9 @@
 #include "platform/qt/QtViewHost.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/CinderView.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class EditorPanes : public ::testing::Test {
  protected:

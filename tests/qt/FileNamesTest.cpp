@@ -6,10 +6,9 @@
 #include <climits>
 
 #include "app/FileNames.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // "房间.fds" in GBK, as a file copied from an old system is named.
 const QByteArray kGbkRoom = "\xB7\xBF\xBC\xE4.fds";

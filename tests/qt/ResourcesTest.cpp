@@ -14,10 +14,9 @@
 #include "app/CinderApp.h"
 #include "app/MainFrame.h"
 #include "app/Resources.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 struct ExpectedItem {
   UINT id;

@@ -24,22 +24,9 @@
 #include "app/RunPanel.h"
 #include "scenario/CinderDoc.h"
 #include "support/StandInSimulator.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-// Runs the event loop until `done` holds; the panel must get there by itself.
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done()) return true;
-    QThread::msleep(10);
-  }
-  return done();
-}
 
 void AnswerNextQuestion(QMessageBox::StandardButton button, QString* text) {
   QTimer::singleShot(0, [=] {

@@ -31,21 +31,9 @@
 #include "platform/Command.h"
 #include "scenario/CinderDoc.h"
 #include "support/StandInSimulator.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done()) return true;
-    QThread::msleep(10);
-  }
-  return done();
-}
 
 // Answers every message box that comes up: No to a question, OK to a message; keeps
 // their texts.

@@ -28,10 +28,9 @@
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "scenario/CinderDoc.h"
+#include "QtTestUtil.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 bool HasChinese(const QString& s) {
   for (QChar c : s)
