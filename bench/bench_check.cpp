@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scenario/InputModel.h"
 #include "scenario/ScenarioCheck.h"
 
 namespace {
@@ -196,6 +197,27 @@ void BM_CheckTextManyFindings(benchmark::State& state) {
   TimedRuns(state, s, [&] { return scenario::CheckScenarioText(s.text); });
 }
 
+// The two halves of BM_CheckText: reading the model, and checking a model already read.
+void BM_ReadModel(benchmark::State& state) {
+  const Scenario& s = TheScenario();
+  scenario::CheckResult none;
+  TimedRuns(state, s, [&] {
+    scenario::InputModel model;
+    model.ReadText(s.text);
+    benchmark::DoNotOptimize(model.Records().data());
+    return none;
+  });
+}
+
+void BM_CheckReadModel(benchmark::State& state) {
+  const Scenario& s = TheScenario();
+  scenario::InputModel model;
+  model.ReadText(s.text);
+  TimedRuns(state, s, [&] { return scenario::CheckModel(model); });
+}
+
+BENCHMARK(BM_ReadModel)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckReadModel)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckLines)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckText)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckTextManyFindings)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Types.h"
 
@@ -86,6 +87,10 @@ struct EolCounts {
 template <typename F>
 EolCounts ScanLines(const char* data, std::size_t len, F&& onLine);
 
+// The same split one line at a time: the line that starts at `p`, moving `p` past its break
+// (to `end` after the last piece). Called CountLines times it gives ScanLines' lines.
+inline std::string_view NextLine(const char*& p, const char* end);
+
 // ---------------------------------------------------------------------------------------
 // implementation of the scanner (a template: the loader's per-line work inlines into it)
 
@@ -94,6 +99,13 @@ namespace filecodec_detail {
 // beats calling memchr twice per line.
 const char* FindBreak(const char* p, const char* end);
 }  // namespace filecodec_detail
+
+inline std::string_view NextLine(const char*& p, const char* end) {
+  const char* from = p;
+  const char* brk = filecodec_detail::FindBreak(p, end);
+  p = brk == end ? end : brk + (*brk == '\r' && brk + 1 < end && brk[1] == '\n' ? 2 : 1);
+  return std::string_view(from, std::size_t(brk - from));
+}
 
 template <typename F>
 EolCounts ScanLines(const char* data, std::size_t len, F&& onLine) {

@@ -62,6 +62,13 @@ Mapping MapScratch(std::size_t size) {
   return m;
 }
 
+void UnmapScratch(void* view, std::size_t size) {
+  Mapping m;
+  m.pView = view;
+  m.nMapped = kExactMemory ? size : (size + 4095) / 4096 * 4096;
+  Unmap(m);
+}
+
 void Unmap(Mapping& m) {
   if (m.pView) {
     if constexpr (kExactMemory) std::free(m.pView);

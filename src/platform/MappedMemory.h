@@ -22,5 +22,7 @@ Mapping MapFileReadOnly(HANDLE file, std::size_t size);
 // Maps `size` bytes of zeroed, writable memory rounded up to the page granule (4096).
 Mapping MapScratch(std::size_t size);
 void Unmap(Mapping& m);
+// Gives back what MapScratch(size) gave.
+void UnmapScratch(void* view, std::size_t size);
 
 }  // namespace platform

@@ -22,7 +22,6 @@ bool Sound(const double* b) {
 
 void BoxIndex::Build(const std::vector<const double*>& boxes, double slack) {
   m_slack = slack;
-  m_bins.clear();
   m_everywhere.clear();
   m_stamp.assign(boxes.size(), 0);
   m_query = 0;
@@ -59,26 +58,35 @@ void BoxIndex::Build(const std::vector<const double*>& boxes, double slack) {
     const double span = hi[k] - lo[k];
     m_size[k] = span > 0 ? span / m_n[k] : 1;
   }
-  m_bins.resize(std::size_t(m_n[0]) * std::size_t(m_n[1]) * std::size_t(m_n[2]));
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
+  const std::size_t bins = std::size_t(m_n[0]) * std::size_t(m_n[1]) * std::size_t(m_n[2]);
+  // Two passes over the boxes: count each bin's members, then place them.
+  m_start.assign(bins + 1, 0);
+  m_members.clear();
+  std::vector<char> binned(boxes.size(), 0);
+  auto eachBin = [&](std::size_t i, auto&& f) {
     int a[3], z[3];
-    if (!Sound(boxes[i]) || !Cells(boxes[i], 0, a, z)) {
-      m_everywhere.push_back(i);
-      continue;
-    }
+    if (!Sound(boxes[i]) || !Cells(boxes[i], 0, a, z)) return false;
     const std::size_t count =
         std::size_t(z[0] - a[0] + 1) * std::size_t(z[1] - a[1] + 1) * std::size_t(z[2] - a[2] + 1);
-    if (count > kMaxBinsPerBox) {
-      m_everywhere.push_back(i);
-      continue;
-    }
+    if (count > kMaxBinsPerBox) return false;
     for (int x = a[0]; x <= z[0]; ++x)
       for (int y = a[1]; y <= z[1]; ++y)
         for (int w = a[2]; w <= z[2]; ++w)
-          m_bins[(std::size_t(x) * std::size_t(m_n[1]) + std::size_t(y)) * std::size_t(m_n[2]) +
-                 std::size_t(w)]
-              .push_back(i);
+          f((std::size_t(x) * std::size_t(m_n[1]) + std::size_t(y)) * std::size_t(m_n[2]) +
+            std::size_t(w));
+    return true;
+  };
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (eachBin(i, [&](std::size_t b) { ++m_start[b + 1]; }))
+      binned[i] = 1;
+    else
+      m_everywhere.push_back(i);
   }
+  for (std::size_t b = 0; b < bins; ++b) m_start[b + 1] += m_start[b];
+  m_members.resize(m_start[bins]);
+  std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (binned[i]) eachBin(i, [&](std::size_t b) { m_members[fill[b]++] = std::uint32_t(i); });
 }
 
 bool BoxIndex::Cells(const double* q, double widen, int lo[3], int hi[3]) const {
@@ -121,10 +129,11 @@ void BoxIndex::Candidates(const double* q, std::size_t limit, std::vector<std::s
     for (int x = a[0]; x <= z[0]; ++x)
       for (int y = a[1]; y <= z[1]; ++y)
         for (int w = a[2]; w <= z[2]; ++w)
-          for (std::size_t i : m_bins[(std::size_t(x) * std::size_t(m_n[1]) + std::size_t(y)) *
-                                          std::size_t(m_n[2]) +
-                                      std::size_t(w)])
-            take(i);
+          for (std::size_t b = (std::size_t(x) * std::size_t(m_n[1]) + std::size_t(y)) *
+                                   std::size_t(m_n[2]) + std::size_t(w),
+                           k = m_start[b];
+               k < m_start[b + 1]; ++k)
+            take(m_members[k]);
   }
   std::sort(out.begin(), out.end());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace scenario {
@@ -25,10 +26,13 @@ class BoxIndex {
   double m_size[3] = {1, 1, 1};
   int m_n[3] = {1, 1, 1};
   double m_slack = 0;
-  std::vector<std::vector<std::size_t>> m_bins;
+  // The boxes of bin b are m_members[m_start[b], m_start[b + 1]): one array for all bins,
+  // since a query visits a few bins scattered over a large grid.
+  std::vector<std::size_t> m_start;
+  std::vector<std::uint32_t> m_members;
   std::vector<std::size_t> m_everywhere;  // boxes too large or too odd for the bins
-  std::vector<std::size_t> m_stamp;       // last query that listed each box
-  std::size_t m_query = 0;
+  std::vector<std::uint32_t> m_stamp;     // last query that listed each box
+  std::uint32_t m_query = 0;
 };
 
 }  // namespace scenario

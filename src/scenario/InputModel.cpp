@@ -39,7 +39,7 @@ bool EndsWord(unsigned char c) {
 
 // A Fortran real or integer as list-directed input takes it: sign, digits with at most
 // one point, an exponent with E or D. Nothing else (no hex, INF or NAN).
-bool ParseFortranNumber(std::string_view s, double& out) {
+bool ParseFortranNumber(std::string_view s, double& out, bool convert = true) {
   std::size_t i = 0, n = s.size();
   if (n == 0 || n > 60) return false;
   if (s[i] == '+' || s[i] == '-') ++i;
@@ -58,6 +58,9 @@ bool ParseFortranNumber(std::string_view s, double& out) {
     if (e == 0) return false;
   }
   if (i != n) return false;
+  // Without an exponent at most 60 digits can not leave the range of a double: the syntax
+  // says it all, and reading asks no more (the value is worked out when it is wanted).
+  if (!convert && s.find_first_of("eEdD") == std::string_view::npos) return true;
   char buf[64];
   for (std::size_t k = 0; k < n; ++k) buf[k] = (s[k] == 'd' || s[k] == 'D') ? 'e' : s[k];
   buf[n] = 0;
@@ -89,7 +92,7 @@ bool ParseLogical(std::string_view s, bool& out) {
 }
 
 // An index "(3)", "(1:3)", "(2,1:4)" read as numbers; false when it is not that shape.
-bool ParseIndex(std::string_view body, InputParam& p) {
+bool ParseIndex(std::string_view body, ParamIndex& p) {
   int dims = 0;
   std::size_t i = 0;
   auto skip = [&] {
@@ -125,39 +128,22 @@ bool ParseIndex(std::string_view body, InputParam& p) {
   return true;
 }
 
-// What a record's parameters are read into before they are handed to the record: kept
-// for the next record, so that a file of a million records grows no vector a value at a
-// time and each record gets its parameters in one allocation of the right size.
-struct ParsedParams {
-  std::vector<InputParam> params;
-  std::vector<InputValue> values;
-  std::vector<int> strays;
-};
-
 // Reads the parameters of a record whose text (from '&') is complete.
 class RecordParser {
  public:
-  RecordParser(InputRecord& r, ParsedParams& out) : m_r(r), m_out(out), m_t(r.text) {
-    m_out.params.clear();
-    m_out.values.clear();
-    m_out.strays.clear();
-  }
+  // Appends what it reads to the store's arrays, `text` being the record's text there.
+  RecordParser(int& groupLength, InputStore& out, std::string_view text)
+      : m_groupLength(groupLength), m_out(out), m_t(text), m_firstParam(out.params.size()),
+        m_firstValue(out.values.size()) {}
 
   void Run() {
     std::size_t i = 1;
     while (i < m_t.size() && IsNameChar(m_t[i])) ++i;
-    m_r.groupLength = int(i - 1);
+    m_groupLength = int(i - 1);
     bool expectValue = false;  // after '=' or ',': a further ',' makes a null value
     while (i < m_t.size()) {
       unsigned char c = m_t[i];
-      if (c == '\n') {
-        ++i;
-        ++m_row;
-        m_rowStart = i;
-        m_rowBase = 0;
-        continue;
-      }
-      if (c == ' ' || c == '\t' || c == '\r') {
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
         ++i;
         continue;
       }
@@ -195,7 +181,6 @@ class RecordParser {
   }
 
  private:
-  int Column(std::size_t at) const { return m_rowBase + int(at - m_rowStart); }
 
   // A name (with an optional index) followed by '='. On success `i` moves past the '='.
   bool TryParam(std::size_t start, std::size_t& i) {
@@ -218,18 +203,15 @@ class RecordParser {
       blanks();
     }
     if (j >= m_t.size() || m_t[j] != '=') return false;
+    if (i - start > 0xFFFF || indexEnd - indexStart > 0xFFFF) return false;
     InputParam p;
     p.nameOffset = int(start);
-    p.nameLength = int(i - start);
-    p.row = m_row;
-    p.column = Column(start);
+    p.nameLength = std::uint16_t(i - start);
     if (indexEnd) {
       p.indexOffset = int(indexStart);
-      p.indexLength = int(indexEnd - indexStart);
-      if (!ParseIndex(m_t.substr(indexStart + 1, indexEnd - indexStart - 2), p)) p.dims = 0;
+      p.indexLength = std::uint16_t(indexEnd - indexStart);
     }
-    p.equalsOffset = int(j);
-    p.firstValue = int(m_out.values.size());
+    p.firstValue = int(m_out.values.size() - m_firstValue);
     m_out.params.push_back(p);
     i = j + 1;
     return true;
@@ -237,8 +219,6 @@ class RecordParser {
 
   std::size_t ReadString(std::size_t start) {
     const char q = m_t[start];
-    const int row = m_row;
-    const int column = Column(start);
     std::size_t i = start + 1;
     bool closed = false;
     while (i < m_t.size()) {
@@ -250,24 +230,14 @@ class RecordParser {
         closed = true;
         break;
       }
-      if (m_t[i] == '\n') {  // a string may go on over lines
-        ++i;
-        ++m_row;
-        m_rowStart = i;
-        m_rowBase = 0;
-        continue;
-      }
-      i += std::size_t(CharBytes(m_t, i));
+      i += std::size_t(CharBytes(m_t, i));  // a string may go on over lines
     }
     InputValue v;
     v.kind = ValueKind::String;
     v.quote = q;
     v.closed = closed;
-    v.row = row;
-    v.column = column;
     v.offset = int(start);
-    v.textOffset = int(start + 1);
-    v.textLength = int(i - start - 1);
+    v.skip = 1;
     if (closed) ++i;
     v.length = int(i - start);
     Push(v);
@@ -295,66 +265,47 @@ class RecordParser {
       }
     }
     std::string_view body = word.substr(bodyAt);
-    InputValue v = Placed(ValueKind::Word, start, length, start + bodyAt, body.size());
+    InputValue v;
+    v.offset = int(start);
+    v.length = int(length);
+    v.skip = std::uint8_t(bodyAt);
     v.repeat = repeat;
-    if (body.empty() && repeat > 1)
+    double number;
+    bool logical = false;
+    if (body.empty() && repeat > 1) {
       v.kind = ValueKind::Null;
-    else if (ParseFortranNumber(body, v.number))
+    } else if (ParseFortranNumber(body, number, false)) {
       v.kind = ValueKind::Number;
-    else if (ParseLogical(body, v.logical))
+    } else if (ParseLogical(body, logical)) {
       v.kind = ValueKind::Logical;
-    else
+      v.logical = logical;
+    } else {
       v.kind = ValueKind::Word;
+    }
     Push(v);
   }
 
-  void AddValue(ValueKind kind, std::size_t at, std::size_t length, std::size_t textAt,
-                std::size_t textLength) {
-    Push(Placed(kind, at, length, textAt, textLength));
-  }
-
-  // A value of this row: its whole token at [at, at + length), its text (inside quotes,
-  // after a repeat count) at [textAt, textAt + textLength).
-  InputValue Placed(ValueKind kind, std::size_t at, std::size_t length, std::size_t textAt,
-                    std::size_t textLength) const {
+  void AddValue(ValueKind kind, std::size_t at, std::size_t length, std::size_t, std::size_t) {
     InputValue v;
     v.kind = kind;
-    v.row = m_row;
-    v.column = Column(at);
     v.offset = int(at);
     v.length = int(length);
-    v.textOffset = int(textAt);
-    v.textLength = int(textLength);
-    return v;
+    Push(v);
   }
 
   void Push(const InputValue& v) {
     m_out.values.push_back(v);
-    if (m_out.params.empty())
-      m_out.strays.push_back(int(m_out.values.size()) - 1);
+    if (m_out.params.size() == m_firstParam)
+      m_out.strays.push_back(int(m_out.values.size() - m_firstValue) - 1);
     else
       ++m_out.params.back().valueCount;
   }
 
-  InputRecord& m_r;
-  ParsedParams& m_out;
+  int& m_groupLength;
+  InputStore& m_out;
   std::string_view m_t;
-  int m_row = 0;
-  std::size_t m_rowStart = 0;              // where the current row starts in the text
-  int m_rowBase = 0;                       // column of that start in its line
- public:
-  void SetFirstColumn(int column) { m_rowBase = column; }
+  const std::size_t m_firstParam, m_firstValue;
 };
-
-void ParseRecord(InputRecord& r) {
-  thread_local ParsedParams scratch;
-  RecordParser parser(r, scratch);
-  parser.SetFirstColumn(r.column);
-  parser.Run();
-  r.params.assign(scratch.params.begin(), scratch.params.end());
-  r.values.assign(scratch.values.begin(), scratch.values.end());
-  r.strays.assign(scratch.strays.begin(), scratch.strays.end());
-}
 
 // Where on this line the record's text ends: one past its '/', or npos when the line
 // holds none outside a string. `quote` carries an open string's quote across lines.
@@ -448,28 +399,35 @@ std::string GroupAt(std::string_view line, std::size_t amp) {
   return std::string(line.substr(amp + 1, e - amp - 1));
 }
 
-// Reads lines [from, to) into records and unread records. `lineStart` gives each line's
-// byte offset. Stops early, before line `stop(l)` says so for a line outside a record
-// (the update's resynchronisation); returns the line it stopped at.
-template <class Stop>
-int ReadRange(int from, int to, const InputLineReader& reader,
-              const std::vector<std::int64_t>& lineStart, std::vector<InputRecord>& records,
+// Reads lines [from, to) into records (their text and insides appended to `store`) and
+// unread records. `lineStart` gives each line's byte offset. `reader(l)` is asked for the
+// lines in order, each once. Stops early, before line `stop(l)` says so for a line outside a
+// record (the update's resynchronisation); returns the line it stopped at.
+template <class Reader, class Records, class Stop>
+int ReadRange(int from, int to, Reader&& reader, const platform::ScratchVector<std::int64_t>& lineStart,
+              InputStore& store, Records& records,
               std::vector<UnreadRecord>& unread, Stop stop) {
   InputRecord* open = nullptr;  // a record still looking for its '/'
   char quote = 0;
   auto finish = [&](InputRecord& r) {
-    r.end = r.begin + std::int64_t(r.text.size());
-    ParseRecord(r);
+    r.end = r.begin + std::int64_t(store.Written(r));
+    store.Parse(r);
+  };
+  auto append = [&](std::string_view part) {
+    store.text.insert(store.text.end(), part.begin(), part.end());
   };
   int l = from;
   for (; l < to; ++l) {
     std::string_view line = reader(l);
     LineScan s = ScanLineStart(line);
-    if (s.kind == LineScan::Record || (s.kind == LineScan::Unread && open == nullptr) ||
-        (open && line.find_first_not_of(" \t") != std::string_view::npos &&
-         line[line.find_first_not_of(" \t")] == '&')) {
+    if (open) {
       // A line that starts a record ends one left open, even inside a string.
-      if (open) {
+      bool ends = s.kind == LineScan::Record;
+      if (!ends) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        ends = first != std::string_view::npos && line[first] == '&';
+      }
+      if (ends) {
         finish(*open);
         open = nullptr;
         quote = 0;
@@ -478,13 +436,13 @@ int ReadRange(int from, int to, const InputLineReader& reader,
     if (!open && stop(l)) break;
     if (open) {
       std::size_t end = FindSlash(line, 0, quote);
-      open->text.push_back('\n');
+      store.text.push_back('\n');
       open->lastLine = l;
       if (end == std::string_view::npos) {
-        open->text.append(line);
+        append(line);
         continue;
       }
-      open->text.append(line.substr(0, end));
+      append(line.substr(0, end));
       open->closed = true;
       finish(*open);
       open = nullptr;
@@ -499,14 +457,15 @@ int ReadRange(int from, int to, const InputLineReader& reader,
     r.firstLine = r.lastLine = l;
     r.column = s.column;
     r.begin = lineStart[std::size_t(l)] + s.column;
+    store.Begin(r);
     quote = 0;
     std::size_t end = FindSlash(line, std::size_t(s.column) + 1, quote);
     if (end == std::string_view::npos) {
-      r.text.assign(line.substr(std::size_t(s.column)));
+      append(line.substr(std::size_t(s.column)));
       open = &r;
       continue;
     }
-    r.text.assign(line.substr(std::size_t(s.column), end - std::size_t(s.column)));
+    append(line.substr(std::size_t(s.column), end - std::size_t(s.column)));
     r.closed = true;
     finish(r);
   }
@@ -568,7 +527,7 @@ bool InputRecord::Numbers(const InputParam& p, std::vector<double>& out) const {
   for (int k = 0; k < p.valueCount; ++k) {
     if (v[k].kind != ValueKind::Number) return false;
     if (v[k].repeat > 1000000) return false;
-    out.insert(out.end(), std::size_t(v[k].repeat), v[k].number);
+    out.insert(out.end(), std::size_t(v[k].repeat), NumberOf(v[k]));
   }
   return true;
 }
@@ -585,7 +544,7 @@ bool InputRecord::Numbers(std::string_view name, std::vector<double>& out) const
 std::optional<double> InputRecord::Number(std::string_view name) const {
   const InputParam* p = Find(name);
   if (!p || p->valueCount == 0 || ValuesOf(*p)[0].kind != ValueKind::Number) return std::nullopt;
-  return ValuesOf(*p)[0].number;
+  return NumberOf(ValuesOf(*p)[0]);
 }
 
 std::optional<std::string> InputRecord::String(std::string_view name) const {
@@ -602,67 +561,166 @@ std::optional<bool> InputRecord::Logical(std::string_view name) const {
   return ValuesOf(*p)[0].logical;
 }
 
-InputRecord ReadRecordText(std::string_view text) {
-  InputRecord r;
-  char quote = 0;
-  std::size_t end = std::string_view::npos;
-  // The same end as in a file: the first '/' outside a string, over the lines given.
-  std::size_t lineStart = 0;
-  while (lineStart <= text.size()) {
-    std::size_t nl = text.find('\n', lineStart);
-    std::string_view line = text.substr(lineStart, nl == std::string_view::npos ? text.npos : nl - lineStart);
-    std::size_t e = FindSlash(line, lineStart == 0 ? 1 : 0, quote);
-    if (e != std::string_view::npos) {
-      end = lineStart + e;
-      break;
-    }
-    if (nl == std::string_view::npos) break;
-    lineStart = nl + 1;
-  }
-  r.closed = end != std::string_view::npos;
-  r.text.assign(text.substr(0, r.closed ? end : text.size()));
-  r.lastLine = int(std::count(r.text.begin(), r.text.end(), '\n'));
-  r.end = std::int64_t(r.text.size());
-  ParseRecord(r);
-  return r;
+double InputRecord::NumberOf(const InputValue& v) const {
+  double x = 0;
+  if (v.kind != ValueKind::Number || !ParseFortranNumber(Text(v), x)) return 0;
+  return x;
+}
+
+ParamIndex InputRecord::IndexOf(const InputParam& p) const {
+  ParamIndex index;
+  const std::string_view i = Index(p);
+  if (i.size() >= 2 && !ParseIndex(i.substr(1, i.size() - 2), index)) index = ParamIndex();
+  return index;
+}
+
+int InputRecord::RowOf(int offset) const {
+  const std::string_view before = text.substr(0, std::size_t(std::max(offset, 0)));
+  return int(std::count(before.begin(), before.end(), '\n'));
+}
+
+int InputRecord::ColumnOf(int offset) const {
+  const std::size_t nl = text.rfind('\n', offset > 0 ? std::size_t(offset - 1) : 0);
+  if (offset <= 0 || nl == std::string_view::npos) return column + std::max(offset, 0);
+  return offset - int(nl) - 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// InputStore
+
+void InputStore::Parse(InputRecord& r) {
+  const std::size_t params = this->params.size(), values = this->values.size(),
+                    strays = this->strays.size();
+  const std::string_view t(text.data() + r.m_textAt, text.size() - r.m_textAt);
+  RecordParser(r.groupLength, *this, t).Run();
+  r.m_paramAt = std::uint32_t(params);
+  r.m_valueAt = std::uint32_t(values);
+  r.m_strayAt = std::uint32_t(strays);
+  r.params = {this->params.data() + params, this->params.size() - params};
+  r.values = {this->values.data() + values, this->values.size() - values};
+  r.strays = {this->strays.data() + strays, this->strays.size() - strays};
+  r.text = t;
+}
+
+void InputStore::Bind(InputRecord& r) const {
+  r.text = {text.data() + r.m_textAt, r.text.size()};
+  r.params = {params.data() + r.m_paramAt, r.params.size()};
+  r.values = {values.data() + r.m_valueAt, r.values.size()};
+  r.strays = {strays.data() + r.m_strayAt, r.strays.size()};
 }
 
 // ---------------------------------------------------------------------------------------
 // InputModel
 
+InputModel::InputModel(const InputModel& other)
+    : m_store(other.m_store), m_records(other.m_records), m_unread(other.m_unread),
+      m_lineStart(other.m_lineStart), m_lineCount(other.m_lineCount), m_length(other.m_length),
+      m_revision(other.m_revision) {
+  BindAll();
+}
+
+InputModel& InputModel::operator=(const InputModel& other) {
+  if (this != &other) {
+    InputModel copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void InputModel::BindAll() {
+  for (InputRecord& r : m_records) m_store.Bind(r);
+}
+
+void InputModel::ResetUsed() {
+  m_used = {m_store.text.size(), m_store.params.size(), m_store.values.size(),
+            m_store.strays.size()};
+}
+
 void InputModel::Read(int lineCount, const InputLineReader& line) {
   m_records.clear();
   m_unread.clear();
+  m_store = InputStore();
   m_lineStart.assign(std::size_t(lineCount) + 1, 0);
   std::int64_t at = 0;
-  std::size_t ampersands = 0;  // lines that may open a record: room for them up front
   for (int l = 0; l < lineCount; ++l) {
     m_lineStart[std::size_t(l)] = at;
-    const std::string_view text = line(l);
-    at += std::int64_t(text.size()) + 1;
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first != std::string_view::npos && text[first] == '&') ++ampersands;
+    at += std::int64_t(line(l).size()) + 1;
   }
   m_lineStart[std::size_t(lineCount)] = at;
   m_lineCount = lineCount;
   m_length = lineCount ? at - 1 : 0;
-  m_records.reserve(ampersands);
-  ReadLines(0, lineCount, line, 0, m_records, m_unread);
+  ReadRange(0, lineCount, line, m_lineStart, m_store, m_records, m_unread,
+            [](int) { return false; });
+  BindAll();
+  ResetUsed();
   ++m_revision;
 }
 
 void InputModel::ReadText(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(CountLines(text.data(), text.size()));
-  ScanLines(text.data(), text.size(),
-            [&](const char* p, int len, int) { lines.emplace_back(p, std::size_t(len)); });
-  Read(int(lines.size()), [&](int i) { return lines[std::size_t(i)]; });
+  m_records.clear();
+  m_unread.clear();
+  m_store = InputStore();
+  // Room up front for what a file of this size usually holds, so that the arrays are not
+  // copied as they grow.
+  m_store.text.reserve(text.size());
+  m_store.values.reserve(text.size() / 12);
+  m_store.params.reserve(text.size() / 24);
+  m_records.reserve(text.size() / 64);
+  m_lineStart.clear();
+  m_lineStart.reserve(text.size() / 32);
+  // Lines are taken one after another as the reading asks for them.
+  const char* next = text.data();
+  const char* const end = text.data() + text.size();
+  std::int64_t at = 0;
+  auto reader = [&](int) { return NextLine(next, end); };
+  const int lineCount = CountLines(text.data(), text.size());
+  // The offsets of the lines, counted as the reading goes.
+  m_lineStart.assign(std::size_t(lineCount) + 1, 0);
+  auto counted = [&](int l) {
+    m_lineStart[std::size_t(l)] = at;
+    const std::string_view line = reader(l);
+    at += std::int64_t(line.size()) + 1;
+    m_lineStart[std::size_t(l) + 1] = at;
+    return line;
+  };
+  ReadRange(0, lineCount, counted, m_lineStart, m_store, m_records, m_unread,
+            [](int) { return false; });
+  m_lineCount = lineCount;
+  m_length = lineCount ? at - 1 : 0;
+  BindAll();
+  ResetUsed();
+  ++m_revision;
 }
 
-void InputModel::ReadLines(int from, int to, const InputLineReader& line, std::int64_t,
-                           std::vector<InputRecord>& records,
-                           std::vector<UnreadRecord>& unread) const {
-  ReadRange(from, to, line, m_lineStart, records, unread, [](int) { return false; });
+void InputModel::Used::Add(const InputRecord& r, int sign) {
+  text += std::size_t(sign) * r.text.size();
+  params += std::size_t(sign) * r.params.size();
+  values += std::size_t(sign) * r.values.size();
+  strays += std::size_t(sign) * r.strays.size();
+}
+
+void InputModel::CompactIfWasteful() {
+  const Used& u = m_used;
+  if (m_store.text.size() < 2 * u.text + 65536 && m_store.values.size() < 2 * u.values + 4096 &&
+      m_store.params.size() < 2 * u.params + 4096 && m_store.strays.size() < 2 * u.strays + 4096)
+    return;
+  InputStore fresh;
+  fresh.text.reserve(u.text);
+  fresh.params.reserve(u.params);
+  fresh.values.reserve(u.values);
+  fresh.strays.reserve(u.strays);
+  for (InputRecord& r : m_records) {
+    r.m_textAt = fresh.text.size();
+    fresh.text.insert(fresh.text.end(), r.text.begin(), r.text.end());
+    r.m_paramAt = std::uint32_t(fresh.params.size());
+    fresh.params.insert(fresh.params.end(), r.params.begin(), r.params.end());
+    r.m_valueAt = std::uint32_t(fresh.values.size());
+    fresh.values.insert(fresh.values.end(), r.values.begin(), r.values.end());
+    r.m_strayAt = std::uint32_t(fresh.strays.size());
+    fresh.strays.insert(fresh.strays.end(), r.strays.begin(), r.strays.end());
+  }
+  m_store = std::move(fresh);
+  BindAll();
 }
 
 void InputModel::Update(const LineEdit& edit, int lineCount, const InputLineReader& line) {
@@ -703,10 +761,16 @@ void InputModel::Update(const LineEdit& edit, int lineCount, const InputLineRead
   std::size_t b = a;
   while (b < m_records.size() && m_records[b].firstLine < first + removed) ++b;
 
+  // The records read again go at the end of the arrays; the ones they replace stay there
+  // unused until the arrays are compacted.
+  const char* const text = m_store.text.data();
+  const InputParam* const params = m_store.params.data();
+  const InputValue* const values = m_store.values.data();
+  const int* const strays = m_store.strays.data();
   std::vector<InputRecord> records;
   std::vector<UnreadRecord> unread;
   const int stopLine = ReadRange(
-      start, lineCount, line, m_lineStart, records, unread, [&](int l) {
+      start, lineCount, line, m_lineStart, m_store, records, unread, [&](int l) {
         if (l < first + added) return false;
         // Reading has come back to a line the edit left alone where an old record starts.
         while (b < m_records.size() && m_records[b].firstLine + delta < l) ++b;
@@ -721,16 +785,23 @@ void InputModel::Update(const LineEdit& edit, int lineCount, const InputLineRead
     r.begin += byteDelta;
     r.end += byteDelta;
   }
+  for (std::size_t k = a; k < b; ++k) m_used.Add(m_records[k], -1);
+  for (const InputRecord& r : records) m_used.Add(r, +1);
   // Splice: old [a, b) becomes `records`.
   const std::size_t common = std::min(records.size(), b - a);
-  for (std::size_t k = 0; k < common; ++k) m_records[a + k] = std::move(records[k]);
+  for (std::size_t k = 0; k < common; ++k) m_records[a + k] = records[k];
   if (records.size() > common)
     m_records.insert(m_records.begin() + std::ptrdiff_t(a + common),
-                     std::make_move_iterator(records.begin() + std::ptrdiff_t(common)),
-                     std::make_move_iterator(records.end()));
+                     records.begin() + std::ptrdiff_t(common), records.end());
   else
     m_records.erase(m_records.begin() + std::ptrdiff_t(a + common),
                     m_records.begin() + std::ptrdiff_t(b));
+  if (text != m_store.text.data() || params != m_store.params.data() ||
+      values != m_store.values.data() || strays != m_store.strays.data())
+    BindAll();  // an array moved as it grew
+  else
+    for (std::size_t k = a; k < a + records.size(); ++k) m_store.Bind(m_records[k]);
+  CompactIfWasteful();
 
   // Unread records: the old ones in the lines read again give way to the new ones.
   const int oldStop = stopLine - delta;

@@ -11,18 +11,27 @@
 // last value.
 //
 // Positions: lines are logical lines counted from 0, columns are byte offsets in their
-// line, and byte offsets count the model's text as its lines joined by one '\n' each. A
-// record keeps its own copy of its text, and everything inside it is placed relative to
-// the record, so an edit elsewhere moves a record without touching its insides.
+// line, and byte offsets count the model's text as its lines joined by one '\n' each.
+// Everything inside a record is placed relative to its '&', so an edit elsewhere moves a
+// record without touching its insides.
+//
+// Storage: a file of 100 MB holds over a million records and ten million values, so the
+// model keeps every record's text, parameters and values in a few shared arrays and a
+// record is a set of views into them; a value takes 16 bytes. What is cheap to work out
+// again from the text (a value's line and column, its number, an index's bounds) is worked
+// out when asked.
 //
 // Toolkit-free; a model is a plain value and may be copied to another thread.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ScratchArray.h"
 
 namespace scenario {
 
@@ -38,88 +47,100 @@ enum class ValueKind : std::uint8_t {
   Word,     // anything else not quoted: YES, O.4, a name missing its '=', 500,5 pieces
 };
 
-// One value as typed. Numbers and logicals carry their meaning; the text of any value is
-// the record's, see InputRecord::Raw and InputRecord::Text.
+// One value as typed. The text of any value is the record's: see InputRecord::Raw, Text,
+// NumberOf, LineOf and ColumnOf.
 struct InputValue {
-  ValueKind kind = ValueKind::Word;
-  char quote = 0;       // '\'' or '"' for a string, else 0
-  bool closed = true;   // false for a string whose closing quote never came
-  int repeat = 1;       // r of "r*value"; 1 without a star
-  int row = 0;          // line of the first byte, counted from the record's first line
-  int column = 0;       // byte offset of the first byte in that line
   int offset = 0;       // byte offset of the first byte from the record's '&'
   int length = 0;       // bytes as typed: repeat count, quotes and all
-  int textOffset = 0;   // where the value proper starts (after "r*" and the opening quote)
-  int textLength = 0;   // its bytes (a string's body without its quotes)
-  double number = 0;    // for Number
-  bool logical = false; // for Logical
+  int repeat = 1;       // r of "r*value"; 1 without a star
+  ValueKind kind = ValueKind::Word;
+  char quote = 0;          // '\'' or '"' for a string, else 0
+  std::uint8_t skip = 0;   // bytes before the value proper ("r*" and the opening quote)
+  bool closed : 1 = true;  // false for a string whose closing quote never came
+  bool logical : 1 = false;  // for Logical
+
+  // Where the value proper starts (after "r*" and the opening quote), from the '&'.
+  int TextOffset() const { return offset + skip; }
+  // Its bytes (a string's body without its quotes).
+  int TextLength() const { return length - skip - (quote && closed ? 1 : 0); }
 };
 
 // One "NAME=values" or "NAME(index)=values".
 struct InputParam {
-  int nameOffset = 0;   // from the record's '&'
-  int nameLength = 0;   // the name as typed, without index and blanks
-  int row = 0;          // line of the name, from the record's first line
-  int column = 0;       // byte offset of the name in its line
-  int indexOffset = -1; // the "(...)" with its parentheses, -1 without one
-  int indexLength = 0;
-  // The index read as numbers: "(3)" gives dims 1, first {3}, last {3}; "(1:3)" gives
-  // dims 1, first {1}, last {3}; "(2,1:4)" gives dims 2. dims 0 without an index or
-  // when it is not numbers.
+  int nameOffset = 0;      // from the record's '&'
+  int indexOffset = -1;    // the "(...)" with its parentheses, -1 without one
+  int firstValue = 0;      // index into InputRecord::values
+  int valueCount = 0;
+  std::uint16_t nameLength = 0;   // the name as typed, without index and blanks
+  std::uint16_t indexLength = 0;
+};
+
+// An index read as numbers: "(3)" gives dims 1, first {3}, last {3}; "(1:3)" gives dims 1,
+// first {1}, last {3}; "(2,1:4)" gives dims 2. dims 0 without an index or when it is not
+// numbers.
+struct ParamIndex {
   int dims = 0;
   int first[2] = {0, 0};
   int last[2] = {0, 0};
-  int equalsOffset = -1;  // the '=', from the record's '&'
-  int firstValue = 0;     // index into InputRecord::values
-  int valueCount = 0;
 };
 
-// A record: '&', its group, the parameters, up to and including its '/'.
+class InputModel;
+
+// A record: '&', its group, the parameters, up to and including its '/'. Its views point
+// into the model it belongs to and stay valid while that model is not changed.
 struct InputRecord {
-  std::string text;  // the record's bytes from '&' up to and with its '/' (or its last
-                     // line when it never closes), its lines joined by '\n'
-  int firstLine = 0, lastLine = 0;
-  int column = 0;               // byte offset of '&' in the first line
-  std::int64_t begin = 0;       // byte offset of '&' in the model's text
-  std::int64_t end = 0;         // one past the '/' (or past the last byte when not closed)
-  int groupLength = 0;          // the name after '&' (letters, digits, '_'), as typed
-  bool closed = false;          // ended by '/'
-  std::vector<InputParam> params;  // in the order written
-  std::vector<InputValue> values;  // all parameters' values, each parameter's together
+  std::string_view text;  // the record's bytes from '&' up to and with its '/' (or its last
+                          // line when it never closes), its lines joined by '\n'
+  std::span<const InputParam> params;  // in the order written
+  std::span<const InputValue> values;  // all parameters' values, each parameter's together
   // Values that stand before the first "NAME=" (e.g. "&OBST HRRPUA 500. /"): indexes
   // into `values`.
-  std::vector<int> strays;
+  std::span<const int> strays;
+  std::int64_t begin = 0;       // byte offset of '&' in the model's text
+  std::int64_t end = 0;         // one past the '/' (or past the last byte when not closed)
+  int firstLine = 0, lastLine = 0;
+  int column = 0;               // byte offset of '&' in the first line
+  int groupLength = 0;          // the name after '&' (letters, digits, '_'), as typed
+  bool closed = false;          // ended by '/'
 
   // The group name as typed, without '&' ("OBST", or "obst" that FDS 5 never finds).
-  std::string_view Group() const { return std::string_view(text).substr(1, std::size_t(groupLength)); }
+  std::string_view Group() const { return text.substr(1, std::size_t(groupLength)); }
   bool IsGroup(std::string_view upperName) const { return Group() == upperName; }
 
   std::string_view Name(const InputParam& p) const {
-    return std::string_view(text).substr(std::size_t(p.nameOffset), std::size_t(p.nameLength));
+    return text.substr(std::size_t(p.nameOffset), p.nameLength);
   }
   std::string_view Index(const InputParam& p) const {
     return p.indexOffset < 0 ? std::string_view()
-                             : std::string_view(text).substr(std::size_t(p.indexOffset),
-                                                             std::size_t(p.indexLength));
+                             : text.substr(std::size_t(p.indexOffset), p.indexLength);
   }
+  ParamIndex IndexOf(const InputParam& p) const;
   // The parameter's values, in order.
   const InputValue* ValuesOf(const InputParam& p) const { return values.data() + p.firstValue; }
   // The value as typed, with repeat count and quotes.
   std::string_view Raw(const InputValue& v) const {
-    return std::string_view(text).substr(std::size_t(v.offset), std::size_t(v.length));
+    return text.substr(std::size_t(v.offset), std::size_t(v.length));
   }
   // The value proper: a string's body between its quotes (a doubled quote still doubled),
   // a number or word without its "r*".
   std::string_view Text(const InputValue& v) const {
-    return std::string_view(text).substr(std::size_t(v.textOffset), std::size_t(v.textLength));
+    return text.substr(std::size_t(v.TextOffset()), std::size_t(v.TextLength()));
   }
   // A string's value as the simulator gets it: doubled quotes made single, trailing
   // blanks dropped (Fortran pads strings with blanks).
   std::string StringOf(const InputValue& v) const;
+  // A Number's value (0 for any other kind).
+  double NumberOf(const InputValue& v) const;
 
-  // Absolute logical line of something in this record.
-  int LineOf(const InputValue& v) const { return firstLine + v.row; }
-  int LineOf(const InputParam& p) const { return firstLine + p.row; }
+  // Where something in this record stands: its line (absolute), its line counted from
+  // the record's first, and its byte offset in its line.
+  int RowOf(int offset) const;
+  int ColumnOf(int offset) const;
+  int LineOf(const InputValue& v) const { return firstLine + RowOf(v.offset); }
+  int LineOf(const InputParam& p) const { return firstLine + RowOf(p.nameOffset); }
+  int RowOf(const InputValue& v) const { return RowOf(v.offset); }
+  int ColumnOf(const InputValue& v) const { return ColumnOf(v.offset); }
+  int ColumnOf(const InputParam& p) const { return ColumnOf(p.nameOffset); }
 
   // The parameter named so (case-blind) without an index; the last one when given twice,
   // since the last holds. Null when absent.
@@ -138,6 +159,14 @@ struct InputRecord {
   // The first value; none for a string whose closing quote never came.
   std::optional<std::string> String(std::string_view name) const;
   std::optional<bool> Logical(std::string_view name) const;   // the first value
+
+ private:
+  friend class InputModel;
+  friend struct InputStore;
+  // Where the views start in the model's arrays, so that they can be set again when the
+  // arrays move.
+  std::size_t m_textAt = 0;
+  std::uint32_t m_paramAt = 0, m_valueAt = 0, m_strayAt = 0;
 };
 
 // A record FDS 5 never reads: a TAB or other text stands before its '&', or its '&'
@@ -159,8 +188,31 @@ struct LineEdit {
   int addedLines = 0;
 };
 
+// The shared arrays a model's records view.
+struct InputStore {
+  platform::ScratchVector<char> text;
+  platform::ScratchVector<InputParam> params;
+  platform::ScratchVector<InputValue> values;
+  platform::ScratchVector<int> strays;
+  // Starts a record's text at the end of the text array.
+  void Begin(InputRecord& r) const { r.m_textAt = text.size(); }
+  // The bytes of the record's text so far (it ends the text array).
+  std::size_t Written(const InputRecord& r) const { return text.size() - r.m_textAt; }
+  // Reads the parameters of a record whose text ends the text array, appending them to
+  // the other arrays, and sets the record's views (valid until an array grows).
+  void Parse(InputRecord& r);
+  // Sets the record's views from its places in the arrays.
+  void Bind(InputRecord& r) const;
+};
+
 class InputModel {
  public:
+  InputModel() = default;
+  InputModel(const InputModel& other);
+  InputModel& operator=(const InputModel& other);
+  InputModel(InputModel&&) noexcept = default;
+  InputModel& operator=(InputModel&&) noexcept = default;
+
   // Reads all of a text given as lines, or as one block split at CR LF, LF or CR.
   void Read(int lineCount, const InputLineReader& line);
   void ReadText(std::string_view text);
@@ -170,7 +222,7 @@ class InputModel {
 
   // Every record whose '&' has only blanks before it, in file order, whatever its group
   // (unknown and lower-case groups included: the check says what FDS 5 makes of them).
-  const std::vector<InputRecord>& Records() const { return m_records; }
+  const platform::ScratchVector<InputRecord>& Records() const { return m_records; }
   // Records FDS 5 never reads, in file order.
   const std::vector<UnreadRecord>& Unread() const { return m_unread; }
   int LineCount() const { return m_lineCount; }
@@ -201,19 +253,24 @@ class InputModel {
   double TBegin() const;
 
  private:
-  void ReadLines(int from, int to, const InputLineReader& line, std::int64_t byteStart,
-                 std::vector<InputRecord>& records, std::vector<UnreadRecord>& unread) const;
+  void BindAll();
+  void ResetUsed();  // every entry of the store's arrays in use
+  // Drops the arrays' entries no record uses any more, once they outweigh the rest.
+  void CompactIfWasteful();
 
-  std::vector<InputRecord> m_records;
+  InputStore m_store;
+  // How much of each of the store's arrays the records use.
+  struct Used {
+    std::size_t text = 0, params = 0, values = 0, strays = 0;
+    void Add(const InputRecord& r, int sign);
+  } m_used;
+  platform::ScratchVector<InputRecord> m_records;
   std::vector<UnreadRecord> m_unread;
-  std::vector<std::int64_t> m_lineStart;  // byte offset of each line (kept for updates)
+  platform::ScratchVector<std::int64_t> m_lineStart;  // byte offset of each line (kept for updates)
   int m_lineCount = 0;
   std::int64_t m_length = 0;
   std::uint64_t m_revision = 0;
 };
-
-// Reads one record from its text (for tests and quick looks): `text` starts at '&'.
-InputRecord ReadRecordText(std::string_view text);
 
 // Case-blind comparison of ASCII names, as Fortran compares namelist names.
 bool SameName(std::string_view a, std::string_view b);

@@ -146,69 +146,90 @@ std::string_view SimulatorString(const InputRecord& r, const InputValue& v, std:
   return body;
 }
 
-// The IDs defined, by group and ID, as an open-addressing table whose keys are views (into
-// the records' text, which outlives the check): a large file defines hundreds of thousands
-// of IDs, and a node and a string copy for each cost more than the rest of the check.
+// The IDs defined, by group and ID, as an open-addressing table: a large file defines
+// hundreds of thousands of IDs and refers to them a million times, scattered over the whole
+// model, so a lookup should touch one place in memory. A slot holds the hash, the group's
+// four letters and an ID of up to kInline bytes itself; a longer ID is a view into the
+// record's text (which outlives the check) or into `m_owned`.
 class IdTable {
  public:
   // The record that defined (group, id) first, or null.
   const InputRecord* Find(std::string_view group, std::string_view id) const {
-    if (m_entries.empty()) return nullptr;
+    if (m_count == 0) return nullptr;
     const std::uint64_t h = Hash(group, id);
     for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
-      const std::uint64_t s = m_slots[i];
-      if (s == 0) return nullptr;
-      const Entry& e = m_entries[std::uint32_t(s) - 1];
-      if (std::uint32_t(s >> 32) == std::uint32_t(h >> 32) && e.id == id && e.group == group)
-        return e.record;
+      const Slot& e = m_slots[i];
+      if (!e.record) return nullptr;
+      if (e.hash == h && Same(e, group, id)) return e.record;
     }
   }
-  // Enters (group, id) for `record` unless it is there; returns the stored ID (a view that
-  // stays valid) and the record that defined it first (`record` when it was new).
-  std::pair<std::string_view, const InputRecord*> Insert(std::string_view group,
-                                                         std::string_view id,
-                                                         const InputRecord* record,
-                                                         bool owned) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
+  // Enters (group, id) for `record` unless it is there; returns the record that defined it
+  // first (`record` when it was new). `owned`: the ID's bytes do not outlive the call.
+  const InputRecord* Insert(std::string_view group, std::string_view id,
+                            const InputRecord* record, bool owned) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow();
     const std::uint64_t h = Hash(group, id);
     for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
-      const std::uint64_t s = m_slots[i];
-      if (s == 0) {
-        if (owned) id = m_owned.emplace_back(id);  // a deque: the view stays put
-        m_entries.push_back({group, id, record, h});
-        m_slots[i] = (h >> 32 << 32) | std::uint64_t(m_entries.size());
-        return {id, record};
+      Slot& e = m_slots[i];
+      if (!e.record) {
+        e.hash = h;
+        e.record = record;
+        e.group = Pack(group);
+        e.length = std::uint32_t(id.size());
+        if (id.size() <= kInline) {
+          std::memcpy(e.bytes, id.data(), id.size());
+        } else {
+          if (owned) id = m_owned.emplace_back(id);  // a deque: the view stays put
+          e.longId = id.data();
+        }
+        ++m_count;
+        return record;
       }
-      const Entry& e = m_entries[std::uint32_t(s) - 1];
-      if (std::uint32_t(s >> 32) == std::uint32_t(h >> 32) && e.id == id && e.group == group)
-        return {e.id, e.record};
+      if (e.hash == h && Same(e, group, id)) return e.record;
     }
   }
 
  private:
-  struct Entry {
-    std::string_view group, id;
-    const InputRecord* record;
-    std::uint64_t hash;
+  static constexpr std::size_t kInline = 16;
+  struct Slot {
+    std::uint64_t hash = 0;
+    const InputRecord* record = nullptr;  // null: the slot is empty
+    std::uint32_t group = 0;
+    std::uint32_t length = 0;
+    union {
+      char bytes[kInline];
+      const char* longId;
+    };
   };
+  // Group names here are the simulator's, four letters.
+  static std::uint32_t Pack(std::string_view group) {
+    std::uint32_t g = 0;
+    std::memcpy(&g, group.data(), std::min<std::size_t>(group.size(), 4));
+    return g;
+  }
+  static bool Same(const Slot& e, std::string_view group, std::string_view id) {
+    if (e.length != id.size() || e.group != Pack(group)) return false;
+    const char* bytes = id.size() <= kInline ? e.bytes : e.longId;
+    return std::memcmp(bytes, id.data(), id.size()) == 0;
+  }
   static std::uint64_t Hash(std::string_view group, std::string_view id) {
-    const std::hash<std::string_view> h;
-    std::uint64_t x = h(id) ^ (h(group) * 0x9E3779B97F4A7C15ull);
+    std::uint64_t x = std::hash<std::string_view>()(id) ^ (Pack(group) * 0x9E3779B97F4A7C15ull);
     return x ^ (x >> 31);
   }
   void Grow() {
-    m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+    std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
+    old.swap(m_slots);
     m_mask = m_slots.size() - 1;
-    for (std::size_t n = 0; n < m_entries.size(); ++n) {
-      const std::uint64_t h = m_entries[n].hash;
-      std::size_t i = h & m_mask;
-      while (m_slots[i] != 0) i = (i + 1) & m_mask;
-      m_slots[i] = (h >> 32 << 32) | std::uint64_t(n + 1);
+    for (const Slot& e : old) {
+      if (!e.record) continue;
+      std::size_t i = e.hash & m_mask;
+      while (m_slots[i].record) i = (i + 1) & m_mask;
+      m_slots[i] = e;
     }
   }
-  std::vector<std::uint64_t> m_slots;  // 0: empty; else hash tag << 32 | entry number + 1
-  std::vector<Entry> m_entries;
-  std::deque<std::string> m_owned;     // IDs that read otherwise than typed
+  std::vector<Slot> m_slots;
+  std::deque<std::string> m_owned;  // long IDs that read otherwise than typed
+  std::size_t m_count = 0;
   std::size_t m_mask = 0;
 };
 
@@ -265,10 +286,10 @@ class ModelChecker {
     m_result.diagnostics.push_back(std::move(d));
   }
   void AddAt(const InputRecord& r, const InputValue& v, Severity s, const char* code, std::string m) {
-    Add(r.LineOf(v), v.column, v.length, s, code, std::move(m));
+    Add(r.LineOf(v), r.ColumnOf(v), v.length, s, code, std::move(m));
   }
   void AddAt(const InputRecord& r, const InputParam& p, Severity s, const char* code, std::string m) {
-    Add(r.LineOf(p), p.column, p.nameLength, s, code, std::move(m));
+    Add(r.LineOf(p), r.ColumnOf(p), p.nameLength, s, code, std::move(m));
   }
   void AddAtGroup(const InputRecord& r, Severity s, const char* code, std::string m) {
     Add(r.firstLine, r.column, 1 + r.groupLength, s, code, std::move(m));
@@ -361,6 +382,9 @@ class ModelChecker {
 
   bool WidePunctuation(const InputRecord& r) {
     bool found = false;
+    // Nearly every record is plain ASCII: one quick pass says so.
+    if (std::none_of(r.text.begin(), r.text.end(), [](char c) { return (unsigned char)c >= 0x81; }))
+      return false;
     // Outside strings only: inside one, any character is the user's text.
     const std::string_view t = r.text;
     std::size_t i = 0;
@@ -469,8 +493,8 @@ class ModelChecker {
     switch (decl.type) {
       case ParamType::kReal: ok = v.kind == ValueKind::Number; break;
       case ParamType::kInteger:
-        ok = v.kind == ValueKind::Number && v.number == std::floor(v.number) &&
-             text.find_first_of(".eEdD") == std::string_view::npos;
+        // Digits with a sign and nothing else: a whole number.
+        ok = v.kind == ValueKind::Number && text.find_first_of(".eEdD") == std::string_view::npos;
         break;
       case ParamType::kLogical: ok = v.kind == ValueKind::Logical; break;
       case ParamType::kString: ok = v.kind == ValueKind::String; break;
@@ -506,11 +530,11 @@ class ModelChecker {
                                            r.ValuesOf(*id)[0].kind == ValueKind::String) {
       const InputValue& v = r.ValuesOf(*id)[0];
       const std::string_view name = SimulatorString(r, v, m_scratch);
-      const auto [stored, first] = m_defined.Insert(group, name, &r, name.data() == m_scratch.data());
+      const InputRecord* first = m_defined.Insert(group, name, &r, name.data() == m_scratch.data());
       // RAMP and TABL records share their ID by design, one line per point.
       if (first != &r && !Is(group, "RAMP") && !Is(group, "TABL"))
         AddAt(r, v, Severity::Error, "duplicate-id",
-              "&" + std::string(group) + " 的 ID " + Quote(stored) + " 已在第 " +
+              "&" + std::string(group) + " 的 ID " + Quote(name) + " 已在第 " +
                   std::to_string(first->firstLine + 1) + " 行用过");
     }
     for (std::size_t n = 0; n < r.params.size(); ++n) {
@@ -608,7 +632,7 @@ class ModelChecker {
     if (evacuation) return;  // evacuation meshes are flat and solved apart
 
     const int line = pi ? r.LineOf(*pi) : r.firstLine;
-    const int column = pi ? pi->column : r.column;
+    const int column = pi ? r.ColumnOf(*pi) : r.column;
     static const char* const kCount[3] = {"I", "J", "K"};
     for (int a = 1; a < 3; ++a) {
       if (IsSolverFriendlyCount(ijk[a])) continue;
@@ -632,7 +656,7 @@ class ModelChecker {
       first = false;
     }
     if (lo > 0 && hi > 2 * lo * (1 + 1e-9))
-      Add(px ? r.LineOf(*px) : line, px ? px->column : column, 2, Severity::Note, "cell-aspect",
+      Add(px ? r.LineOf(*px) : line, px ? r.ColumnOf(*px) : column, 2, Severity::Note, "cell-aspect",
           "网格单元在一个方向上是另一个方向的 " + FormatLength(hi / lo) + " 倍（dx = " +
               FormatLength(size[0]) + "，dy = " + FormatLength(size[1]) + "，dz = " +
               FormatLength(size[2]) + "），超过 2 倍会降低精度");
@@ -897,7 +921,7 @@ class ModelChecker {
   std::vector<GroupKind> m_groupKinds;
   std::vector<const ParamSpec*> m_decls;  // the current record's parameters' declarations
   std::string m_scratch;                  // a string value that reads otherwise than typed
-  std::vector<Ref> m_refs;
+  platform::ScratchVector<Ref> m_refs;
   std::vector<std::pair<const InputRecord*, const InputValue*>> m_quantities;
   std::vector<std::string> m_cables, m_specs, m_parts;
   bool m_conduit = false;

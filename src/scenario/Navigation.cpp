@@ -38,8 +38,8 @@ IdPlace PlaceOf(const InputRecord& rec, const InputValue& v, std::size_t recordI
   IdPlace p;
   p.line = rec.LineOf(v);
   // The body starts after the opening quote, on the value's own line.
-  p.column = v.column + (v.textOffset - v.offset);
-  p.length = v.textLength;
+  p.column = rec.ColumnOf(v) + v.skip;
+  p.length = v.TextLength();
   p.quote = v.quote;
   p.definition = definition;
   p.record = recordIndex;
@@ -50,7 +50,8 @@ bool InsideValue(const InputRecord& rec, const InputValue& v, int line, int colu
   if (v.kind != ValueKind::String) return false;
   if (rec.LineOf(v) != line) return false;
   // From the opening quote to the closing one, both included.
-  return column >= v.column && column <= v.column + v.length;
+  const int at = rec.ColumnOf(v);
+  return column >= at && column <= at + v.length;
 }
 
 // The group an ID belongs to when a parameter may name either of two ("DEVC|CTRL"): the
@@ -217,7 +218,7 @@ std::string HoverText(const InputModel& model, int line, int column) {
     if (IsPredefinedId(at->group, at->id))
       return "'" + at->id + "'" + CodePage("：FDS 5 内置的 ") + at->group + CodePage("，无需定义。");
     if (const InputRecord* def = model.FindId(at->group, at->id)) {
-      std::string text = def->text;
+      std::string text(def->text);
       constexpr std::size_t kMost = 600;
       if (text.size() > kMost) {
         const char* b = text.data();
@@ -233,7 +234,8 @@ std::string HoverText(const InputModel& model, int line, int column) {
   // A parameter name under the mouse.
   for (const InputParam& p : rec->params) {
     if (rec->LineOf(p) != line) continue;
-    if (column < p.column || column > p.column + p.nameLength) continue;
+    const int at = rec->ColumnOf(p);
+    if (column < at || column > at + p.nameLength) continue;
     return ParamHelp::Describe(Upper(rec->Group()), Upper(rec->Name(p)));
   }
   if (rec->firstLine == line && column >= rec->column && column <= rec->column + 1 + rec->groupLength)

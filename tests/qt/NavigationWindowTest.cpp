@@ -173,19 +173,19 @@ TEST(NavigationPictures, OutlineReferencesAndHover) {
   const scenario::InputParam* surf = desk->Find("SURF_ID");
   ASSERT_NE(surf, nullptr);
   const scenario::InputValue& v = desk->ValuesOf(*surf)[0];
-  view->SelectRange(desk->LineOf(v), v.column + 2, desk->LineOf(v), v.column + 2);
+  view->SelectRange(desk->LineOf(v), desk->ColumnOf(v) + 2, desk->LineOf(v), desk->ColumnOf(v) + 2);
   nav->FindReferences();
   nav->Refresh();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   // The panel took room from the text: the caret's line into view again.
-  view->SelectRange(desk->LineOf(v), v.column + 2, desk->LineOf(v), v.column + 2);
+  view->SelectRange(desk->LineOf(v), desk->ColumnOf(v) + 2, desk->LineOf(v), desk->ColumnOf(v) + 2);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   QDir dirOut(QString::fromLocal8Bit(out));
   QDir().mkpath(dirOut.path());
   EXPECT_TRUE(app.Frame()->grab().save(dirOut.filePath("outline_references.png")));
 
   // Hover: the text the tooltip shows, drawn as the toolkit draws a tooltip.
-  const POINT pt = view->LogicalPosToClientPoint(v.column + 2, desk->LineOf(v));
+  const POINT pt = view->LogicalPosToClientPoint(desk->ColumnOf(v) + 2, desk->LineOf(v));
   QWidget* port = app.ViewHost()->viewport();
   const QPoint at(pt.x + 3, pt.y + 6);
   const QString text = nav->HoverAt(at);

@@ -86,8 +86,8 @@ TEST(InputModel, ReadsValuesAsTypedTokensWithPlaces) {
   EXPECT_EQ(v[0].repeat, 3);
   EXPECT_EQ(r.Raw(v[0]), "3*0.0");
   EXPECT_EQ(r.Text(v[0]), "0.0");
-  EXPECT_EQ(v[3].row, 1);
-  EXPECT_EQ(v[3].column, 6);
+  EXPECT_EQ(r.RowOf(v[3]), 1);
+  EXPECT_EQ(r.ColumnOf(v[3]), 6);
   EXPECT_EQ(r.LineOf(v[3]), 1);
   std::vector<double> nums;
   ASSERT_TRUE(r.Numbers("XB", nums));
@@ -103,9 +103,10 @@ TEST(InputModel, ReadsValuesAsTypedTokensWithPlaces) {
   std::vector<const scenario::InputParam*> mf = r.FindAll("MASS_FRACTION");
   ASSERT_EQ(mf.size(), 1u);
   EXPECT_EQ(r.Index(*mf[0]), "(1:3)");
-  EXPECT_EQ(mf[0]->dims, 1);
-  EXPECT_EQ(mf[0]->first[0], 1);
-  EXPECT_EQ(mf[0]->last[0], 3);
+  const scenario::ParamIndex index = r.IndexOf(*mf[0]);
+  EXPECT_EQ(index.dims, 1);
+  EXPECT_EQ(index.first[0], 1);
+  EXPECT_EQ(index.last[0], 3);
   ASSERT_EQ(mf[0]->valueCount, 3);
   EXPECT_EQ(r.ValuesOf(*mf[0])[1].kind, ValueKind::Null);
   EXPECT_EQ(r.ValuesOf(*mf[0])[2].kind, ValueKind::Null);
@@ -114,7 +115,8 @@ TEST(InputModel, ReadsValuesAsTypedTokensWithPlaces) {
 }
 
 TEST(InputModel, ValuesBeforeAnyNameAreStraysAndTheLastOfTwiceGivenHolds) {
-  InputRecord r = scenario::ReadRecordText("&OBST HRRPUA 500. T_END=1 T_END=2 /");
+  InputModel m = ReadModel("&OBST HRRPUA 500. T_END=1 T_END=2 /");
+  const InputRecord& r = m.Records()[0];
   ASSERT_EQ(r.strays.size(), 2u);
   EXPECT_EQ(r.Raw(r.values[std::size_t(r.strays[0])]), "HRRPUA");
   EXPECT_EQ(r.Number("T_END"), 2.0);
@@ -179,8 +181,8 @@ TEST(InputModel, UpdateAfterEditsEqualsAFreshRead) {
       ASSERT_EQ(a.params.size(), b.params.size()) << "step " << step;
       ASSERT_EQ(a.values.size(), b.values.size()) << "step " << step;
       for (std::size_t v = 0; v < a.values.size(); ++v) {
-        ASSERT_EQ(a.values[v].row, b.values[v].row) << "step " << step;
-        ASSERT_EQ(a.values[v].column, b.values[v].column) << "step " << step;
+        ASSERT_EQ(a.RowOf(a.values[v]), b.RowOf(b.values[v])) << "step " << step;
+        ASSERT_EQ(a.ColumnOf(a.values[v]), b.ColumnOf(b.values[v])) << "step " << step;
         ASSERT_EQ(a.values[v].kind, b.values[v].kind) << "step " << step;
       }
     }
@@ -189,6 +191,43 @@ TEST(InputModel, UpdateAfterEditsEqualsAFreshRead) {
       ASSERT_EQ(m.Unread()[k].line, fresh.Unread()[k].line) << "step " << step;
     ASSERT_EQ(m.Length(), fresh.Length());
   }
+}
+
+// Records read again after edits go to the end of the model's shared arrays and the old
+// ones are dropped now and then; copies get views of their own. Thousands of one-record
+// edits, with copies taken on the way, must leave every record as a fresh read gives it.
+TEST(InputModel, ManyEditsAndCopiesKeepEveryRecordRight) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 300; ++k)
+    lines.push_back("&OBST XB=0,1,0,1,0,1, SURF_ID='S" + std::to_string(k) + "' /");
+  auto reader = [&](int i) { return std::string_view(lines[std::size_t(i)]); };
+  InputModel m;
+  m.Read(int(lines.size()), reader);
+  std::vector<InputModel> copies;
+  for (int step = 0; step < 3000; ++step) {
+    const int line = step * 7919 % 300;
+    lines[std::size_t(line)] = "&OBST XB=0,1,0,1,0," + std::to_string(step % 9 + 1) +
+                               ", SURF_ID='T" + std::to_string(step) + "' /";
+    m.Update({line, 1, 1}, int(lines.size()), reader);
+    if (step % 1000 == 999) copies.push_back(m);
+  }
+  InputModel assigned;
+  assigned = m;
+  copies.push_back(assigned);
+  InputModel fresh;
+  fresh.Read(int(lines.size()), reader);
+  for (const InputModel* model : {&m, &copies.back()}) {
+    ASSERT_EQ(model->Records().size(), fresh.Records().size());
+    for (std::size_t k = 0; k < fresh.Records().size(); ++k) {
+      const InputRecord& a = model->Records()[k];
+      const InputRecord& b = fresh.Records()[k];
+      ASSERT_EQ(a.text, b.text) << k;
+      ASSERT_EQ(a.String("SURF_ID"), b.String("SURF_ID")) << k;
+      ASSERT_EQ(a.Number("XB"), b.Number("XB")) << k;
+    }
+  }
+  // An earlier copy still reads as the text did then.
+  EXPECT_EQ(copies[0].Records()[999 * 7919 % 300].String("SURF_ID"), "T999");
 }
 
 // The document's own follower: edits made in the document are read again line by line,
