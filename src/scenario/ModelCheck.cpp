@@ -146,32 +146,35 @@ std::string_view SimulatorString(const InputRecord& r, const InputValue& v, std:
   return body;
 }
 
-// The IDs defined, by group and ID, as an open-addressing table: a large file defines
-// hundreds of thousands of IDs and refers to them a million times, scattered over the whole
-// model, so a lookup should touch one place in memory. A slot holds the hash, the group's
-// four letters and an ID of up to kInline bytes itself; a longer ID is a view into the
-// record's text (which outlives the check) or into `m_owned`.
+// The IDs defined, by group and ID: a large file defines hundreds of thousands of IDs and
+// refers to them a million times, scattered over the whole model. The open-addressing
+// slots are small (hash tag and entry number), so growing the table writes little; an
+// entry holds the group's four letters and an ID of up to kInline bytes itself, so a
+// lookup does not go back to the record's text. A longer ID is a view into the record's
+// text (which outlives the check) or into `m_owned`.
 class IdTable {
  public:
   // The record that defined (group, id) first, or null.
   const InputRecord* Find(std::string_view group, std::string_view id) const {
-    if (m_count == 0) return nullptr;
+    if (m_entries.empty()) return nullptr;
     const std::uint64_t h = Hash(group, id);
     for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
-      const Slot& e = m_slots[i];
-      if (!e.record) return nullptr;
-      if (e.hash == h && Same(e, group, id)) return e.record;
+      const std::uint64_t s = m_slots[i];
+      if (s == 0) return nullptr;
+      const Entry& e = m_entries[std::uint32_t(s) - 1];
+      if (std::uint32_t(s >> 32) == std::uint32_t(h >> 32) && Same(e, group, id)) return e.record;
     }
   }
   // Enters (group, id) for `record` unless it is there; returns the record that defined it
   // first (`record` when it was new). `owned`: the ID's bytes do not outlive the call.
   const InputRecord* Insert(std::string_view group, std::string_view id,
                             const InputRecord* record, bool owned) {
-    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
     const std::uint64_t h = Hash(group, id);
     for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
-      Slot& e = m_slots[i];
-      if (!e.record) {
+      const std::uint64_t s = m_slots[i];
+      if (s == 0) {
+        Entry& e = m_entries.emplace_back();
         e.hash = h;
         e.record = record;
         e.group = Pack(group);
@@ -182,20 +185,21 @@ class IdTable {
           if (owned) id = m_owned.emplace_back(id);  // a deque: the view stays put
           e.longId = id.data();
         }
-        ++m_count;
+        m_slots[i] = (h >> 32 << 32) | std::uint64_t(m_entries.size());
         return record;
       }
-      if (e.hash == h && Same(e, group, id)) return e.record;
+      const Entry& e = m_entries[std::uint32_t(s) - 1];
+      if (std::uint32_t(s >> 32) == std::uint32_t(h >> 32) && Same(e, group, id)) return e.record;
     }
   }
 
  private:
   static constexpr std::size_t kInline = 16;
-  struct Slot {
-    std::uint64_t hash = 0;
-    const InputRecord* record = nullptr;  // null: the slot is empty
-    std::uint32_t group = 0;
-    std::uint32_t length = 0;
+  struct Entry {
+    std::uint64_t hash;
+    const InputRecord* record;
+    std::uint32_t group;
+    std::uint32_t length;
     union {
       char bytes[kInline];
       const char* longId;
@@ -207,7 +211,7 @@ class IdTable {
     std::memcpy(&g, group.data(), std::min<std::size_t>(group.size(), 4));
     return g;
   }
-  static bool Same(const Slot& e, std::string_view group, std::string_view id) {
+  static bool Same(const Entry& e, std::string_view group, std::string_view id) {
     if (e.length != id.size() || e.group != Pack(group)) return false;
     const char* bytes = id.size() <= kInline ? e.bytes : e.longId;
     return std::memcmp(bytes, id.data(), id.size()) == 0;
@@ -217,19 +221,18 @@ class IdTable {
     return x ^ (x >> 31);
   }
   void Grow() {
-    std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2);
-    old.swap(m_slots);
+    m_slots.assign(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
     m_mask = m_slots.size() - 1;
-    for (const Slot& e : old) {
-      if (!e.record) continue;
-      std::size_t i = e.hash & m_mask;
-      while (m_slots[i].record) i = (i + 1) & m_mask;
-      m_slots[i] = e;
+    for (std::size_t n = 0; n < m_entries.size(); ++n) {
+      const std::uint64_t h = m_entries[n].hash;
+      std::size_t i = h & m_mask;
+      while (m_slots[i] != 0) i = (i + 1) & m_mask;
+      m_slots[i] = (h >> 32 << 32) | std::uint64_t(n + 1);
     }
   }
-  std::vector<Slot> m_slots;
-  std::deque<std::string> m_owned;  // long IDs that read otherwise than typed
-  std::size_t m_count = 0;
+  std::vector<std::uint64_t> m_slots;  // 0: empty; else hash tag << 32 | entry number + 1
+  platform::ScratchVector<Entry> m_entries;
+  std::deque<std::string> m_owned;     // long IDs that read otherwise than typed
   std::size_t m_mask = 0;
 };
 
@@ -543,7 +546,9 @@ class ModelChecker {
       if (!decl || !*decl->refers) continue;
       const InputValue* v = r.ValuesOf(p);
       for (int k = 0; k < p.valueCount; ++k)
-        if (v[k].kind == ValueKind::String) m_refs.push_back({&r, &v[k], decl});
+        // Most references name an ID defined above them; the rest wait for the whole file.
+        if (v[k].kind == ValueKind::String && !Resolves(r, v[k], *decl))
+          m_refs.push_back({&r, &v[k], decl});
     }
     // QUANTITY names.
     for (const InputParam& p : r.params) {
@@ -696,18 +701,23 @@ class ModelChecker {
     return Is(group, "MATL") && m_conduit && (id == "STEEL CONDUIT" || id == "AIR");
   }
 
+  // Whether the value names an ID of a group it may refer to (or nothing at all).
+  bool Resolves(const InputRecord& r, const InputValue& v, const ParamSpec& decl) {
+    const std::string_view id = SimulatorString(r, v, m_scratch);
+    if (id.empty() || id == "null") return true;
+    for (std::string_view refers = decl.refers; !refers.empty();) {
+      const std::size_t bar = refers.find('|');
+      if (Defined(refers.substr(0, bar), id)) return true;
+      refers = bar == std::string_view::npos ? std::string_view() : refers.substr(bar + 1);
+    }
+    return false;
+  }
+
   void References() {
     std::map<std::string, int> shown;  // each missing ID marked a bounded number of times
     for (const Ref& ref : m_refs) {
+      if (Resolves(*ref.record, *ref.value, *ref.decl)) continue;
       const std::string_view id = SimulatorString(*ref.record, *ref.value, m_scratch);
-      if (id.empty() || id == "null") continue;
-      bool found = false;
-      for (std::string_view refers = ref.decl->refers; !found && !refers.empty();) {
-        const std::size_t bar = refers.find('|');
-        found = Defined(refers.substr(0, bar), id);
-        refers = bar == std::string_view::npos ? std::string_view() : refers.substr(bar + 1);
-      }
-      if (found) continue;
       std::string groups;
       for (std::string_view refers = ref.decl->refers; !refers.empty();) {
         const std::size_t bar = refers.find('|');
