@@ -4,31 +4,55 @@
 
 namespace scenario {
 
-std::vector<std::string_view> DocumentLines(const CLumEditDoc& doc) {
-  std::vector<std::string_view> lines;
-  lines.reserve(std::size_t(doc.LineCount()));
-  doc.ForEachLogicalLine([&](const EditLine& e, bool) {
-    lines.emplace_back(e.pText ? e.pText : "", std::size_t(e.pText ? e.nSpan : 0));
-  });
-  return lines;
-}
+namespace {
+
+// The document's logical lines as the model asks for them: mostly one after the other, so
+// the next is found by stepping over the continuations of wrapped lines, and a jump asks the
+// document. No list of every line is built for an edit of one.
+struct LineCursor {
+  const CLumEditDoc& doc;
+  int logical = -1, display = -1;
+
+  std::string_view operator()(int l) {
+    if (l != logical) {
+      int d = -1;
+      if (l == logical + 1 && display >= 0) {
+        d = display + 1;
+        while (d < doc.LineCount() && (doc.Line(d).flags & ELF_CONTINUATION)) ++d;
+      } else {
+        TextPos p{0, l};
+        doc.LogicalToDisplay(p);
+        d = p.nLine;
+      }
+      logical = l;
+      display = d;
+    }
+    if (display < 0 || display >= doc.LineCount()) return {};
+    const EditLine& head = doc.Line(display);
+    return head.pText && head.nSpan > 0 ? std::string_view(head.pText, std::size_t(head.nSpan))
+                                        : std::string_view();
+  }
+};
+
+}  // namespace
 
 InputModel ReadDocumentModel(const CLumEditDoc& doc) {
-  std::vector<std::string_view> lines = DocumentLines(doc);
+  LineCursor cursor{doc};
   InputModel model;
-  model.Read(int(lines.size()), [&](int i) { return lines[std::size_t(i)]; });
+  model.Read(doc.m_nLogicalLines, [&](int i) { return cursor(i); });
   return model;
 }
 
 const InputModel& DocumentModel::Current(CLumEditDoc& doc) {
   if (m_read && m_doc == &doc && m_revision == doc.m_nRevision) return m_model;
-  std::vector<std::string_view> lines = DocumentLines(doc);
-  auto reader = [&](int i) { return lines[std::size_t(i)]; };
+  LineCursor cursor{doc};
+  auto reader = [&](int i) { return cursor(i); };
+  const int lines = doc.m_nLogicalLines;
   CLumEditDoc::LineChange change = doc.TakeLineChange();
   if (!m_read || m_doc != &doc || change.whole || !change.any)
-    m_model.Read(int(lines.size()), reader);
+    m_model.Read(lines, reader);
   else
-    m_model.Update({change.first, change.removed, change.added}, int(lines.size()), reader);
+    m_model.Update({change.first, change.removed, change.added}, lines, reader);
   m_doc = &doc;
   m_revision = doc.m_nRevision;
   m_read = true;

@@ -9,10 +9,6 @@ namespace scenario {
 
 InputModel ReadDocumentModel(const CLumEditDoc& doc);
 
-// The document's logical lines (head lines only: with wrapping on, a head line's text runs
-// on through its logical line), valid until the document changes.
-std::vector<std::string_view> DocumentLines(const CLumEditDoc& doc);
-
 // Keeps one document's input model current: after an edit only the records the edit
 // touched are read again (the document records which logical lines changed), after a load
 // the whole text. One follower per document: it takes the document's change record.

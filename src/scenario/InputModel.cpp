@@ -637,45 +637,32 @@ void InputModel::ResetUsed() {
 }
 
 void InputModel::Read(int lineCount, const InputLineReader& line) {
-  m_records.clear();
-  m_unread.clear();
   m_store = InputStore();
-  m_lineStart.assign(std::size_t(lineCount) + 1, 0);
-  std::int64_t at = 0;
-  for (int l = 0; l < lineCount; ++l) {
-    m_lineStart[std::size_t(l)] = at;
-    at += std::int64_t(line(l).size()) + 1;
-  }
-  m_lineStart[std::size_t(lineCount)] = at;
-  m_lineCount = lineCount;
-  m_length = lineCount ? at - 1 : 0;
-  ReadRange(0, lineCount, line, m_lineStart, m_store, m_records, m_unread,
-            [](int) { return false; });
-  BindAll();
-  ResetUsed();
-  ++m_revision;
+  ReadAll(lineCount, line, 0);
 }
 
 void InputModel::ReadText(std::string_view text) {
-  m_records.clear();
-  m_unread.clear();
   m_store = InputStore();
   // Room up front for what a file of this size usually holds, so that the arrays are not
-  // copied as they grow.
+  // copied as they grow (scratch memory: what is not written costs nothing).
   m_store.text.reserve(text.size());
   m_store.values.reserve(text.size() / 12);
   m_store.params.reserve(text.size() / 24);
-  m_records.reserve(text.size() / 64);
-  m_lineStart.clear();
-  m_lineStart.reserve(text.size() / 32);
   // Lines are taken one after another as the reading asks for them.
   const char* next = text.data();
   const char* const end = text.data() + text.size();
-  std::int64_t at = 0;
-  auto reader = [&](int) { return NextLine(next, end); };
-  const int lineCount = CountLines(text.data(), text.size());
-  // The offsets of the lines, counted as the reading goes.
+  ReadAll(int(CountLines(text.data(), text.size())), [&](int) { return NextLine(next, end); },
+          text.size());
+}
+
+template <class Reader>
+void InputModel::ReadAll(int lineCount, Reader&& reader, std::size_t bytes) {
+  m_records.clear();
+  m_unread.clear();
+  m_records.reserve(bytes / 64);
+  // The offsets of the lines, counted as the reading goes: each line is asked for once.
   m_lineStart.assign(std::size_t(lineCount) + 1, 0);
+  std::int64_t at = 0;
   auto counted = [&](int l) {
     m_lineStart[std::size_t(l)] = at;
     const std::string_view line = reader(l);

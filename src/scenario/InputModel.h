@@ -253,6 +253,8 @@ class InputModel {
   double TBegin() const;
 
  private:
+  template <class Reader>
+  void ReadAll(int lineCount, Reader&& reader, std::size_t bytes);
   void BindAll();
   void ResetUsed();  // every entry of the store's arrays in use
   // Drops the arrays' entries no record uses any more, once they outweigh the rest.

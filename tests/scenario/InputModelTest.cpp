@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EditTestUtil.h"
+#include "engine/WrapLayout.h"
 #include "scenario/DocumentInput.h"
 
 #include <algorithm>
@@ -233,30 +234,45 @@ TEST(InputModel, ManyEditsAndCopiesKeepEveryRecordRight) {
 // The document's own follower: edits made in the document are read again line by line,
 // and the result is what a fresh read of the document gives.
 TEST(DocumentModel, FollowsEditsOfTheDocument) {
-  CLumEditDoc doc;
-  edittest::Fill(doc, "&HEAD CHID='a' /\r\n&MESH IJK=10,10,10 /\r\nnote\r\n&OBST XB=0,1,0,1,0,1 /");
-  scenario::DocumentModel follower;
-  ASSERT_EQ(follower.Current(doc).Records().size(), 3u);
-  std::mt19937 rng(11);
-  const std::vector<std::string> pieces = {"&", "/", "'", "\r\n", "\r\n&VENT ", "X", "=1,"};
-  for (int step = 0; step < 200; ++step) {
-    TextPos end = edittest::End(doc);
-    int line = int(rng() % std::uint32_t(end.nLine + 1));
-    int length = edittest::Line(doc, line).size();
-    TextPos at{int(rng() % std::uint32_t(length + 1)), line};
-    if (rng() % 3 == 0 && length > 0) {
-      TextPos to{std::min(length, at.nOffset + 1), line};
-      if (rng() % 4 == 0 && line + 1 <= end.nLine) to = TextPos{0, line + 1};  // join lines
-      edittest::Erase(doc, at, to);
-    } else {
-      edittest::Type(doc, at, pieces[rng() % pieces.size()]);
+  // Unwrapped, and wrapped at 9 columns so that most logical lines run on over several.
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "unwrapped");
+    CLumEditDoc doc;
+    edittest::Fill(doc, "&HEAD CHID='a' /\r\n&MESH IJK=10,10,10 /\r\nnote\r\n&OBST XB=0,1,0,1,0,1 /");
+    if (wrapped) {
+      WrapContext ctx;
+      ctx.nWidth = 9;
+      ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, ctx));
+      ASSERT_GT(doc.LineCount(), doc.m_nLogicalLines);
     }
-    const scenario::InputModel& m = follower.Current(doc);
-    scenario::InputModel fresh = scenario::ReadDocumentModel(doc);
-    ASSERT_EQ(m.Records().size(), fresh.Records().size()) << "step " << step;
-    for (std::size_t k = 0; k < m.Records().size(); ++k) {
-      ASSERT_EQ(m.Records()[k].text, fresh.Records()[k].text) << "step " << step;
-      ASSERT_EQ(m.Records()[k].firstLine, fresh.Records()[k].firstLine) << "step " << step;
+    scenario::DocumentModel follower;
+    ASSERT_EQ(follower.Current(doc).Records().size(), 3u);
+    std::mt19937 rng(11);
+    const std::vector<std::string> pieces = {"&", "/", "'", "\r\n", "\r\n&VENT ", "X", "=1,"};
+    for (int step = 0; step < 200; ++step) {
+      TextPos end = edittest::End(doc);
+      int line = int(rng() % std::uint32_t(end.nLine + 1));
+      int length = int(edittest::Line(doc, line).size());
+      TextPos at{int(rng() % std::uint32_t(length + 1)), line};
+      if (rng() % 3 == 0 && length > 0) {
+        TextPos to{std::min(length, at.nOffset + 1), line};
+        if (rng() % 4 == 0 && line + 1 <= end.nLine) to = TextPos{0, line + 1};  // join lines
+        edittest::Erase(doc, at, to);
+      } else {
+        edittest::Type(doc, at, pieces[rng() % pieces.size()]);
+      }
+      const scenario::InputModel& m = follower.Current(doc);
+      // Read afresh from the document's whole text, by another way than the follower's.
+      InputModel fresh;
+      fresh.ReadText(edittest::Text(doc));
+      ASSERT_EQ(m.LineCount(), fresh.LineCount()) << "step " << step;
+      ASSERT_EQ(m.Records().size(), fresh.Records().size()) << "step " << step;
+      for (std::size_t k = 0; k < m.Records().size(); ++k) {
+        ASSERT_EQ(m.Records()[k].text, fresh.Records()[k].text) << "step " << step;
+        ASSERT_EQ(m.Records()[k].firstLine, fresh.Records()[k].firstLine) << "step " << step;
+      }
+      const InputModel whole = scenario::ReadDocumentModel(doc);
+      ASSERT_EQ(whole.Records().size(), fresh.Records().size()) << "step " << step;
     }
   }
 }
