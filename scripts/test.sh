@@ -29,8 +29,6 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
   -DSCORCHPAD_WITH_QT=ON -DSCORCHPAD_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# lsan-qt.supp is where a leak of the toolkit's own would be named; today none is.
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan-qt.supp:print_suppressions=0
 # The package tests make a Debian package of the build they are in: an instrumented
 # program in it shows nothing the release build's package does not.
 ctest --test-dir "$root/build-asan" --output-on-failure -E '^package\.'
@@ -42,7 +40,9 @@ cmake -S "$root" -B "$root/build-tsan" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_T
 cmake --build "$root/build-tsan" -j "$(nproc)" \
   --target test_platform test_engine test_scenario test_qt
 # The toolkit is not built with the checker; tsan-qt.supp names what that alone makes it
-# report, and nothing of ours.
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-qt.supp
+# report, and nothing of ours. io_sync=0: a write to a pipe or eventfd (the event loop's
+# wake-up) orders nothing for the checker, so a hand-over between threads is seen as one
+# only when a lock, an atomic or the inbox's own word makes it one.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:io_sync=0:suppressions=$root/scripts/tsan-qt.supp
 threaded='^(platform\.WorkerThread\.|engine\.Journal\.|engine\.Edit/RandomEdits\.|scenario\.CheckOnWorker\.|qt\.(ThreadInbox|CheckPanel|CheckScreen|RunSetupWindow)\.)'
 ctest --test-dir "$root/build-tsan" --output-on-failure -R "$threaded"

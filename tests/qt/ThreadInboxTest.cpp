@@ -27,9 +27,10 @@ TEST(ThreadInbox, CallsFromAWorkerRunOnTheInboxThreadInOrder) {
       });
     }
   });
+  // Joined only afterwards: the calls alone have to carry what the worker wrote.
+  const bool all = WaitFor([&] { return got.size() == 50; });
   worker.join();
-  EXPECT_TRUE(got.empty());  // nothing runs before the event loop does
-  ASSERT_TRUE(WaitFor([&] { return got.size() == 50; }));
+  ASSERT_TRUE(all);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(got[std::size_t(i)], std::to_string(i));
   for (QThread* t : where) EXPECT_EQ(t, owner.thread());
   // And from this thread, at once on request.

@@ -21,28 +21,32 @@ namespace {
 
 const QEvent::Type kCallEvent = QEvent::Type(QEvent::registerEventType());
 
-// The call travels inside the event itself: everything the posting thread wrote (the
-// call's captures, the event) is written before the release below, and everything read
-// on the receiving side is read after the acquire, whether the call runs or is dropped.
+// Everything the posting thread wrote (the call's captures, the event itself) is written
+// before Sent, and everything read on the receiving side, the event's type included, is
+// read after Received, whether the call runs or is dropped.
+void Sent(const QEvent* e) {
+#ifdef SCORCHPAD_TSAN_HOP
+  __tsan_release(const_cast<QEvent*>(e));
+#else
+  (void)e;
+#endif
+}
+void Received(const QEvent* e) {
+#ifdef SCORCHPAD_TSAN_HOP
+  __tsan_acquire(const_cast<QEvent*>(e));
+#else
+  (void)e;
+#endif
+}
+
+// The call travels inside the event.
 class CallEvent : public QEvent {
  public:
   explicit CallEvent(std::function<void()> call) : QEvent(kCallEvent), m_call(std::move(call)) {}
-  ~CallEvent() override { Received(); }
+  // A call dropped unrun is destroyed here, on the receiving side, too.
+  ~CallEvent() override { Received(this); }
 
-  // Sending side, just before the event enters the toolkit's queue.
-  void Sent() {
-#ifdef SCORCHPAD_TSAN_HOP
-    __tsan_release(this);
-#endif
-  }
-  // Receiving side, before anything of the event is touched there.
-  void Received() {
-#ifdef SCORCHPAD_TSAN_HOP
-    __tsan_acquire(this);
-#endif
-  }
   void Run() {
-    Received();
     std::function<void()> call = std::move(m_call);
     if (call) call();
   }
@@ -57,13 +61,14 @@ ThreadInbox::ThreadInbox(QObject* parent) : QObject(parent) {}
 
 void ThreadInbox::Post(std::function<void()> call) {
   auto* e = new CallEvent(std::move(call));
-  e->Sent();
+  Sent(e);
   QCoreApplication::postEvent(this, e);
 }
 
 void ThreadInbox::RunPosted() { QCoreApplication::sendPostedEvents(this, kCallEvent); }
 
 bool ThreadInbox::event(QEvent* e) {
+  Received(e);
   if (e->type() != kCallEvent) return QObject::event(e);
   static_cast<CallEvent*>(e)->Run();
   return true;
