@@ -5,8 +5,9 @@
 #                needs no toolkit. Its objects are the ones build/ compiled (the compiler
 #                cache hands them over), so it costs little more than linking.
 #   build-asan/  every test but the package's, core and window tests alike, under
-#                AddressSanitizer, UndefinedBehaviorSanitizer and the leak checker.
-#   build-tsan/  ThreadSanitizer over every test that starts a thread: the recovery
+#                AddressSanitizer, UndefinedBehaviorSanitizer and the leak checker (the
+#                toolkit, offscreen, leaves no leak of its own to suppress).
+#   build-tsan/  ThreadSanitizer over the tests written around a thread: the recovery
 #                journal's syncing thread, the scenario check on its worker, the cluster
 #                commands' worker, and the worker and inbox they hand work through. Only the
 #                test programs those tests live in are built there.

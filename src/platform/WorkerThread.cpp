@@ -27,11 +27,6 @@ void WorkerThread::WaitForDone() {
   m_idle.wait(lock, [this] { return m_jobs.empty() && !m_bRunning; });
 }
 
-bool WorkerThread::Busy() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return !m_jobs.empty() || m_bRunning;
-}
-
 void WorkerThread::Loop() {
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {

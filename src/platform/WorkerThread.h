@@ -24,8 +24,6 @@ class WorkerThread {
   // Returns once every job given so far has finished; what they wrote is then visible to
   // the caller.
   void WaitForDone();
-  // True while a job is queued or running.
-  bool Busy();
 
  private:
   void Loop();

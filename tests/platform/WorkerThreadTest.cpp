@@ -11,7 +11,6 @@
 
 TEST(WorkerThread, RunsJobsInOrderOffThisThreadAndWaitSeesTheirWrites) {
   platform::WorkerThread worker;
-  EXPECT_FALSE(worker.Busy());
   std::vector<int> order;  // plain data: the hand-over has to order it
   std::thread::id ran;
   std::atomic<bool> go{false};
@@ -22,10 +21,8 @@ TEST(WorkerThread, RunsJobsInOrderOffThisThreadAndWaitSeesTheirWrites) {
     order.push_back(0);
   });
   for (int i = 1; i < 5; ++i) worker.Start([&order, i] { order.push_back(i); });
-  EXPECT_TRUE(worker.Busy());
   go = true;
   worker.WaitForDone();
-  EXPECT_FALSE(worker.Busy());
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_NE(ran, std::this_thread::get_id());
   // The thread stays for later work.
