@@ -3,9 +3,10 @@
 # printed PDF pages back; dpkg-dev, lintian, desktop-file-utils, appstream and
 # shared-mime-info make and check the Debian package; OpenMPI, Slurm, munge and the OpenSSH
 # server are the real services the run tests start on loopback; xvfb, xauth and xdotool drive
-# the real window in the crash test), only those that are missing.
+# the real window in the crash test; ccache lets the test command's toolkit-free build reuse
+# the objects of the normal one), only those that are missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build ccache qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-noto-cjk qt6-translations-l10n poppler-utils qt6-charts-dev
           libqt6opengl6-dev qt6-svg-dev
           dpkg-dev lintian desktop-file-utils appstream shared-mime-info

@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QSettings>
-#include <QThread>
 
 #include "app/ClusterPanel.h"
 #include "app/MainFrame.h"
 #include "app/RunSettingsDialog.h"
 #include "app/Utf8Text.h"
 #include "platform/DocFramework.h"
+#include "platform/qt/ThreadInbox.h"
 #include "scenario/CinderDoc.h"
 #include "scenario/Launch.h"
 
@@ -90,6 +90,7 @@ CRunSetup::CRunSetup(CMainFrame* frame, std::function<CCinderDoc*()> doc,
       m_saveModified(std::move(saveModified)) {
   if (auto settings = m_openSettings()) m_values = ReadRunSetup(*settings);
   if (CCinderDoc* d = m_doc()) d->SetRunOptions(m_values.options);
+  m_inbox = new qtplatform::ThreadInbox(this);
   m_panel = new CClusterPanel(frame);
   connect(m_panel, &CClusterPanel::StopRequested, this, [this] { StopJob(); });
   connect(m_panel, &CClusterPanel::FetchRequested, this, [this] { FetchResults(); });
@@ -103,7 +104,7 @@ CRunSetup::~CRunSetup() {
   m_timer.stop();
   // The worker refers to the job: it ends before the job goes (every command is bounded
   // by its timeout).
-  if (m_worker) m_worker->wait();
+  m_worker.WaitForDone();
 }
 
 void CRunSetup::SetValues(const RunSetupValues& values) {
@@ -168,15 +169,16 @@ void CRunSetup::Report(const std::string& message, bool error) {
 }
 
 void CRunSetup::RunInWorker(std::function<void()> work, std::function<void()> done) {
-  m_worker = QThread::create(std::move(work));
-  connect(m_worker, &QThread::finished, this, [this, done = std::move(done)] {
-    m_worker->deleteLater();
-    m_worker = nullptr;
-    done();
-    m_commands.CommandsChanged();
-    emit WorkDone();
+  m_bBusy = true;
+  m_worker.Start([this, work = std::move(work), done = std::move(done)]() mutable {
+    work();
+    m_inbox->Post([this, done = std::move(done)] {
+      m_bBusy = false;
+      done();
+      m_commands.CommandsChanged();
+      emit WorkDone();
+    });
   });
-  m_worker->start();
   m_commands.CommandsChanged();
 }
 

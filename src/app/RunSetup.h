@@ -13,6 +13,7 @@
 
 #include "platform/CommandTable.h"
 #include "platform/Types.h"
+#include "platform/WorkerThread.h"
 #include "scenario/Cluster.h"
 #include "scenario/RunOptions.h"
 
@@ -20,7 +21,9 @@ class CMainFrame;
 class CCinderDoc;
 class CClusterPanel;
 class QSettings;
-class QThread;
+namespace qtplatform {
+class ThreadInbox;
+}
 
 // Command numbers of the run settings and the cluster commands.
 enum : UINT {
@@ -60,7 +63,7 @@ class CRunSetup : public QObject {
   void SetValues(const RunSetupValues& values);  // kept at once
   CClusterPanel* Panel() const { return m_panel; }
   const scenario::ClusterJob& Job() const { return m_job; }
-  bool Busy() const { return m_worker != nullptr; }
+  bool Busy() const { return m_bBusy; }
 
   void Submit(int profileIndex);
   void StopJob(bool ask = true);
@@ -88,7 +91,9 @@ class CRunSetup : public QObject {
   std::string m_scenarioPath;  // the file the job was submitted from
   bool m_bAskedFetch = false;
   CClusterPanel* m_panel = nullptr;
-  QThread* m_worker = nullptr;
+  platform::WorkerThread m_worker;
+  qtplatform::ThreadInbox* m_inbox = nullptr;  // where the worker's `done` comes back
+  bool m_bBusy = false;                         // a command's work is out on the worker
   QTimer m_timer;
   std::string m_workError;
 };

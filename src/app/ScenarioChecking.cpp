@@ -1,6 +1,5 @@
 #include "app/ScenarioChecking.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -13,6 +12,7 @@
 #include "app/FileNames.h"
 #include "app/ProblemsPanel.h"
 #include "engine/EditDoc.h"
+#include "platform/qt/ThreadInbox.h"
 #include "scenario/InputModel.h"
 
 // The text as it stood when the check was asked for: the worker never touches the
@@ -24,7 +24,7 @@ struct CScenarioChecking::Snapshot {
 
 CScenarioChecking::CScenarioChecking(QMainWindow* frame, std::function<CLumEditDoc*()> document)
     : QObject(frame), m_frame(frame), m_document(std::move(document)) {
-  m_pool.setMaxThreadCount(1);
+  m_inbox = new qtplatform::ThreadInbox(this);
   m_panel = new CProblemsPanel(frame);
   frame->addDockWidget(Qt::BottomDockWidgetArea, m_panel);
   m_panel->hide();
@@ -49,7 +49,7 @@ CScenarioChecking::CScenarioChecking(QMainWindow* frame, std::function<CLumEditD
 CScenarioChecking::~CScenarioChecking() {
   // The worker holds only its snapshot, but its result is posted to this object.
   if (m_cancel) m_cancel->store(true);
-  m_pool.waitForDone();
+  m_worker.WaitForDone();
 }
 
 std::shared_ptr<CScenarioChecking::Snapshot> CScenarioChecking::TakeSnapshot(
@@ -96,9 +96,9 @@ void CScenarioChecking::Start() {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   m_cancel = cancel;
   ShowProgress(generation, 0);
-  m_pool.start([this, snapshot, generation, cancel] {
+  m_worker.Start([this, snapshot, generation, cancel] {
     // The worker reads the snapshot into its own model; nothing here is shared with the
-    // window but the result, handed over through the event queue.
+    // window but the result, handed over through the inbox.
     scenario::InputModel model;
     model.Read(int(snapshot->lines.size()), [&](int i) { return snapshot->lines[std::size_t(i)]; });
     scenario::CheckOptions options;
@@ -107,13 +107,10 @@ void CScenarioChecking::Start() {
     options.progress = [&](int percent) {
       if (percent / 5 == shown / 5) return;  // a few updates, not thousands
       shown = percent;
-      QMetaObject::invokeMethod(
-          this, [this, generation, percent] { ShowProgress(generation, percent); },
-          Qt::QueuedConnection);
+      m_inbox->Post([this, generation, percent] { ShowProgress(generation, percent); });
     };
     auto result = std::make_shared<scenario::CheckResult>(scenario::CheckModel(model, options));
-    QMetaObject::invokeMethod(
-        this, [this, generation, result] { Finished(generation, result); }, Qt::QueuedConnection);
+    m_inbox->Post([this, generation, result] { Finished(generation, result); });
   });
 }
 
@@ -154,8 +151,8 @@ void CScenarioChecking::Finished(unsigned generation,
 }
 
 void CScenarioChecking::WaitForCheck() {
-  m_pool.waitForDone();
-  QCoreApplication::sendPostedEvents(this);
+  m_worker.WaitForDone();
+  m_inbox->RunPosted();
 }
 
 void CScenarioChecking::Show(const scenario::CheckResult& result) {

@@ -3,7 +3,6 @@
 // on a copy of the text in a worker thread, so typing never waits for them.
 #pragma once
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WorkerThread.h"
 #include "scenario/ScenarioCheck.h"
 
 class CLumEditDoc;
@@ -18,6 +18,9 @@ class CProblemsPanel;
 class QLabel;
 class QMainWindow;
 class QPushButton;
+namespace qtplatform {
+class ThreadInbox;
+}
 
 class CScenarioChecking : public QObject {
   Q_OBJECT
@@ -68,7 +71,8 @@ class CScenarioChecking : public QObject {
   QMainWindow* m_frame;
   std::function<CLumEditDoc*()> m_document;
   CProblemsPanel* m_panel = nullptr;
-  QThreadPool m_pool;
+  platform::WorkerThread m_worker;
+  qtplatform::ThreadInbox* m_inbox = nullptr;  // the worker's results come back here
   QTimer m_tick;
   unsigned m_generation = 0;
   bool m_running = false;

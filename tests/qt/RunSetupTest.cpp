@@ -188,7 +188,8 @@ TEST_F(RunSetupWindow, AClusterJobIsFollowedInItsPanel) {
   Keep(app.Frame(), "cluster-job.png");
 
   for (int n = 3; n <= 4; ++n) StandInSimulator::Release(setup.Job().JobFolder(), n);
-  ASSERT_TRUE(WaitFor([&] { return setup.Job().Finished() && !setup.Busy(); }, 60000))
+  // The job is looked at only while no worker is polling it.
+  ASSERT_TRUE(WaitFor([&] { return !setup.Busy() && setup.Job().Finished(); }, 60000))
       << status->text().toStdString();
   EXPECT_EQ(status->text(), Q("作业 ") + QString::fromStdString(setup.Job().JobId()) + Q(" · 完成"));
   EXPECT_TRUE(setup.Panel()->LogView()->toPlainText().contains("completed successfully"));
