@@ -25,7 +25,8 @@ CLumEditDoc& Document(int megabytes) {
     slot = std::make_unique<CLumEditDoc>();
     CLumEditDoc& doc = *slot;
     bench::Fill(doc, megabytes);
-    doc.m_bShowWhitespace = doc.m_bShowLineEnds = 0;
+    doc.SetShowWhitespace(0);
+    doc.SetShowLineEnds(0);
   }
   return *slot;
 }

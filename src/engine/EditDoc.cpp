@@ -10,12 +10,7 @@
 #include "platform/ExactMemory.h"
 
 CLumEditDoc::CLumEditDoc()
-    : m_bShowRuler(0),
-      m_bShowLineNumbers(1),
-      m_bShowWhitespace(1),
-      m_bShowLineEnds(1),
-      m_bReadOnly(0),
-      m_bNoCompact(0),
+    : m_bNoCompact(0),
       m_bQuietProgress(0),
       m_nLexValidLine(-1),
       m_nWrapMode(WRAP_NONE),
@@ -28,8 +23,6 @@ CLumEditDoc::CLumEditDoc()
       m_bLooksBinary(0),
       m_nLogicalLines(1),
       m_nDocLength(0),
-      m_nRulerBand(0),
-      m_pViews{nullptr, nullptr},
       m_nUndoCount(0),
       m_nUndoSpare(0),
       m_nUndoGrow(platform::kExactMemory ? 1 : 2048),
@@ -178,6 +171,11 @@ BOOL CLumEditDoc::OnSaveDocument(const char* path) {
   if (!CDocument::OnSaveDocument(path)) return 0;
   if (reset) ResetForFile(path);
   return 1;
+}
+
+void CLumEditDoc::SetReadOnly(BOOL on) {
+  m_bReadOnly = on ? 1 : 0;
+  m_commands.CommandsChanged();
 }
 
 void CLumEditDoc::AddLength(int delta) {

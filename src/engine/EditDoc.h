@@ -44,12 +44,25 @@ class CLumEditDoc : public CDocument {
   CLumEditDoc();
   ~CLumEditDoc() override;
 
-  // ---- Display settings and document state ------------------------------------------
-  BOOL m_bShowRuler;
-  BOOL m_bShowLineNumbers;
-  BOOL m_bShowWhitespace;
-  BOOL m_bShowLineEnds;
-  BOOL m_bReadOnly;
+  // ---- Display settings -----------------------------------------------------------------
+  // Shared by every view of the document; whoever changes one repaints the views.
+  BOOL GetShowRuler() const { return m_bShowRuler; }
+  BOOL GetShowLineNumbers() const { return m_bShowLineNumbers; }
+  BOOL GetShowWhitespace() const { return m_bShowWhitespace; }
+  BOOL GetShowLineEnds() const { return m_bShowLineEnds; }
+  void SetShowRuler(BOOL on) { m_bShowRuler = on ? 1 : 0; }
+  void SetShowLineNumbers(BOOL on) { m_bShowLineNumbers = on ? 1 : 0; }
+  void SetShowWhitespace(BOOL on) { m_bShowWhitespace = on ? 1 : 0; }
+  void SetShowLineEnds(BOOL on) { m_bShowLineEnds = on ? 1 : 0; }
+
+  // While set, every edit is refused. The edit commands' states follow it, so setting it
+  // tells them.
+  BOOL IsReadOnly() const { return m_bReadOnly; }
+  void SetReadOnly(BOOL on);
+
+  // The first two edit views; [0] is the primary view. Null where there is none.
+  IEditView* GetEditView(int i) const { return i == 0 || i == 1 ? m_pViews[i] : nullptr; }
+
   BOOL m_bNoCompact;      // while set, text blocks are not compacted
   BOOL m_bQuietProgress;  // while set, progress notifications are dropped
   int m_nLexValidLine;    // last display line whose lexer carry-in is right; -1 none
@@ -69,8 +82,6 @@ class CLumEditDoc : public CDocument {
   BOOL m_bLooksBinary;  // the last file read as ANSI held NUL bytes or many control bytes
   int m_nLogicalLines;
   int m_nDocLength;       // bytes, each line break counted as m_nEolSize
-  int m_nRulerBand;
-  IEditView* m_pViews[2];  // first two edit views; [0] is the primary view
 
   // ---- Line store (read side; the store itself is private, see below) ------------------
   int LineCount() const { return m_nLines; }
@@ -280,6 +291,14 @@ class CLumEditDoc : public CDocument {
 
  private:
   friend struct LineStoreProbe;  // tests: the gap and the blocks seen from inside
+
+  // ---- Display settings and views --------------------------------------------------------
+  BOOL m_bShowRuler = 0;
+  BOOL m_bShowLineNumbers = 1;
+  BOOL m_bShowWhitespace = 1;
+  BOOL m_bShowLineEnds = 1;
+  BOOL m_bReadOnly = 0;
+  IEditView* m_pViews[2] = {nullptr, nullptr};  // see GetEditView
 
   int m_nLexPrevValidLine = -1;  // see LexPaintedLine
 

@@ -211,7 +211,7 @@ BOOL CLumEditView::Redo() { return UndoOrRedo(true); }
 
 BOOL CLumEditView::UndoOrRedo(bool redo) {
   CLumEditDoc* doc = m_pEditDoc;
-  if (!doc || !doc->HasLines() || doc->m_bReadOnly) return 0;
+  if (!doc || !doc->HasLines() || doc->IsReadOnly()) return 0;
   if (redo ? doc->m_nUndoPos >= doc->m_nUndoCount : doc->m_nUndoPos == 0) return 0;
   ClearSelection();
   const UndoRecord& next = redo ? doc->m_pUndo[doc->m_nUndoPos] : *doc->GetLastUndo();
@@ -255,15 +255,15 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
 void CLumEditView::SetShowLineEnds(BOOL on) {
   if (!m_pEditDoc) return;
   on = on ? 1 : 0;
-  if (m_pEditDoc->m_bShowLineEnds == on) return;
-  m_pEditDoc->m_bShowLineEnds = on;
+  if (m_pEditDoc->GetShowLineEnds() == on) return;
+  m_pEditDoc->SetShowLineEnds(on);
   UpdateViews(UV_REPAINT, 0, m_pEditDoc->LineCount() - 1);
 }
 
 void CLumEditView::SetShowWhitespace(BOOL on) {
   if (!m_pEditDoc) return;
   on = on ? 1 : 0;
-  if (m_pEditDoc->m_bShowWhitespace == on) return;
-  m_pEditDoc->m_bShowWhitespace = on;
+  if (m_pEditDoc->GetShowWhitespace() == on) return;
+  m_pEditDoc->SetShowWhitespace(on);
   UpdateViews(UV_REPAINT, 0, m_pEditDoc->LineCount() - 1);
 }

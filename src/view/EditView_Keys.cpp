@@ -105,7 +105,7 @@ void CLumEditView::OnImePreedit(const char* text, int len, int cursor) {
 
 bool CLumEditView::RefuseReadOnly() {
   if (!m_pEditDoc || !m_pEditDoc->HasLines()) return true;
-  if (!m_pEditDoc->m_bReadOnly) return false;
+  if (!m_pEditDoc->IsReadOnly()) return false;
   m_pEditDoc->Notify(EN_READONLY, 0);
   return true;
 }

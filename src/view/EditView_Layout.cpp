@@ -22,8 +22,8 @@ constexpr int kGutterPastGap = 20;
 
 void CLumEditView::RecalcLayout() {
   const EditGlobals& g = theEditGlobals;
-  const bool ruler = m_pEditDoc && m_pEditDoc->m_bShowRuler;
-  const bool numbers = m_pEditDoc && m_pEditDoc->m_bShowLineNumbers;
+  const bool ruler = m_pEditDoc && m_pEditDoc->GetShowRuler();
+  const bool numbers = m_pEditDoc && m_pEditDoc->GetShowLineNumbers();
   const int h = ruler ? g.nRulerHeight : kThinBand;
   m_rcRuler = RECT{m_rcClient.left, m_rcClient.top, m_rcClient.right, h};
   int gap = ruler ? std::max(kMinGap, g.nAveCharWidth2 / 2) : kMinGap;
@@ -38,7 +38,6 @@ void CLumEditView::RecalcLayout() {
                   m_rcClient.bottom};
   m_nVisibleLines = g.nLineHeight > 0 ? std::max(0, m_rcText.Height()) / g.nLineHeight : 0;
   m_nGutterWidth = gap + kGutterPastGap;
-  if (m_pEditDoc) m_pEditDoc->m_nRulerBand = h;
 }
 
 ViewArea CLumEditView::HitTest(int x, int y) const {
@@ -220,9 +219,9 @@ void CLumEditView::InvalidateLines(int a, int b) {
 
 CLumEditView* CLumEditView::GetOtherView() const {
   if (!m_pEditDoc) return nullptr;
-  IEditView* other = m_pEditDoc->m_pViews[0] == static_cast<const IEditView*>(this)
-                         ? m_pEditDoc->m_pViews[1]
-                         : m_pEditDoc->m_pViews[0];
+  IEditView* other = m_pEditDoc->GetEditView(0) == static_cast<const IEditView*>(this)
+                         ? m_pEditDoc->GetEditView(1)
+                         : m_pEditDoc->GetEditView(0);
   return dynamic_cast<CLumEditView*>(other);
 }
 

@@ -36,10 +36,10 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
 
   PaintState ps;
   if (doc) {
-    ps.m_bShowRuler = doc->m_bShowRuler;
-    ps.m_bShowLineNumbers = doc->m_bShowLineNumbers;
-    ps.m_bShowWhitespace = doc->m_bShowWhitespace;
-    ps.m_bShowLineEnds = doc->m_bShowLineEnds;
+    ps.m_bShowRuler = doc->GetShowRuler();
+    ps.m_bShowLineNumbers = doc->GetShowLineNumbers();
+    ps.m_bShowWhitespace = doc->GetShowWhitespace();
+    ps.m_bShowLineEnds = doc->GetShowLineEnds();
     ps.nGutterWidth = m_nGutterWidth;
   }
   ps.bColour = lexer != nullptr;

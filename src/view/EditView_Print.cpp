@@ -73,7 +73,7 @@ void CLumEditView::OnBeginPrinting(IDeviceContext* dc, CPrintInfo* info) {
   job->m_pScreenDC = screen;
   job->m_pScreenFont = g.hMetricsFont;
   job->m_bColour = scheme.syntaxColoring;
-  job->m_bLineNumbers = doc->m_bShowLineNumbers;
+  job->m_bLineNumbers = doc->GetShowLineNumbers();
   job->m_nFromPage = info ? int(info->GetFromPage()) : 1;
   job->m_nToPage = info ? int(info->GetToPage()) : 0xFFFF;
   for (int i = 0; i < CMyEditTypeInfo::kColors; ++i) {

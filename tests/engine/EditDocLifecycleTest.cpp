@@ -116,10 +116,10 @@ struct Lifecycle : ::testing::Test {
 
 TEST(EditDocLifecycle, ConstructionValues) {
   CLumEditDoc doc;
-  EXPECT_EQ(doc.m_bShowRuler, 0);
-  EXPECT_EQ(doc.m_bShowLineNumbers, 1);
-  EXPECT_EQ(doc.m_bShowWhitespace, 1);
-  EXPECT_EQ(doc.m_bShowLineEnds, 1);
+  EXPECT_EQ(doc.GetShowRuler(), 0);
+  EXPECT_EQ(doc.GetShowLineNumbers(), 1);
+  EXPECT_EQ(doc.GetShowWhitespace(), 1);
+  EXPECT_EQ(doc.GetShowLineEnds(), 1);
   EXPECT_EQ(doc.m_nLexValidLine, -1);
   EXPECT_EQ(doc.m_nEolSize, 2);
   EXPECT_EQ(doc.m_nEolType, 0);
@@ -129,7 +129,7 @@ TEST(EditDocLifecycle, ConstructionValues) {
   EXPECT_FALSE(doc.HasLines());
   EXPECT_EQ(doc.m_nUndoGrow, 2048);
   EXPECT_EQ(doc.m_nUndoLimit, 16384);
-  EXPECT_EQ(doc.m_pViews[0], nullptr);
+  EXPECT_EQ(doc.GetEditView(0), nullptr);
   EXPECT_EQ(doc.GetFirstViewScheme(), nullptr);
 }
 
@@ -157,7 +157,7 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   doc.m_bNoCompact = doc.m_bQuietProgress = 1;
   doc.m_nLexValidLine = 5;
   doc.NoteLexStatesPainted();
-  doc.m_bShowLineEnds = 0;
+  doc.SetShowLineEnds(0);
   doc.m_nUndoPos = 3;
 
   ASSERT_TRUE(doc.OnNewDocument());
@@ -173,8 +173,8 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   EXPECT_EQ(doc.m_nSavePos, 0);
   EXPECT_EQ(doc.m_nWrapMode, 0);
   EXPECT_EQ(doc.m_nWrapWidth, 0);
-  EXPECT_EQ(doc.m_bShowLineEnds, 1);
-  EXPECT_EQ(doc.m_bShowRuler, 1);
+  EXPECT_EQ(doc.GetShowLineEnds(), 1);
+  EXPECT_EQ(doc.GetShowRuler(), 1);
   EXPECT_EQ(doc.LineCount(), 1);
 }
 
@@ -233,23 +233,23 @@ TEST(EditDocViews, TheFirstTwoEditViewsAreKeptInListOrder) {
   FakeEditView a, b, c;
   doc.AddView(&plain);
   doc.AddView(&a);
-  EXPECT_EQ(doc.m_pViews[0], &a);
-  EXPECT_EQ(doc.m_pViews[1], nullptr);
+  EXPECT_EQ(doc.GetEditView(0), &a);
+  EXPECT_EQ(doc.GetEditView(1), nullptr);
   doc.AddView(&b);
   doc.AddView(&c);
-  EXPECT_EQ(doc.m_pViews[0], &a);
-  EXPECT_EQ(doc.m_pViews[1], &b);
+  EXPECT_EQ(doc.GetEditView(0), &a);
+  EXPECT_EQ(doc.GetEditView(1), &b);
   doc.RemoveView(&a);
-  EXPECT_EQ(doc.m_pViews[0], &b);
-  EXPECT_EQ(doc.m_pViews[1], &c);
+  EXPECT_EQ(doc.GetEditView(0), &b);
+  EXPECT_EQ(doc.GetEditView(1), &c);
   {
     FakeEditView gone;
     doc.AddView(&gone);
     doc.RemoveView(&b);
-    EXPECT_EQ(doc.m_pViews[1], &gone);
+    EXPECT_EQ(doc.GetEditView(1), &gone);
   }  // a destroyed view leaves the list by itself
-  EXPECT_EQ(doc.m_pViews[0], &c);
-  EXPECT_EQ(doc.m_pViews[1], nullptr);
+  EXPECT_EQ(doc.GetEditView(0), &c);
+  EXPECT_EQ(doc.GetEditView(1), nullptr);
   EXPECT_EQ(doc.GetViews().size(), 2u);
 }
 
@@ -270,10 +270,10 @@ TEST(EditDocViews, SetTypeInfoCopiesSwitchesAndRewrapsOnlyWhenWrapping) {
   EXPECT_EQ(primary.scheme, &scheme);
   EXPECT_EQ(second.scheme, &scheme);
   EXPECT_EQ(doc.GetFirstViewScheme(), &scheme);
-  EXPECT_EQ(doc.m_bShowRuler, 1);
-  EXPECT_EQ(doc.m_bShowLineNumbers, 0);
-  EXPECT_EQ(doc.m_bShowLineEnds, 0);
-  EXPECT_EQ(doc.m_bShowWhitespace, 0);
+  EXPECT_EQ(doc.GetShowRuler(), 1);
+  EXPECT_EQ(doc.GetShowLineNumbers(), 0);
+  EXPECT_EQ(doc.GetShowLineEnds(), 0);
+  EXPECT_EQ(doc.GetShowWhitespace(), 0);
   EXPECT_EQ(primary.calls, std::vector<std::string>{"UpdateViews 16 0 0"});
   EXPECT_TRUE(second.calls.empty());  // the primary view passes updates on
 
@@ -285,7 +285,7 @@ TEST(EditDocViews, SetTypeInfoCopiesSwitchesAndRewrapsOnlyWhenWrapping) {
 
   CLumEditDoc alone;  // no view: only the switches
   EXPECT_EQ(alone.SetTypeInfo(&scheme), 1);
-  EXPECT_EQ(alone.m_bShowRuler, 1);
+  EXPECT_EQ(alone.GetShowRuler(), 1);
 }
 
 TEST(EditDocViews, RefreshViewsRewrapsAtWindowWidthOrRepaints) {
@@ -330,7 +330,7 @@ TEST_F(Lifecycle, SavingUnderANewPathResetsAndUnderTheSamePathDoesNot) {
   EXPECT_EQ(doc.resets.size(), 1u);  // same path: no reset
   EXPECT_FALSE(doc.IsModified());
 
-  doc.m_bReadOnly = 1;  // a read-only document is reset even under its own path
+  doc.SetReadOnly(1);  // a read-only document is reset even under its own path
   ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
   EXPECT_EQ(doc.resets.size(), 2u);
   EXPECT_TRUE(host.errors.empty());

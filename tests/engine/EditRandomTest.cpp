@@ -413,11 +413,11 @@ class Fuzzer {
   // the text stay as they are.
   void ReadOnlyUndoRedo() {
     const int pos = m_doc.m_nUndoPos, count = m_doc.m_nUndoCount;
-    m_doc.m_bReadOnly = 1;
+    m_doc.SetReadOnly(1);
     TextPos out{-7, -7};
     ASSERT_EQ(m_doc.UndoStep(out), 0) << "op " << m_op;
     ASSERT_EQ(m_doc.RedoStep(out), 0) << "op " << m_op;
-    m_doc.m_bReadOnly = 0;
+    m_doc.SetReadOnly(0);
     ASSERT_EQ(out, (TextPos{-7, -7})) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nUndoPos, pos) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nUndoCount, count) << "op " << m_op;

@@ -284,7 +284,7 @@ TEST(Undo, ReadOnlyDocumentsDoNotUndo) {
   Fill(doc, "ab");
   TextPos caret{0, 0};
   Type(doc, caret, "x");
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   TextPos out;
   EXPECT_FALSE(doc.UndoStep(out));
   EXPECT_EQ(Text(doc), "xab");

@@ -339,7 +339,7 @@ TEST_F(Completion, WithoutAFileTheListIsEmptyAndInsertsNothing) {
 TEST_F(Completion, AReadOnlyDocumentRefusesTheTitle) {
   Load("");
   Type("IJ");
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   Key(VK_RETURN);
   EXPECT_FALSE(host.list.visible);
   EXPECT_EQ(Text(), "IJ");

@@ -70,10 +70,10 @@ TEST_F(ReplaceText, OneRangeComesBackAroundTheNewText) {
   EXPECT_EQ((TextPos{6, 0}), req.start);
   EXPECT_EQ((TextPos{20, 0}), req.end);
   EXPECT_EQ((TextPos{20, 0}), view.m_caret);
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   req.replaceText = "x";
   EXPECT_EQ(0, search.ReplaceText(req));
-  doc.m_bReadOnly = 0;
+  doc.SetReadOnly(0);
   ASSERT_EQ(1, view.Undo());
   EXPECT_EQ("&OBST XB=1 /", edittest::Line(doc, 0));
 }

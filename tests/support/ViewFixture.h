@@ -48,10 +48,10 @@ class ViewFixture : public RecordingViewTest<CLumEditView> {
  protected:
   void SetUp() override {
     RecordingViewTest::SetUp();
-    doc.m_bShowRuler = 0;
-    doc.m_bShowLineNumbers = 1;
-    doc.m_bShowWhitespace = 0;
-    doc.m_bShowLineEnds = 0;
+    doc.SetShowRuler(0);
+    doc.SetShowLineNumbers(1);
+    doc.SetShowWhitespace(0);
+    doc.SetShowLineEnds(0);
   }
 
   // Lines, each but the last followed by a break; the view sized 800 x 600.

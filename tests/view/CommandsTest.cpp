@@ -134,13 +134,13 @@ TEST_F(Commands, CutNeedsASelectionAndAWritableDocument) {
   host.SetForeignClipboard("keep");
   EXPECT_EQ(0, view.Cut());
   view.SelectRange(0, 1, 1, 1);
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   EXPECT_EQ(0, view.Cut());
   EXPECT_EQ(0, view.Paste(-1, -1));
   EXPECT_EQ(0, view.ClearRange(0, 0, -1, 0));
   EXPECT_EQ(0, view.Undo());
   EXPECT_EQ("keep", host.clipboard);
-  doc.m_bReadOnly = 0;
+  doc.SetReadOnly(0);
   ASSERT_EQ(1, view.Cut());
   EXPECT_EQ("bc\r\nd", host.clipboard);
   EXPECT_EQ((std::vector<std::string>{"aef"}), Text());
@@ -182,14 +182,14 @@ TEST_F(Commands, ClearRangeUndoAndRedo) {
 TEST_F(Commands, DisplaySwitchesRepaintOnlyWhenTheyChange) {
   Load({"a\tb"});
   view.SetShowLineEnds(1);
-  EXPECT_EQ(1, doc.m_bShowLineEnds);
+  EXPECT_EQ(1, doc.GetShowLineEnds());
   EXPECT_FALSE(host.invalidated.empty());
   host.ClearRecords();
   view.SetShowLineEnds(5);
   view.SetShowWhitespace(0);
   EXPECT_TRUE(host.invalidated.empty());
   view.SetShowWhitespace(1);
-  EXPECT_EQ(1, doc.m_bShowWhitespace);
+  EXPECT_EQ(1, doc.GetShowWhitespace());
   EXPECT_FALSE(host.invalidated.empty());
 }
 

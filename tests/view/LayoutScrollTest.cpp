@@ -21,15 +21,14 @@ TEST_F(Layout, StripsFollowDigitsRulerAndNumbers) {
                  Case{1, 1, 1, 16, 25, 75, 25}}) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, ruler " << c.ruler);
     doc.DeleteContents();
-    doc.m_bShowRuler = c.ruler;
-    doc.m_bShowLineNumbers = c.numbers;
+    doc.SetShowRuler(c.ruler);
+    doc.SetShowLineNumbers(c.numbers);
     Load(std::vector<std::string>(std::size_t(c.lines), "x"));
     EXPECT_EQ((RECT{0, 0, 800, c.rulerBottom}), view.m_rcRuler);
     EXPECT_EQ((RECT{0, c.rulerBottom, c.marginRight, 600}), view.m_rcLineNumbers);
     EXPECT_EQ((RECT{c.textLeft, c.rulerBottom, 800, 600}), view.m_rcText);
     EXPECT_EQ((600 - c.rulerBottom) / 26, view.m_nVisibleLines);
     EXPECT_EQ(c.gutter, view.m_nGutterWidth);
-    EXPECT_EQ(c.rulerBottom, doc.m_nRulerBand);
     EXPECT_EQ(ViewArea::Text, view.HitTest(c.textLeft, 300));
     EXPECT_EQ(ViewArea::Elsewhere, view.HitTest(c.textLeft - 1, 300));  // the blank strip
     EXPECT_EQ(c.numbers || c.marginRight ? ViewArea::LineNumbers : ViewArea::Elsewhere,

@@ -121,7 +121,7 @@ TEST_F(Print, NumberColumnWidthFollowsTheDigitsAndScales) {
     view.ReleasePrintContext();
   }
   // Without numbers the text starts at the page's edge.
-  doc.m_bShowLineNumbers = 0;
+  doc.SetShowLineNumbers(0);
   CPrintInfo info;
   view.OnBeginPrinting(&printer, &info);
   EXPECT_EQ(0, Job()->m_rcText.left);
