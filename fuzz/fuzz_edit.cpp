@@ -21,8 +21,7 @@ class Session {
   Session(Reader& in) : m_in(in) {
     const int setup = m_in.Byte();
     m_doc.ResetForFile(nullptr);
-    m_doc.m_nEolType = (setup & 1) ? EOL_LF : EOL_CRLF;
-    m_doc.m_nEolSize = CLumEditDoc::GetEolSize(m_doc.m_nEolType);
+    m_doc.SetEolType((setup & 1) ? EOL_LF : EOL_CRLF);
     // Small limits make the history halve now and then.
     static const int kLimits[4] = {16384, 64, 41, 7};
     m_doc.m_nUndoLimit = kLimits[(setup >> 1) & 3];
@@ -246,7 +245,7 @@ class Session {
     FUZZ_CHECK(m_doc.m_nUndoPos == m_history.DoneRecords(), Where() + "undo position");
     FUZZ_CHECK(m_doc.m_nUndoCount == m_history.TotalRecords(), Where() + "undo records");
     FUZZ_CHECK(m_doc.m_nGroupDepth == 0, Where() + "group left open");
-    FUZZ_CHECK(m_doc.m_bNoCompact == 0, Where() + "compaction left off");
+    FUZZ_CHECK(m_doc.IsCompactionHeld() == 0, Where() + "compaction left off");
     for (int i = 0; i < m_doc.m_nUndoCount; ++i) {
       const UndoRecord& r = m_doc.m_pUndo[i];
       // Text is kept only for what is not in the document: done deletions, undone insertions.

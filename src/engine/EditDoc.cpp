@@ -10,19 +10,7 @@
 #include "platform/ExactMemory.h"
 
 CLumEditDoc::CLumEditDoc()
-    : m_bNoCompact(0),
-      m_bQuietProgress(0),
-      m_nLexValidLine(-1),
-      m_nWrapMode(WRAP_NONE),
-      m_nWrapWidth(0),
-      m_nEolSize(2),
-      m_nEolType(EOL_CRLF),
-      m_nForcedEncoding(ENC_DETECT),
-      m_nEncoding(ENC_ANSI),
-      m_nSignature(-1),
-      m_bLooksBinary(0),
-      m_nLogicalLines(1),
-      m_nDocLength(0),
+    : m_nDocLength(0),
       m_nUndoCount(0),
       m_nUndoSpare(0),
       m_nUndoGrow(platform::kExactMemory ? 1 : 2048),
@@ -171,6 +159,13 @@ BOOL CLumEditDoc::OnSaveDocument(const char* path) {
   if (!CDocument::OnSaveDocument(path)) return 0;
   if (reset) ResetForFile(path);
   return 1;
+}
+
+void CLumEditDoc::SetEolType(int type) {
+  const int size = GetEolSize(type);
+  m_nDocLength += (m_nLogicalLines - 1) * (size - m_nEolSize);
+  m_nEolType = type;
+  m_nEolSize = size;
 }
 
 void CLumEditDoc::SetReadOnly(BOOL on) {

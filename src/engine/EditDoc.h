@@ -63,25 +63,35 @@ class CLumEditDoc : public CDocument {
   // The first two edit views; [0] is the primary view. Null where there is none.
   IEditView* GetEditView(int i) const { return i == 0 || i == 1 ? m_pViews[i] : nullptr; }
 
-  BOOL m_bNoCompact;      // while set, text blocks are not compacted
-  BOOL m_bQuietProgress;  // while set, progress notifications are dropped
-  int m_nLexValidLine;    // last display line whose lexer carry-in is right; -1 none
-  int m_nWrapMode;        // WRAP_*
-  int m_nWrapWidth;
-  int m_nEolSize;         // 2 or 1
-  int m_nEolType;         // EOL_*
-  int m_nForcedEncoding;  // ENC_DETECT or ENC_*
-  int m_nEncoding;        // ENC_*
-  // Whether a Unicode file began with its signature (EF BB BF, FF FE, FE FF): 1 yes, 0 no,
-  // -1 not loaded from one. Saving writes it back only when the file had it; a text not
-  // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
-  int m_nSignature;
-  // The last byte of a UTF-16 file of odd length (0-255), which belongs to no unit; -1 none.
-  // Written back after the text, so a plain save keeps such a file byte for byte.
-  int m_nStrayByte = -1;
-  BOOL m_bLooksBinary;  // the last file read as ANSI held NUL bytes or many control bytes
-  int m_nLogicalLines;
-  int m_nDocLength;       // bytes, each line break counted as m_nEolSize
+  // ---- Layout, line breaks and encoding ---------------------------------------------------
+  // How the lines are laid out (WRAP_*) and at what width; WrapAll and UnwrapAll set them.
+  int GetWrapMode() const { return m_nWrapMode; }
+  int GetWrapWidth() const { return m_nWrapWidth; }
+  // The line break (EOL_*) that saving writes and copying puts between lines, and its bytes.
+  int GetEolType() const { return m_nEolType; }
+  int GetEolSize() const { return m_nEolSize; }
+  // Another break from now on; the length, which counts every break, follows it.
+  void SetEolType(int type);
+  // The encoding saving writes (ENC_*); loading sets it to the file's.
+  int GetEncoding() const { return m_nEncoding; }
+  void SetEncoding(int encoding) { m_nEncoding = encoding; }
+  // ENC_DETECT, or the encoding the next file loaded is read as whatever it looks like.
+  int GetForcedEncoding() const { return m_nForcedEncoding; }
+  void SetForcedEncoding(int encoding) { m_nForcedEncoding = encoding; }
+
+  int LogicalLineCount() const { return m_nLogicalLines; }
+  // Bytes, each line break counted as GetEolSize().
+  int GetDocLength() const { return m_nDocLength; }
+
+  // A long run of edits (BulkEditScope): text blocks are not compacted and progress is not
+  // reported until it is switched off again; clearing the document switches it off too.
+  void SetBulkEdit(BOOL on) { m_bNoCompact = m_bQuietProgress = on ? 1 : 0; }
+  BOOL IsCompactionHeld() const { return m_bNoCompact; }
+  BOOL IsProgressQuiet() const { return m_bQuietProgress; }
+
+  // Written by the document alone; kept public while one reader outside the engine has
+  // not moved to GetDocLength() yet.
+  int m_nDocLength;  // bytes, each line break counted as m_nEolSize
 
   // ---- Line store (read side; the store itself is private, see below) ------------------
   int LineCount() const { return m_nLines; }
@@ -177,8 +187,11 @@ class CLumEditDoc : public CDocument {
   // them, and what the painters have seen of them is the document's to keep.
   // Highest line whose state may already be on a screen; -1 none.
   int LexPaintedLine() const { return m_nLexPrevValidLine; }
-  // A state pass ran before a paint: the states now valid are the ones being shown.
-  void NoteLexStatesPainted() { m_nLexPrevValidLine = m_nLexValidLine; }
+  // Last display line whose carry-in state is right; -1 none. A state pass starts from it.
+  int LexValidLine() const { return m_nLexValidLine; }
+  // A state pass ran before a paint and left the states right through display line
+  // `valid`: those are now the ones being shown.
+  void NoteLexStatesPainted(int valid) { m_nLexValidLine = m_nLexPrevValidLine = valid; }
   // The text changed from display line `first` on. Several edits may come before one
   // paint: what was painted is known up to the highest valid line any of them saw, so the
   // larger value stays until a state pass has used it.
@@ -291,6 +304,7 @@ class CLumEditDoc : public CDocument {
 
  private:
   friend struct LineStoreProbe;  // tests: the gap and the blocks seen from inside
+  friend struct DocProbe;        // tests: states set up by hand
 
   // ---- Display settings and views --------------------------------------------------------
   BOOL m_bShowRuler = 0;
@@ -299,6 +313,26 @@ class CLumEditDoc : public CDocument {
   BOOL m_bShowLineEnds = 1;
   BOOL m_bReadOnly = 0;
   IEditView* m_pViews[2] = {nullptr, nullptr};  // see GetEditView
+
+  // ---- Layout, line breaks, encoding, counts ---------------------------------------------
+  BOOL m_bNoCompact = 0;       // while set, text blocks are not compacted
+  BOOL m_bQuietProgress = 0;   // while set, progress notifications are dropped
+  int m_nLexValidLine = -1;    // last display line whose lexer carry-in is right; -1 none
+  int m_nWrapMode = WRAP_NONE;
+  int m_nWrapWidth = 0;
+  int m_nEolSize = 2;          // 2 or 1
+  int m_nEolType = EOL_CRLF;
+  int m_nForcedEncoding = ENC_DETECT;
+  int m_nEncoding = ENC_ANSI;
+  // Whether a Unicode file began with its signature (EF BB BF, FF FE, FE FF): 1 yes, 0 no,
+  // -1 not loaded from one. Saving writes it back only when the file had it; a text not
+  // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
+  int m_nSignature = -1;
+  // The last byte of a UTF-16 file of odd length (0-255), which belongs to no unit; -1 none.
+  // Written back after the text, so a plain save keeps such a file byte for byte.
+  int m_nStrayByte = -1;
+  BOOL m_bLooksBinary = 0;  // the last file read as ANSI held NUL bytes or many control bytes
+  int m_nLogicalLines = 1;
 
   int m_nLexPrevValidLine = -1;  // see LexPaintedLine
 

@@ -40,7 +40,7 @@ bool CLumEditView::CopySelectionToGlobal(bool forDrag, std::string& text) {
 }
 
 bool CLumEditView::IsColumnSelection() const {
-  return m_nSelMode == SelMode::Column && m_pEditDoc && m_pEditDoc->m_nDocLength > 0;
+  return m_nSelMode == SelMode::Column && m_pEditDoc && m_pEditDoc->GetDocLength() > 0;
 }
 
 BOOL CLumEditView::Copy() {
@@ -81,7 +81,7 @@ BOOL CLumEditView::Paste(int line, int offset) {
   if (!m_pHost->GetClipboardText(text, &column)) return 0;
   // Like the zero-terminated text of the clipboard: nothing after a zero byte.
   const int len = int(std::strlen(text.c_str()));
-  if (m_pEditDoc->m_nWrapMode == WRAP_NONE && IsOwnColumnClip(false, column))
+  if (m_pEditDoc->GetWrapMode() == WRAP_NONE && IsOwnColumnClip(false, column))
     PasteColumn(target, text.data(), len);
   else
     PasteText(target, text.data(), len);
@@ -160,7 +160,7 @@ BOOL CLumEditView::InsertGlobalText(const char* text, int len, HGLOBAL column, i
   TextPos pos;
   pos.nLine = m_pEditDoc->ClampLine(line);
   pos.nOffset = m_pEditDoc->ClampOffset(pos.nLine, offset);
-  if (m_pEditDoc->m_nWrapMode != WRAP_NONE || !IsOwnColumnClip(true, column)) {
+  if (m_pEditDoc->GetWrapMode() != WRAP_NONE || !IsOwnColumnClip(true, column)) {
     TextPos anchor = pos;
     m_pEditDoc->ToLogicalPos(anchor);
     PasteText(pos, text, len);

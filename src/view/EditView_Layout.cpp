@@ -31,7 +31,7 @@ void CLumEditView::RecalcLayout() {
   if (numbers) {
     gap = std::max(gap, g.nMinMargin);
     width = std::max(kMinNumberWidth,
-                     DecimalDigits(m_pEditDoc->m_nLogicalLines) * g.nDigitWidth + kNumberPad);
+                     DecimalDigits(m_pEditDoc->LogicalLineCount()) * g.nDigitWidth + kNumberPad);
   }
   m_rcLineNumbers = RECT{m_rcClient.left, m_rcRuler.bottom, width + gap, m_rcClient.bottom};
   m_rcText = RECT{m_rcLineNumbers.right + kTextIndent, m_rcLineNumbers.top, m_rcClient.right,
@@ -290,15 +290,15 @@ int CLumEditView::SetWrapMode(int mode, int width) {
   switch (mode) {
     case WRAP_WINDOW:
       width = m_rcText.Width();
-      if (doc.m_nWrapMode == WRAP_WINDOW && doc.m_nWrapWidth == width) return 0;
+      if (doc.GetWrapMode() == WRAP_WINDOW && doc.GetWrapWidth() == width) return 0;
       // Before the first resize there is no width to wrap at; the resize brings one.
       if (width <= 0) return 0;
       break;
     case WRAP_COLUMNS:
-      if (width <= 0 || (doc.m_nWrapMode == WRAP_COLUMNS && doc.m_nWrapWidth == width)) return 0;
+      if (width <= 0 || (doc.GetWrapMode() == WRAP_COLUMNS && doc.GetWrapWidth() == width)) return 0;
       break;
     default:
-      if (doc.m_nWrapMode == WRAP_NONE) return 0;
+      if (doc.GetWrapMode() == WRAP_NONE) return 0;
       mode = WRAP_NONE;
       width = 0;
       break;

@@ -108,8 +108,7 @@ class Fuzzer {
  public:
   Fuzzer(const Config& cfg, unsigned long seed) : m_cfg(cfg), m_rng(std::uint32_t(seed)) {
     Fill(m_doc, "");
-    m_doc.m_nEolSize = cfg.eolSize;
-    m_doc.m_nEolType = cfg.eolSize == 1 ? 1 : 0;
+    m_doc.SetEolType(cfg.eolSize == 1 ? EOL_LF : EOL_CRLF);
     m_doc.m_nUndoLimit = cfg.undoLimit;
     m_doc.m_nUndoGrow = cfg.undoGrow;
     // Small enough that the runs compact the journal now and then.
@@ -135,8 +134,7 @@ class Fuzzer {
     ASSERT_FALSE(c.cutShort) << "op " << m_op;
     CLumEditDoc again;
     FillLines(again, m_journal.base);
-    again.m_nEolSize = m_doc.m_nEolSize;
-    again.m_nEolType = m_doc.m_nEolType;
+    again.SetEolType(m_doc.GetEolType());
     ASSERT_TRUE(journal::Replay(c, again, &error)) << "op " << m_op << ": " << error;
     ASSERT_EQ(LogicalLines(again), LogicalLines(m_doc)) << "op " << m_op;
     ASSERT_TRUE(again.IsModified());
@@ -486,8 +484,8 @@ class Fuzzer {
     ASSERT_EQ(ModelOf(m_doc), m_text) << "op " << m_op;
     int lines = LineCount();
     ASSERT_EQ(m_doc.LineCount(), lines) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nLogicalLines, lines) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nDocLength, int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
+    ASSERT_EQ(m_doc.LogicalLineCount(), lines) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetDocLength(), int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
         << "op " << m_op;
     ASSERT_EQ(m_doc.IsModified() != 0, m_history.modified) << "op " << m_op;
     ASSERT_EQ(m_doc.m_nUndoPos, m_history.DoneRecords()) << "op " << m_op;
@@ -500,7 +498,7 @@ class Fuzzer {
       ASSERT_EQ(l.pText == nullptr, l.nLength == 0) << "op " << m_op;
     }
     if (m_text.find("\r\n") != std::string::npos) ++rawPairStates;
-    ASSERT_EQ(m_doc.m_bNoCompact, 0) << "op " << m_op;
+    ASSERT_EQ(m_doc.IsCompactionHeld(), 0) << "op " << m_op;
     ASSERT_EQ(m_doc.notifications, 0) << "op " << m_op;
     // Walking a long history after every step would dominate the run.
     if (m_doc.m_nUndoCount < 1000 || m_op % 16 == 0) CheckBlocks();

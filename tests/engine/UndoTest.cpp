@@ -85,8 +85,8 @@ TEST(Undo, DeletionKeepsItsTextUntilUndoneAndInsertionGetsItsTextWhenUndone) {
   TextPos out;
   doc.UndoStep(out);
   EXPECT_EQ(Text(doc), "one\r\ntwo\r\nthree");
-  EXPECT_EQ(doc.m_nLogicalLines, 3);
-  EXPECT_EQ(doc.m_nDocLength, 15);
+  EXPECT_EQ(doc.LogicalLineCount(), 3);
+  EXPECT_EQ(doc.GetDocLength(), 15);
   EXPECT_EQ(doc.m_pUndo[0].pText, nullptr);
   EXPECT_EQ(doc.m_pUndo[0].nTextLen, 0);
   EXPECT_EQ(doc.m_pUndoBlocks, nullptr);  // nothing lives in the block any more
@@ -119,7 +119,7 @@ TEST(Undo, ACrLfPairInsideALineComesBackAsBytes) {
   TextPos out;
   doc.UndoStep(out);
   EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
-  EXPECT_EQ(doc.m_nDocLength, int(before.size()));
+  EXPECT_EQ(doc.GetDocLength(), int(before.size()));
   doc.RedoStep(out);  // the text goes into the history again, and comes back once more
   EXPECT_EQ(Lines(doc), (std::vector<std::string>{"ad"}));
   doc.UndoStep(out);
@@ -131,7 +131,7 @@ TEST(Undo, ACrLfPairInsideALineComesBackAsBytes) {
   doc.RedoStep(out);
   doc.RedoStep(out);
   EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
-  EXPECT_EQ(doc.m_nDocLength, int(before.size()));
+  EXPECT_EQ(doc.GetDocLength(), int(before.size()));
 }
 
 TEST(Undo, UndoBackToTheSavePointClearsTheModifiedFlag) {
@@ -207,7 +207,7 @@ TEST(Undo, TheRecordAfterTheLimitHalvesTheHistory) {
   EXPECT_EQ(records, 16386);
   // What is left: one record cut from its group, then 2731 whole groups.
   EXPECT_EQ(UndoAll(doc), 1 + 2731);
-  EXPECT_EQ(doc.m_nDocLength, 8192);
+  EXPECT_EQ(doc.GetDocLength(), 8192);
   EXPECT_EQ(doc.m_nUndoPos, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/EditDoc.h"
 #include "platform/Font.h"
 #include "support/RecordingDC.h"
+#include "support/DocProbe.h"
 #include "support/RecordingViewHost.h"
 #include "view/EditView.h"
 
@@ -56,17 +57,13 @@ class ViewFixture : public RecordingViewTest<CLumEditView> {
 
   // Lines, each but the last followed by a break; the view sized 800 x 600.
   void Load(const std::vector<std::string>& lines, int eolType = EOL_CRLF) {
-    doc.m_nEolType = eolType;
-    doc.m_nEolSize = CLumEditDoc::GetEolSize(eolType);
-    int len = 0;
+    doc.SetEolType(eolType);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool last = i + 1 == lines.size();
       doc.InsertLine(int(i), lines[i].data(), int(lines[i].size()),
                      last ? 0u : std::uint32_t(ELF_HAS_EOL));
-      len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
     }
-    doc.m_nLogicalLines = doc.LineCount();
-    doc.m_nDocLength = len;
+    DocProbe::CountInsertedLines(doc);
     view.OnSize(0, 800, 600);
     host.ClearRecords();
   }

@@ -73,9 +73,9 @@ TEST_F(Commands, UndoAndRedoKeepColourStatesAboveTheChange) {
     if (s.enter) view.OnKeyDown(VK_RETURN, 1, 1);
     else view.OnChar('x', 1, 1);
     for (bool redo : {false, true}) {
-      doc.m_nLexValidLine = 35;  // as after a paint of the lines below
+      DocProbe::SetLexValidLine(doc, 35);  // as after a paint of the lines below
       ASSERT_EQ(1, redo ? view.Redo() : view.Undo());
-      EXPECT_EQ(doc.m_nLexValidLine, s.line - 1) << (redo ? "redo" : "undo");
+      EXPECT_EQ(doc.LexValidLine(), s.line - 1) << (redo ? "redo" : "undo");
     }
   }
 }
