@@ -52,7 +52,7 @@ void BM_Keystroke(benchmark::State& state) {
   CLumEditDoc& doc = Document(int(state.range(0)));
   TextPos caret = MiddleLineEnd(doc);
   for (auto _ : state) TypeChar(doc, caret, "x", 1);
-  state.counters["undo_records"] = doc.m_nUndoCount;
+  state.counters["undo_records"] = doc.GetUndoCount();
   TextPos out;
   doc.UndoStep(out);
   doc.ClearUndo();

@@ -104,14 +104,14 @@ void CheckLineStore(const CLumEditDoc& doc) {
   FUZZ_CHECK(doc.GetDocLength() == length,
              std::to_string(doc.GetDocLength()) + " vs " + std::to_string(length));
 
-  for (int i = 0; i < doc.m_nUndoCount; ++i) {
-    const UndoRecord& r = doc.m_pUndo[i];
+  for (int i = 0; i < doc.GetUndoCount(); ++i) {
+    const UndoRecord& r = doc.GetUndoRecords()[i];
     FUZZ_CHECK((r.pText == nullptr) == (r.nTextLen == 0), "record " + std::to_string(i));
     FUZZ_CHECK((r.pBlock == nullptr) == (r.nTextLen == 0), "record " + std::to_string(i));
     if (r.nTextLen) held[r.pBlock] += r.nTextLen;
   }
   std::size_t blocks = 0;
-  for (TextBlock* list : {doc.TextBlocks(), doc.m_pUndoBlocks}) {
+  for (TextBlock* list : {doc.TextBlocks(), doc.GetUndoBlocks()}) {
     for (TextBlock* b = list; b; b = b->pNext, ++blocks) {
       auto it = held.find(b);
       FUZZ_CHECK(it != held.end(), "a block with nothing in it");

@@ -64,7 +64,7 @@ Loaded Open(CLumEditDoc& doc, const std::string& path) {
   }
   fuzzsupport::CheckLineStore(doc);
   FUZZ_CHECK(!doc.IsModified(), "modified after open");
-  FUZZ_CHECK(doc.m_nUndoCount == 0, "history after open");
+  FUZZ_CHECK(doc.GetUndoCount() == 0, "history after open");
   r.encoding = doc.GetEncoding();
   r.eolType = doc.GetEolType();
   for (int i = 0; i < doc.LineCount(); ++i) r.lines.push_back(fuzzsupport::LineText(doc, i));

@@ -163,7 +163,7 @@ class Session {
     FUZZ_CHECK(syntax::SnapToCharBoundary(d.Records(), d.LineCount(), c) == c,
                "caret inside a character at " + std::to_string(c.nLine) + ":" +
                    std::to_string(c.nOffset));
-    FUZZ_CHECK(d.m_nGroupDepth == 0, "group left open");
+    FUZZ_CHECK(d.GetUndoGroupDepth() == 0, "group left open");
     m_seen.insert(Text(m_doc));
   }
 

@@ -36,7 +36,7 @@ CThreeViewLink::CThreeViewLink(QMainWindow* frame, std::function<CLumEditDoc*()>
 std::vector<long long> CThreeViewLink::Signature() const {
   const CLumEditDoc* doc = m_document ? m_document() : nullptr;
   if (!doc) return {};
-  return {reinterpret_cast<long long>(doc), doc->m_nUndoCount, doc->m_nUndoPos,
+  return {reinterpret_cast<long long>(doc), doc->GetUndoCount(), doc->GetUndoPos(),
           doc->GetDocLength(), doc->LineCount(),
           (long long)std::hash<std::string>()(doc->GetPathName())};
 }

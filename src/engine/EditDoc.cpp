@@ -10,18 +10,7 @@
 #include "platform/ExactMemory.h"
 
 CLumEditDoc::CLumEditDoc()
-    : m_nDocLength(0),
-      m_nUndoCount(0),
-      m_nUndoSpare(0),
-      m_nUndoGrow(platform::kExactMemory ? 1 : 2048),
-      m_nUndoLimit(16384),
-      m_nUndoPos(0),
-      m_nSavePos(0),
-      m_nGroupAction(0),
-      m_nGroupDepth(0),
-      m_bGroupStart(0),
-      m_pUndo(nullptr),
-      m_pUndoBlocks(nullptr) {
+    : m_nDocLength(0), m_nUndoGrow(platform::kExactMemory ? 1 : 2048) {
   DeleteContents();
 }
 
@@ -166,6 +155,11 @@ void CLumEditDoc::SetEolType(int type) {
   m_nDocLength += (m_nLogicalLines - 1) * (size - m_nEolSize);
   m_nEolType = type;
   m_nEolSize = size;
+}
+
+void CLumEditDoc::SetUndoLimits(int limit, int grow) {
+  m_nUndoLimit = std::max(1, limit);
+  m_nUndoGrow = std::max(1, grow);
 }
 
 void CLumEditDoc::SetReadOnly(BOOL on) {

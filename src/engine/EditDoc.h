@@ -124,17 +124,28 @@ class CLumEditDoc : public CDocument {
   std::string_view LogicalLineText(int l) const;
 
   // ---- Undo history (EditDoc_Undo.cpp) ------------------------------------------------
-  int m_nUndoCount;   // records in the array, done and undone
-  int m_nUndoSpare;   // allocated records after them
-  int m_nUndoGrow;    // records added when the array grows
-  int m_nUndoLimit;   // most records the array may hold
-  int m_nUndoPos;     // records done; those from here on were undone
-  int m_nSavePos;     // m_nUndoPos at which the text equals the file
-  WORD m_nGroupAction;
-  BYTE m_nGroupDepth;
-  BOOL m_bGroupStart;
-  UndoRecord* m_pUndo;
-  TextBlock* m_pUndoBlocks;
+  int GetUndoCount() const { return m_nUndoCount; }  // records, done and undone
+  int GetUndoPos() const { return m_nUndoPos; }      // records done; the rest were undone
+  int GetSavePos() const { return m_nSavePos; }      // the position whose text is the file's
+  BOOL CanUndo() const { return m_nUndoPos > 0; }
+  BOOL CanRedo() const { return m_nUndoPos < m_nUndoCount; }
+  // The records [0, GetUndoCount()), oldest first; valid until the next edit or step.
+  const UndoRecord* GetUndoRecords() const { return m_pUndo; }
+  TextBlock* GetUndoBlocks() const { return m_pUndoBlocks; }  // for checks that count blocks
+  int GetUndoSpare() const { return m_nUndoSpare; }  // allocated records after them
+  int GetUndoLimit() const { return m_nUndoLimit; }
+  int GetUndoGrow() const { return m_nUndoGrow; }
+  // Most records the history holds (when full it forgets its older half) and how many it
+  // adds each time it grows; both take effect the next time it runs out of room.
+  void SetUndoLimits(int limit, int grow);
+  // The group being made: how deeply nested (0 none), its action (UA_*), and whether its
+  // first record, which carries UR_GROUP_START, is still to come.
+  int GetUndoGroupDepth() const { return m_nGroupDepth; }
+  int GetUndoGroupAction() const { return m_nGroupAction; }
+  BOOL IsUndoGroupStarting() const { return m_bGroupStart; }
+  // The group just begun goes on the last one instead of starting its own, so one undo
+  // step takes both back (a run of overwriting keys).
+  void ContinueLastUndoGroup() { m_bGroupStart = 0; }
 
   // Told of every edit and save point (see EditObserver.h); null when nobody follows.
   IEditObserver* m_pEditObserver = nullptr;
@@ -334,9 +345,26 @@ class CLumEditDoc : public CDocument {
   BOOL m_bLooksBinary = 0;  // the last file read as ANSI held NUL bytes or many control bytes
   int m_nLogicalLines = 1;
 
+  // ---- Undo history ------------------------------------------------------------------------
+  int m_nUndoCount = 0;  // records in the array, done and undone
+  int m_nUndoSpare = 0;  // allocated records after them
+  int m_nUndoGrow;           // records added when the array grows
+  int m_nUndoLimit = 16384;  // most records the array may hold
+  int m_nUndoPos = 0;        // records done; those from here on were undone
+  int m_nSavePos = 0;        // m_nUndoPos at which the text equals the file
+  WORD m_nGroupAction = 0;
+  BYTE m_nGroupDepth = 0;
+  BOOL m_bGroupStart = 0;
+  UndoRecord* m_pUndo = nullptr;
+  TextBlock* m_pUndoBlocks = nullptr;
+
   int m_nLexPrevValidLine = -1;  // see LexPaintedLine
 
   void CompactTextBlock(TextBlock* block);
+  // Forgets the undone records once the text changes another way.
+  void DropUndoneRecords();
+  // One record further (redo) or back; reaching the save point clears the modified flag.
+  void StepUndoPos(BOOL redo);
   // The gap put at display index `index` (moving the records between), or at the end.
   void MoveGap(int index);
   // Room for at least n records in the gap; grows by a share of the array, so a run of

@@ -42,8 +42,8 @@ bool CCinderView::CanDoNow(UINT id) const {
   if (!doc) return true;
   const bool writable = !doc->IsReadOnly();
   switch (id) {
-    case ID_EDIT_UNDO: return writable && doc->m_nUndoPos > 0;
-    case ID_EDIT_REDO: return writable && doc->m_nUndoPos < doc->m_nUndoCount;
+    case ID_EDIT_UNDO: return writable && doc->CanUndo();
+    case ID_EDIT_REDO: return writable && doc->CanRedo();
     case ID_EDIT_COPY: return HasSelection();
     case ID_EDIT_CUT: return writable && HasSelection();
     case ID_EDIT_PASTE: return writable && m_pHost && m_pHost->IsClipboardTextAvailable();

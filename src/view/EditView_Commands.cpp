@@ -212,11 +212,11 @@ BOOL CLumEditView::Redo() { return UndoOrRedo(true); }
 BOOL CLumEditView::UndoOrRedo(bool redo) {
   CLumEditDoc* doc = m_pEditDoc;
   if (!doc || !doc->HasLines() || doc->IsReadOnly()) return 0;
-  if (redo ? doc->m_nUndoPos >= doc->m_nUndoCount : doc->m_nUndoPos == 0) return 0;
+  if (redo ? !doc->CanRedo() : !doc->CanUndo()) return 0;
   ClearSelection();
-  const UndoRecord& next = redo ? doc->m_pUndo[doc->m_nUndoPos] : *doc->GetLastUndo();
+  const UndoRecord& next = redo ? doc->GetUndoRecords()[doc->GetUndoPos()] : *doc->GetLastUndo();
   const int linesBefore = doc->LineCount();
-  const int posBefore = doc->m_nUndoPos;
+  const int posBefore = doc->GetUndoPos();
   TextPos out = m_caret;
   int done;
   if (next.nAction == UA_REPLACE_ALL) {
@@ -237,9 +237,10 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
   int first = 0;
   if (next.nAction != UA_REPLACE_ALL) {
     int logical = -1;
-    const int a = std::min(posBefore, doc->m_nUndoPos), b = std::max(posBefore, doc->m_nUndoPos);
+    const int a = std::min(posBefore, doc->GetUndoPos()), b = std::max(posBefore, doc->GetUndoPos());
+    const UndoRecord* records = doc->GetUndoRecords();
     for (int i = a; i < b; ++i)
-      if (logical < 0 || doc->m_pUndo[i].start.nLine < logical) logical = doc->m_pUndo[i].start.nLine;
+      if (logical < 0 || records[i].start.nLine < logical) logical = records[i].start.nLine;
     TextPos p{0, std::max(logical, 0)};
     doc->LogicalToDisplay(p);
     first = p.nLine;

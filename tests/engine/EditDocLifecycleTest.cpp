@@ -127,8 +127,8 @@ TEST(EditDocLifecycle, ConstructionValues) {
   EXPECT_EQ(doc.LogicalLineCount(), 1);
   EXPECT_EQ(doc.LineCount(), 0);
   EXPECT_FALSE(doc.HasLines());
-  EXPECT_EQ(doc.m_nUndoGrow, 2048);
-  EXPECT_EQ(doc.m_nUndoLimit, 16384);
+  EXPECT_EQ(doc.GetUndoGrow(), 2048);
+  EXPECT_EQ(doc.GetUndoLimit(), 16384);
   EXPECT_EQ(doc.GetEditView(0), nullptr);
   EXPECT_EQ(doc.GetFirstViewScheme(), nullptr);
 }
@@ -155,7 +155,7 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   doc.SetBulkEdit(1);
   doc.NoteLexStatesPainted(5);
   doc.SetShowLineEnds(0);
-  doc.m_nUndoPos = 3;
+  DocProbe::SetUndoPos(doc, 3);
 
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(doc.GetEncoding(), ENC_UTF8);
@@ -166,8 +166,8 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   EXPECT_EQ(doc.IsProgressQuiet(), 0);
   EXPECT_EQ(doc.LexValidLine(), -1);
   EXPECT_EQ(doc.LexPaintedLine(), -1);
-  EXPECT_EQ(doc.m_nUndoPos, 0);
-  EXPECT_EQ(doc.m_nSavePos, 0);
+  EXPECT_EQ(doc.GetUndoPos(), 0);
+  EXPECT_EQ(doc.GetSavePos(), 0);
   EXPECT_EQ(doc.GetWrapMode(), 0);
   EXPECT_EQ(doc.GetWrapWidth(), 0);
   EXPECT_EQ(doc.GetShowLineEnds(), 1);
@@ -183,11 +183,11 @@ TEST(EditDocLifecycle, ModifiedFlagAndSavePoint) {
   EXPECT_EQ(doc.GetDocLength(), 5);
   doc.AddLength(0);  // any edit marks the document, even without net change
   EXPECT_TRUE(doc.IsModified());
-  doc.m_nUndoPos = 4;
+  DocProbe::SetUndoPos(doc, 4);
   doc.SetModifiedFlag(1);
-  EXPECT_EQ(doc.m_nSavePos, 0);
+  EXPECT_EQ(doc.GetSavePos(), 0);
   doc.SetModifiedFlag(0);
-  EXPECT_EQ(doc.m_nSavePos, 4);
+  EXPECT_EQ(doc.GetSavePos(), 4);
   EXPECT_FALSE(doc.IsModified());
 }
 

@@ -14,6 +14,7 @@ struct DocProbe {
   static void SetLexValidLine(CLumEditDoc& doc, int line) { doc.m_nLexValidLine = line; }
   static void SetLogicalLineCount(CLumEditDoc& doc, int n) { doc.m_nLogicalLines = n; }
   static void SetDocLength(CLumEditDoc& doc, int bytes) { doc.m_nDocLength = bytes; }
+  static void SetUndoPos(CLumEditDoc& doc, int pos) { doc.m_nUndoPos = pos; }
   // The counts of lines the test inserted itself (InsertLine), wrap off.
   static void CountInsertedLines(CLumEditDoc& doc) {
     int len = 0;

@@ -267,7 +267,7 @@ TEST_F(Mouse, DropOntoTheSelectionItselfChangesNothing) {
   EXPECT_EQ((std::vector<std::string>{"one two three"}), Text());
   EXPECT_FALSE(view.HasSelection());
   EXPECT_EQ((TextPos{5, 0}), view.m_caret);
-  EXPECT_EQ(0, doc.m_nUndoCount);
+  EXPECT_EQ(0, doc.GetUndoCount());
 }
 
 TEST_F(Mouse, DropInTheOtherViewIsCarriedOutByTheSourceInOneStep) {
