@@ -482,14 +482,7 @@ void CLumEditView::MovePageUp(bool shift) {
     m_nTopLine = ScrollLines(SB_PAGEUP);
     line = m_pEditDoc->ClampLine(old - (oldTop - m_nTopLine));
   }
-  const int x = CaretToPreferredX(line);
-  if (shift) {
-    SetSelection(anchor.nOffset, anchor.nLine);
-    ScrollToShow(line, x);
-  } else {
-    ScrollOrInvalidate(line, x, line, old);
-  }
-  PlaceCaret(x, PC_UPDATE, PC_KEEP);
+  EndPageMove(line, line, old, shift ? &anchor : nullptr);
 }
 
 void CLumEditView::MovePageDown(bool shift) {
@@ -506,12 +499,16 @@ void CLumEditView::MovePageDown(bool shift) {
     m_nTopLine = ScrollLines(SB_PAGEDOWN);
     line = m_pEditDoc->ClampLine(old + (m_nTopLine - oldTop));
   }
+  EndPageMove(line, old, line, shift ? &anchor : nullptr);
+}
+
+void CLumEditView::EndPageMove(int line, int first, int last, const TextPos* anchor) {
   const int x = CaretToPreferredX(line);
-  if (shift) {
-    SetSelection(anchor.nOffset, anchor.nLine);
+  if (anchor) {
+    SetSelection(anchor->nOffset, anchor->nLine);
     ScrollToShow(line, x);
   } else {
-    ScrollOrInvalidate(line, x, old, line);
+    ScrollOrInvalidate(line, x, first, last);
   }
   PlaceCaret(x, PC_UPDATE, PC_KEEP);
 }

@@ -18,6 +18,22 @@ constexpr int kNumberPad = 5;
 // gap and this much more: the margin's colour stops that far short of the text, and the
 // numbers, right-aligned at the gutter's edge, stand clear of the first character.
 constexpr int kGutterPastGap = 20;
+
+// Where a scroll-bar action (SB_*) takes the first row or column shown from `pos`; `end`
+// is where SB_BOTTOM / SB_RIGHT takes it.
+int ScrollTarget(int code, int pos, const SCROLLINFO& si, int end) {
+  switch (code) {
+    case SB_LINEUP: return pos - 1;
+    case SB_LINEDOWN: return pos + 1;
+    case SB_PAGEUP: return pos - int(si.nPage);
+    case SB_PAGEDOWN: return pos + int(si.nPage);
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return si.nTrackPos;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return end;
+    default: return pos;
+  }
+}
 }  // namespace
 
 void CLumEditView::RecalcLayout() {
@@ -101,18 +117,7 @@ void CLumEditView::SetScrollPosition(int bar, int pos) {
 
 int CLumEditView::ScrollLines(int code) {
   const SCROLLINFO si = m_pHost ? m_pHost->GetScrollInfo(SB_VERT) : SCROLLINFO{};
-  int top = m_nTopLine;
-  switch (code) {
-    case SB_LINEUP: top -= 1; break;
-    case SB_LINEDOWN: top += 1; break;
-    case SB_PAGEUP: top -= int(si.nPage); break;
-    case SB_PAGEDOWN: top += int(si.nPage); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = si.nTrackPos; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = DocLineCount() - 1; break;
-    default: break;
-  }
+  int top = ScrollTarget(code, m_nTopLine, si, DocLineCount() - 1);
   top = m_pEditDoc ? m_pEditDoc->ClampLine(top) : 0;
   if (top != m_nTopLine && m_pHost) {
     // Only what the move uncovers is painted again.
@@ -125,17 +130,8 @@ int CLumEditView::ScrollLines(int code) {
 
 int CLumEditView::ScrollColumns(int code) {
   const SCROLLINFO si = m_pHost ? m_pHost->GetScrollInfo(SB_HORZ) : SCROLLINFO{};
-  int col = m_nScrollCol;
-  switch (code) {
-    case SB_LINELEFT: col -= 1; break;
-    case SB_LINERIGHT: col += 1; break;
-    case SB_PAGELEFT: col -= int(si.nPage); break;
-    case SB_PAGERIGHT: col += int(si.nPage); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: col = si.nTrackPos; break;
-    case SB_LEFT: col = 0; break;
-    default: break;
-  }
+  // SB_RIGHT has no place of its own: the widest line is not known here.
+  int col = ScrollTarget(code, m_nScrollCol, si, m_nScrollCol);
   // Nothing lies right of the widest line but blank page.
   col = std::clamp(col, 0, std::max({0, si.nMax - int(si.nPage) + 1, m_nScrollCol}));
   if (col != m_nScrollCol && m_pHost) {
