@@ -42,7 +42,7 @@ void TypeChar(CLumEditDoc& doc, TextPos& caret, const char* c, int len) {
 }
 
 void SetSizeCounters(benchmark::State& state, CLumEditDoc& doc) {
-  state.counters["doc_MB"] = double(doc.m_nDocLength) / (1 << 20);
+  state.counters["doc_MB"] = double(doc.GetDocLength()) / (1 << 20);
   state.counters["lines"] = doc.LineCount();
 }
 
@@ -52,7 +52,7 @@ void BM_Keystroke(benchmark::State& state) {
   CLumEditDoc& doc = Document(int(state.range(0)));
   TextPos caret = MiddleLineEnd(doc);
   for (auto _ : state) TypeChar(doc, caret, "x", 1);
-  state.counters["undo_records"] = doc.m_nUndoCount;
+  state.counters["undo_records"] = doc.GetUndoCount();
   TextPos out;
   doc.UndoStep(out);
   doc.ClearUndo();
@@ -61,7 +61,7 @@ void BM_Keystroke(benchmark::State& state) {
 
 void BM_UndoTypingBurst(benchmark::State& state) {
   CLumEditDoc& doc = Document(int(state.range(0)));
-  const int before = doc.m_nDocLength;
+  const int before = doc.GetDocLength();
   for (auto _ : state) {
     state.PauseTiming();
     TextPos caret = MiddleLineEnd(doc);
@@ -70,7 +70,7 @@ void BM_UndoTypingBurst(benchmark::State& state) {
     TextPos out;
     doc.UndoStep(out);
   }
-  if (doc.m_nDocLength != before) state.SkipWithError("undo did not take the burst back");
+  if (doc.GetDocLength() != before) state.SkipWithError("undo did not take the burst back");
   doc.ClearUndo();
   SetSizeCounters(state, doc);
 }
@@ -101,7 +101,7 @@ TenthRange Tenth(CLumEditDoc& doc) {
 
 void BM_DeleteTenth(benchmark::State& state) {
   CLumEditDoc& doc = Document(int(state.range(0)));
-  const int before = doc.m_nDocLength;
+  const int before = doc.GetDocLength();
   int removed = 0;
   for (auto _ : state) {
     TenthRange r = Tenth(doc);
@@ -110,20 +110,20 @@ void BM_DeleteTenth(benchmark::State& state) {
     doc.DeleteText(r.from, r.to, nullptr);
     doc.EndUndoGroup();
     state.PauseTiming();
-    removed = before - doc.m_nDocLength;
+    removed = before - doc.GetDocLength();
     TextPos out;
     doc.UndoStep(out);
     doc.ClearUndo();
     state.ResumeTiming();
   }
   state.counters["deleted_MB"] = double(removed) / (1 << 20);
-  if (doc.m_nDocLength != before) state.SkipWithError("undo did not restore the range");
+  if (doc.GetDocLength() != before) state.SkipWithError("undo did not restore the range");
   SetSizeCounters(state, doc);
 }
 
 void BM_UndoDeleteTenth(benchmark::State& state) {
   CLumEditDoc& doc = Document(int(state.range(0)));
-  const int before = doc.m_nDocLength;
+  const int before = doc.GetDocLength();
   for (auto _ : state) {
     state.PauseTiming();
     TenthRange r = Tenth(doc);
@@ -138,7 +138,7 @@ void BM_UndoDeleteTenth(benchmark::State& state) {
     doc.ClearUndo();
     state.ResumeTiming();
   }
-  if (doc.m_nDocLength != before) state.SkipWithError("undo did not restore the range");
+  if (doc.GetDocLength() != before) state.SkipWithError("undo did not restore the range");
   SetSizeCounters(state, doc);
 }
 

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   std::printf("the sync to the disk, on the journal's own thread: median %.1f us, p90 %.1f us\n",
               Median(syncs), Percentile(syncs, 0.9));
   std::printf("journal after 30 s of typing: %lld bytes (a save would write %d)\n",
-              static_cast<long long>(j.LogBytes()), doc.m_nDocLength);
+              static_cast<long long>(j.LogBytes()), doc.GetDocLength());
   j.Remove();
   j.Detach();
   std::filesystem::remove_all(folder);

@@ -86,7 +86,7 @@ void Enter(int mb, const std::string& earlier) {
 void DeleteTenth(int mb) {
   CLumEditDoc doc;
   bench::Fill(doc, mb);
-  const int before = doc.m_nDocLength;
+  const int before = doc.GetDocLength();
   std::vector<double> del, undo;
   for (int rep = 0; rep < 5; ++rep) {
     TextPos from{3, doc.LineCount() * 4 / 10}, to{5, doc.LineCount() * 5 / 10};
@@ -103,7 +103,7 @@ void DeleteTenth(int mb) {
     undo.push_back(Ms(t1, t2));
     doc.ClearUndo();
   }
-  if (doc.m_nDocLength != before) std::printf("error: undo did not restore the range\n");
+  if (doc.GetDocLength() != before) std::printf("error: undo did not restore the range\n");
   Report("DeleteTenth/" + std::to_string(mb) + "MB", Median(del), 60, "125 ms");
   Report("UndoDeleteTenth/" + std::to_string(mb) + "MB", Median(undo), 90, "141 ms");
 }
@@ -127,9 +127,10 @@ struct Viewed {
   void StatePassAsPaint() {
     CLineLexer lexer(&scheme);
     const int target = doc.ClampLine(view.m_nTopLine + view.m_nVisibleLines + 1);
-    lexer.UpdateLexStates(target, doc.LineCount() - 1, doc.LexPaintedLine(), doc.m_nLexValidLine,
+    int valid = doc.LexValidLine();
+    lexer.UpdateLexStates(target, doc.LineCount() - 1, doc.LexPaintedLine(), valid,
                           doc.Records());
-    doc.NoteLexStatesPainted();
+    doc.NoteLexStatesPainted(valid);
   }
 };
 
@@ -164,7 +165,7 @@ void EnterWrapped(int mb) {
   CLumEditDoc& doc = v.doc;
   std::vector<double> runs;
   for (int rep = 0; rep < 5; ++rep) {
-    TextPos caret{0, doc.m_nLogicalLines / 2};
+    TextPos caret{0, doc.LogicalLineCount() / 2};
     doc.LogicalToDisplay(caret);
     const TextPos start = caret;
     auto t0 = Clock::now();

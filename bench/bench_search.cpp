@@ -60,7 +60,7 @@ void BM_FindAll(benchmark::State& state) {
 void BM_MemmemAll(benchmark::State& state) {
   Edited& e = Document(int(state.range(0)));
   std::string all;
-  all.reserve(std::size_t(e.doc.m_nDocLength));
+  all.reserve(std::size_t(e.doc.GetDocLength()));
   for (int i = 0; i < e.doc.LineCount(); ++i) {
     const EditLine& l = e.doc.Line(i);
     if (l.pText) all.append(l.pText, std::size_t(l.nLength));
@@ -95,7 +95,7 @@ int ReplaceAll(Edited& e) {
 
 void BM_ReplaceAll(benchmark::State& state) {
   Edited& e = Document(int(state.range(0)));
-  const int before = e.doc.m_nDocLength;
+  const int before = e.doc.GetDocLength();
   for (auto _ : state) {
     ReplaceAll(e);
     state.PauseTiming();
@@ -104,12 +104,12 @@ void BM_ReplaceAll(benchmark::State& state) {
     e.doc.ClearUndo();
     state.ResumeTiming();
   }
-  if (e.doc.m_nDocLength != before) state.SkipWithError("undo did not restore the text");
+  if (e.doc.GetDocLength() != before) state.SkipWithError("undo did not restore the text");
 }
 
 void BM_UndoReplaceAll(benchmark::State& state) {
   Edited& e = Document(int(state.range(0)));
-  const int before = e.doc.m_nDocLength;
+  const int before = e.doc.GetDocLength();
   for (auto _ : state) {
     state.PauseTiming();
     ReplaceAll(e);
@@ -120,7 +120,7 @@ void BM_UndoReplaceAll(benchmark::State& state) {
     e.doc.ClearUndo();
     state.ResumeTiming();
   }
-  if (e.doc.m_nDocLength != before) state.SkipWithError("undo did not restore the text");
+  if (e.doc.GetDocLength() != before) state.SkipWithError("undo did not restore the text");
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ void BM_WrapAtWindowWidth(benchmark::State& state) {
     s.view.SetWrapMode(WRAP_WINDOW, 0);
     state.PauseTiming();
     state.counters["display_lines"] = s.doc.LineCount();
-    state.counters["logical_lines"] = s.doc.m_nLogicalLines;
+    state.counters["logical_lines"] = s.doc.LogicalLineCount();
     s.view.SetWrapMode(WRAP_NONE, 0);
     state.ResumeTiming();
   }
@@ -186,7 +186,7 @@ void BM_TypeInWrappedLine(benchmark::State& state) {
   }
   s.view.SetWrapMode(WRAP_WINDOW, 0);
   CLumEditDoc& doc = s.doc;
-  int logical = doc.m_nLogicalLines / 2;
+  int logical = doc.LogicalLineCount() / 2;
   logical -= logical % 3;
   logical += 2;  // a long one
   TextPos pos;

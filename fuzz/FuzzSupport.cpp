@@ -83,10 +83,10 @@ std::string Hex(const std::string& bytes, std::size_t max) {
 void CheckLineStore(const CLumEditDoc& doc) {
   FUZZ_CHECK(doc.LineCount() >= 1 && doc.HasLines(), "lines " + std::to_string(doc.LineCount()));
   FUZZ_CHECK(doc.LineSpare() >= 0, std::to_string(doc.LineSpare()));
-  FUZZ_CHECK(doc.m_nEolSize == CLumEditDoc::GetEolSize(doc.m_nEolType),
-             std::to_string(doc.m_nEolSize) + " for type " + std::to_string(doc.m_nEolType));
-  FUZZ_CHECK(doc.m_nLogicalLines == doc.LineCount(),
-             std::to_string(doc.m_nLogicalLines) + " vs " + std::to_string(doc.LineCount()));
+  FUZZ_CHECK(doc.GetEolSize() == CLumEditDoc::GetEolSize(doc.GetEolType()),
+             std::to_string(doc.GetEolSize()) + " for type " + std::to_string(doc.GetEolType()));
+  FUZZ_CHECK(doc.LogicalLineCount() == doc.LineCount(),
+             std::to_string(doc.LogicalLineCount()) + " vs " + std::to_string(doc.LineCount()));
   long long length = 0;
   std::unordered_map<const TextBlock*, long long> held;
   for (int i = 0; i < doc.LineCount(); ++i) {
@@ -100,18 +100,18 @@ void CheckLineStore(const CLumEditDoc& doc) {
     if (l.pBlock) held[l.pBlock] += l.nSpan;
     length += l.nLength;
   }
-  length += (long long)(doc.LineCount() - 1) * doc.m_nEolSize;
-  FUZZ_CHECK(doc.m_nDocLength == length,
-             std::to_string(doc.m_nDocLength) + " vs " + std::to_string(length));
+  length += (long long)(doc.LineCount() - 1) * doc.GetEolSize();
+  FUZZ_CHECK(doc.GetDocLength() == length,
+             std::to_string(doc.GetDocLength()) + " vs " + std::to_string(length));
 
-  for (int i = 0; i < doc.m_nUndoCount; ++i) {
-    const UndoRecord& r = doc.m_pUndo[i];
+  for (int i = 0; i < doc.GetUndoCount(); ++i) {
+    const UndoRecord& r = doc.GetUndoRecords()[i];
     FUZZ_CHECK((r.pText == nullptr) == (r.nTextLen == 0), "record " + std::to_string(i));
     FUZZ_CHECK((r.pBlock == nullptr) == (r.nTextLen == 0), "record " + std::to_string(i));
     if (r.nTextLen) held[r.pBlock] += r.nTextLen;
   }
   std::size_t blocks = 0;
-  for (TextBlock* list : {doc.TextBlocks(), doc.m_pUndoBlocks}) {
+  for (TextBlock* list : {doc.TextBlocks(), doc.GetUndoBlocks()}) {
     for (TextBlock* b = list; b; b = b->pNext, ++blocks) {
       auto it = held.find(b);
       FUZZ_CHECK(it != held.end(), "a block with nothing in it");

@@ -41,7 +41,7 @@ void ClearReportedError();
 // Every display line is a head line, a break follows every line but the last, each line's
 // bytes live in a block of the document's list, every block's own count of live bytes
 // matches what the lines and undo records keep in it, and the document's length counts
-// each break as m_nEolSize.
+// each break as GetEolSize().
 void CheckLineStore(const CLumEditDoc& doc);
 
 // Line i of the document as bytes.

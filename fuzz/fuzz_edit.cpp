@@ -21,12 +21,10 @@ class Session {
   Session(Reader& in) : m_in(in) {
     const int setup = m_in.Byte();
     m_doc.ResetForFile(nullptr);
-    m_doc.m_nEolType = (setup & 1) ? EOL_LF : EOL_CRLF;
-    m_doc.m_nEolSize = CLumEditDoc::GetEolSize(m_doc.m_nEolType);
+    m_doc.SetEolType((setup & 1) ? EOL_LF : EOL_CRLF);
     // Small limits make the history halve now and then.
     static const int kLimits[4] = {16384, 64, 41, 7};
-    m_doc.m_nUndoLimit = kLimits[(setup >> 1) & 3];
-    m_doc.m_nUndoGrow = 1 + ((setup >> 3) & 15);
+    m_doc.SetUndoLimits(kLimits[(setup >> 1) & 3], 1 + ((setup >> 3) & 15));
   }
 
   void Run() {
@@ -159,7 +157,7 @@ class Session {
     FUZZ_CHECK(p == end, Where() + "insert ended at " + std::to_string(p.nLine) + ":" +
                              std::to_string(p.nOffset));
     m_doc.RecordInsertion(at, p);
-    m_history.Record(true, at, end, m_text, m_doc.m_nUndoLimit);
+    m_history.Record(true, at, end, m_text, m_doc.GetUndoLimit());
     m_caret = end;
   }
   void Delete(TextPos a, TextPos b) {
@@ -168,7 +166,7 @@ class Session {
     TextPos from = a;
     m_doc.DeleteText(from, b, nullptr);
     FUZZ_CHECK(from == a, Where() + "delete");
-    m_history.Record(false, a, b, m_text, m_doc.m_nUndoLimit);
+    m_history.Record(false, a, b, m_text, m_doc.GetUndoLimit());
     m_caret = a;
   }
   void Typing() {
@@ -243,15 +241,15 @@ class Session {
     }
     fuzzsupport::CheckLineStore(m_doc);
     FUZZ_CHECK((m_doc.IsModified() != 0) == m_history.modified, Where() + "modified flag");
-    FUZZ_CHECK(m_doc.m_nUndoPos == m_history.DoneRecords(), Where() + "undo position");
-    FUZZ_CHECK(m_doc.m_nUndoCount == m_history.TotalRecords(), Where() + "undo records");
-    FUZZ_CHECK(m_doc.m_nGroupDepth == 0, Where() + "group left open");
-    FUZZ_CHECK(m_doc.m_bNoCompact == 0, Where() + "compaction left off");
-    for (int i = 0; i < m_doc.m_nUndoCount; ++i) {
-      const UndoRecord& r = m_doc.m_pUndo[i];
+    FUZZ_CHECK(m_doc.GetUndoPos() == m_history.DoneRecords(), Where() + "undo position");
+    FUZZ_CHECK(m_doc.GetUndoCount() == m_history.TotalRecords(), Where() + "undo records");
+    FUZZ_CHECK(m_doc.GetUndoGroupDepth() == 0, Where() + "group left open");
+    FUZZ_CHECK(m_doc.IsCompactionHeld() == 0, Where() + "compaction left off");
+    for (int i = 0; i < m_doc.GetUndoCount(); ++i) {
+      const UndoRecord& r = m_doc.GetUndoRecords()[i];
       // Text is kept only for what is not in the document: done deletions, undone insertions.
       if (r.nTextLen)
-        FUZZ_CHECK((i < m_doc.m_nUndoPos) == ((r.nFlags & UR_DELETE) != 0),
+        FUZZ_CHECK((i < m_doc.GetUndoPos()) == ((r.nFlags & UR_DELETE) != 0),
                    Where() + "record " + std::to_string(i));
     }
   }

@@ -59,14 +59,14 @@ Loaded Open(CLumEditDoc& doc, const std::string& path) {
   if (!r.ok) {
     // A failed open reports why and leaves an empty document behind, never half a file.
     FUZZ_CHECK(!fuzzsupport::LastReportedError().empty(), "failed without a message");
-    FUZZ_CHECK(doc.LineCount() <= 1 && doc.m_nDocLength == 0, "failed open left text");
+    FUZZ_CHECK(doc.LineCount() <= 1 && doc.GetDocLength() == 0, "failed open left text");
     return r;
   }
   fuzzsupport::CheckLineStore(doc);
   FUZZ_CHECK(!doc.IsModified(), "modified after open");
-  FUZZ_CHECK(doc.m_nUndoCount == 0, "history after open");
-  r.encoding = doc.m_nEncoding;
-  r.eolType = doc.m_nEolType;
+  FUZZ_CHECK(doc.GetUndoCount() == 0, "history after open");
+  r.encoding = doc.GetEncoding();
+  r.eolType = doc.GetEolType();
   for (int i = 0; i < doc.LineCount(); ++i) r.lines.push_back(fuzzsupport::LineText(doc, i));
   return r;
 }
@@ -197,13 +197,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // gives reads back as the same text.
   for (int forced : {ENC_ANSI, ENC_UTF8, ENC_UTF16LE, ENC_UTF16BE}) {
     CLumEditDoc f;
-    f.m_nForcedEncoding = forced;
+    f.SetForcedEncoding(forced);
     Loaded c = Open(f, first);
     if (!c.ok) continue;
     FUZZ_CHECK(size == 0 || c.encoding == forced, "forced " + std::to_string(forced));
     const std::string out = Save(f, second);
     CLumEditDoc g;
-    g.m_nForcedEncoding = forced;
+    g.SetForcedEncoding(forced);
     Loaded d = Open(g, second);
     FUZZ_CHECK(d.ok && d.lines == c.lines,
                "forced " + std::to_string(forced) + ": input " + Hex(input) + "\n  saved " + Hex(out));

@@ -57,8 +57,7 @@ class Session {
     m_view.SetTypeInfo(&m_scheme);
     m_doc.ResetForFile(nullptr);
     const int setup = m_in.Byte();
-    m_doc.m_nEolType = (setup & 1) ? EOL_LF : EOL_CRLF;
-    m_doc.m_nEolSize = CLumEditDoc::GetEolSize(m_doc.m_nEolType);
+    m_doc.SetEolType((setup & 1) ? EOL_LF : EOL_CRLF);
     m_view.OnSize(0, 200 + 40 * ((setup >> 1) & 15), 100 + 40 * ((setup >> 5) & 7));
     // Some text to start from, as if loaded.
     TextPos p{0, 0};
@@ -152,11 +151,11 @@ class Session {
       }
     }
     FUZZ_CHECK(!(d.Line(d.LineCount() - 1).flags & ELF_HAS_EOL), "break after the last line");
-    FUZZ_CHECK(d.m_nLogicalLines == heads, std::to_string(d.m_nLogicalLines) + " vs " + std::to_string(heads));
-    length += (long long)(heads - 1) * d.m_nEolSize;
-    FUZZ_CHECK(d.m_nDocLength == length,
-               std::to_string(d.m_nDocLength) + " vs " + std::to_string(length));
-    if (d.m_nWrapMode == WRAP_NONE) fuzzsupport::CheckLineStore(d);
+    FUZZ_CHECK(d.LogicalLineCount() == heads, std::to_string(d.LogicalLineCount()) + " vs " + std::to_string(heads));
+    length += (long long)(heads - 1) * d.GetEolSize();
+    FUZZ_CHECK(d.GetDocLength() == length,
+               std::to_string(d.GetDocLength()) + " vs " + std::to_string(length));
+    if (d.GetWrapMode() == WRAP_NONE) fuzzsupport::CheckLineStore(d);
     const TextPos c = m_view.m_caret;
     FUZZ_CHECK(c.nLine >= 0 && c.nLine < d.LineCount() && c.nOffset >= 0 &&
                    c.nOffset <= d.Line(c.nLine).nLength,
@@ -164,7 +163,7 @@ class Session {
     FUZZ_CHECK(syntax::SnapToCharBoundary(d.Records(), d.LineCount(), c) == c,
                "caret inside a character at " + std::to_string(c.nLine) + ":" +
                    std::to_string(c.nOffset));
-    FUZZ_CHECK(d.m_nGroupDepth == 0, "group left open");
+    FUZZ_CHECK(d.GetUndoGroupDepth() == 0, "group left open");
     m_seen.insert(Text(m_doc));
   }
 

@@ -25,7 +25,8 @@ CLumEditDoc& Document(int megabytes) {
     slot = std::make_unique<CLumEditDoc>();
     CLumEditDoc& doc = *slot;
     bench::Fill(doc, megabytes);
-    doc.m_bShowWhitespace = doc.m_bShowLineEnds = 0;
+    doc.SetShowWhitespace(0);
+    doc.SetShowLineEnds(0);
   }
   return *slot;
 }
@@ -39,7 +40,7 @@ struct Screen : bench::Screen {
 };
 
 void Counters(benchmark::State& state, CLumEditDoc& doc) {
-  state.counters["doc_MB"] = double(doc.m_nDocLength) / (1 << 20);
+  state.counters["doc_MB"] = double(doc.GetDocLength()) / (1 << 20);
   state.counters["lines"] = doc.LineCount();
 }
 
@@ -48,7 +49,7 @@ void BM_PaintScreen(benchmark::State& state) {
   for (auto _ : state) {
     // As after an edit at the top of the screen: every visible row's state is worked out
     // again before the rows are drawn.
-    s.doc.m_nLexValidLine = s.view.m_nTopLine - 1;
+    s.doc.LexStatesStaleFrom(s.view.m_nTopLine);
     s.Paint(RECT{0, 0, kWidth, s.height});
   }
   Counters(state, s.doc);
@@ -68,7 +69,7 @@ void BM_PaintNextScreen(benchmark::State& state) {
   Screen s(int(state.range(0)));
   for (auto _ : state) {
     s.view.m_nTopLine = (s.view.m_nTopLine + kRows) % (s.doc.LineCount() - kRows);
-    s.doc.m_nLexValidLine = s.view.m_nTopLine - 1;
+    s.doc.LexStatesStaleFrom(s.view.m_nTopLine);
     s.Paint(RECT{0, 0, kWidth, s.height});
   }
   Counters(state, s.doc);

@@ -497,7 +497,7 @@ void CCinderApp::UpdateFrameTitle() {
   CCinderDoc* doc = Document();
   QString title = DisplayName(doc->GetTitle());
   if (doc->IsModified()) title += QStringLiteral(" *");
-  if (doc->m_bReadOnly) title += QString::fromUtf8(" [只读]");
+  if (doc->IsReadOnly()) title += QString::fromUtf8(" [只读]");
   title += QStringLiteral(" - ") + Utf8Text(DocumentSubString(windowTitle));
   if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
 }

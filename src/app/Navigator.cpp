@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "app/ScenarioChecking.h"
 #include "engine/EditDoc.h"
@@ -29,6 +30,15 @@ constexpr int kColumnRole = Qt::UserRole + 1;
 constexpr int kLengthRole = Qt::UserRole + 2;
 // The outline follows the text this long after the last change.
 constexpr int kPauseMs = 400;
+
+// The ID under the caret; without one the user is told so and nothing comes back.
+std::optional<scenario::IdAt> IdAtCaretOrSay(CCinderView& view, QWidget* parent) {
+  auto at = view.IdAtCaret();
+  if (!at)
+    QMessageBox::information(parent, QStringLiteral("Scorchpad"),
+                             QStringLiteral("光标不在 ID 上。"));
+  return at;
+}
 
 }  // namespace
 
@@ -189,12 +199,8 @@ void CNavigator::FollowCaret() {
 }
 
 void CNavigator::FindReferences() {
-  const auto at = m_view->IdAtCaret();
-  if (!at) {
-    QMessageBox::information(m_viewWidget, QStringLiteral("Scorchpad"),
-                             QStringLiteral("光标不在 ID 上。"));
-    return;
-  }
+  const auto at = IdAtCaretOrSay(*m_view, m_viewWidget);
+  if (!at) return;
   const scenario::InputModel& model = m_view->Model();
   const std::vector<scenario::IdPlace> places = scenario::References(model, at->group, at->id);
   m_refs->clear();
@@ -233,12 +239,8 @@ void CNavigator::FindReferences() {
 }
 
 void CNavigator::Rename() {
-  const auto at = m_view->IdAtCaret();
-  if (!at) {
-    QMessageBox::information(m_viewWidget, QStringLiteral("Scorchpad"),
-                             QStringLiteral("光标不在 ID 上。"));
-    return;
-  }
+  const auto at = IdAtCaretOrSay(*m_view, m_viewWidget);
+  if (!at) return;
   const QString prompt = QStringLiteral("把 %1 '%2' 及其所有引用改名为：").arg(Cp(at->group), Cp(at->id));
   QString name = Cp(at->id);
   const bool ok = m_ask ? m_ask(prompt, &name)

@@ -36,8 +36,8 @@ CThreeViewLink::CThreeViewLink(QMainWindow* frame, std::function<CLumEditDoc*()>
 std::vector<long long> CThreeViewLink::Signature() const {
   const CLumEditDoc* doc = m_document ? m_document() : nullptr;
   if (!doc) return {};
-  return {reinterpret_cast<long long>(doc), doc->m_nUndoCount, doc->m_nUndoPos,
-          doc->m_nDocLength, doc->LineCount(),
+  return {reinterpret_cast<long long>(doc), doc->GetUndoCount(), doc->GetUndoPos(),
+          doc->GetDocLength(), doc->LineCount(),
           (long long)std::hash<std::string>()(doc->GetPathName())};
 }
 
@@ -132,7 +132,7 @@ void CThreeViewLink::OnTick() {
     } else {
       ++m_quiet;
     }
-    if (otherFile || (m_quiet >= kQuietTicks && doc && doc->m_nDocLength <= kAutoLimit)) {
+    if (otherFile || (m_quiet >= kQuietTicks && doc && doc->GetDocLength() <= kAutoLimit)) {
       Refresh();
       return;
     }

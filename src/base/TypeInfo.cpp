@@ -133,23 +133,21 @@ MarkerPair* CMyEditTypeInfo::SetMarker(int slot, const char* open, const char* c
   if (!pair) return nullptr;
   char* texts = reinterpret_cast<char*>(pair + 1);
   *pair = MarkerPair{};
-  if (a > 0) {
-    std::memcpy(texts, open, a + 1);
-    pair->openText = texts;
-    pair->openLength = int(a);
-    WORD c = FirstCharCode(texts);
-    pair->openFirstLower = ChangeCase(c, false);
-    pair->openFirstUpper = ChangeCase(c, true);
-    texts += a + 1;
-  }
-  if (b > 0) {
-    std::memcpy(texts, close, b + 1);
-    pair->closeText = texts;
-    pair->closeLength = int(b);
-    WORD c = FirstCharCode(texts);
-    pair->closeFirstLower = ChangeCase(c, false);
-    pair->closeFirstUpper = ChangeCase(c, true);
-  }
+  // Each text copied behind the pair, its first character noted in both cases.
+  auto place = [&texts](const char* text, std::size_t n, const char*& out, int& length,
+                        WORD& lower, WORD& upper) {
+    std::memcpy(texts, text, n + 1);
+    out = texts;
+    length = int(n);
+    const WORD c = FirstCharCode(texts);
+    lower = ChangeCase(c, false);
+    upper = ChangeCase(c, true);
+    texts += n + 1;
+  };
+  if (a > 0) place(open, a, pair->openText, pair->openLength, pair->openFirstLower,
+                   pair->openFirstUpper);
+  if (b > 0) place(close, b, pair->closeText, pair->closeLength, pair->closeFirstLower,
+                   pair->closeFirstUpper);
   markers[slot] = pair;
   return pair;
 }

@@ -10,37 +10,7 @@
 #include "platform/ExactMemory.h"
 
 CLumEditDoc::CLumEditDoc()
-    : m_bShowRuler(0),
-      m_bShowLineNumbers(1),
-      m_bShowWhitespace(1),
-      m_bShowLineEnds(1),
-      m_bReadOnly(0),
-      m_bNoCompact(0),
-      m_bQuietProgress(0),
-      m_nLexValidLine(-1),
-      m_nWrapMode(WRAP_NONE),
-      m_nWrapWidth(0),
-      m_nEolSize(2),
-      m_nEolType(EOL_CRLF),
-      m_nForcedEncoding(ENC_DETECT),
-      m_nEncoding(ENC_ANSI),
-      m_nSignature(-1),
-      m_bLooksBinary(0),
-      m_nLogicalLines(1),
-      m_nDocLength(0),
-      m_nRulerBand(0),
-      m_pViews{nullptr, nullptr},
-      m_nUndoCount(0),
-      m_nUndoSpare(0),
-      m_nUndoGrow(platform::kExactMemory ? 1 : 2048),
-      m_nUndoLimit(16384),
-      m_nUndoPos(0),
-      m_nSavePos(0),
-      m_nGroupAction(0),
-      m_nGroupDepth(0),
-      m_bGroupStart(0),
-      m_pUndo(nullptr),
-      m_pUndoBlocks(nullptr) {
+    : m_nDocLength(0), m_nUndoGrow(platform::kExactMemory ? 1 : 2048) {
   DeleteContents();
 }
 
@@ -178,6 +148,23 @@ BOOL CLumEditDoc::OnSaveDocument(const char* path) {
   if (!CDocument::OnSaveDocument(path)) return 0;
   if (reset) ResetForFile(path);
   return 1;
+}
+
+void CLumEditDoc::SetEolType(int type) {
+  const int size = GetEolSize(type);
+  m_nDocLength += (m_nLogicalLines - 1) * (size - m_nEolSize);
+  m_nEolType = type;
+  m_nEolSize = size;
+}
+
+void CLumEditDoc::SetUndoLimits(int limit, int grow) {
+  m_nUndoLimit = std::max(1, limit);
+  m_nUndoGrow = std::max(1, grow);
+}
+
+void CLumEditDoc::SetReadOnly(BOOL on) {
+  m_bReadOnly = on ? 1 : 0;
+  m_commands.CommandsChanged();
 }
 
 void CLumEditDoc::AddLength(int delta) {

@@ -44,33 +44,54 @@ class CLumEditDoc : public CDocument {
   CLumEditDoc();
   ~CLumEditDoc() override;
 
-  // ---- Display settings and document state ------------------------------------------
-  BOOL m_bShowRuler;
-  BOOL m_bShowLineNumbers;
-  BOOL m_bShowWhitespace;
-  BOOL m_bShowLineEnds;
-  BOOL m_bReadOnly;
-  BOOL m_bNoCompact;      // while set, text blocks are not compacted
-  BOOL m_bQuietProgress;  // while set, progress notifications are dropped
-  int m_nLexValidLine;    // last display line whose lexer carry-in is right; -1 none
-  int m_nWrapMode;        // WRAP_*
-  int m_nWrapWidth;
-  int m_nEolSize;         // 2 or 1
-  int m_nEolType;         // EOL_*
-  int m_nForcedEncoding;  // ENC_DETECT or ENC_*
-  int m_nEncoding;        // ENC_*
-  // Whether a Unicode file began with its signature (EF BB BF, FF FE, FE FF): 1 yes, 0 no,
-  // -1 not loaded from one. Saving writes it back only when the file had it; a text not
-  // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
-  int m_nSignature;
-  // The last byte of a UTF-16 file of odd length (0-255), which belongs to no unit; -1 none.
-  // Written back after the text, so a plain save keeps such a file byte for byte.
-  int m_nStrayByte = -1;
-  BOOL m_bLooksBinary;  // the last file read as ANSI held NUL bytes or many control bytes
-  int m_nLogicalLines;
-  int m_nDocLength;       // bytes, each line break counted as m_nEolSize
-  int m_nRulerBand;
-  IEditView* m_pViews[2];  // first two edit views; [0] is the primary view
+  // ---- Display settings -----------------------------------------------------------------
+  // Shared by every view of the document; whoever changes one repaints the views.
+  BOOL GetShowRuler() const { return m_bShowRuler; }
+  BOOL GetShowLineNumbers() const { return m_bShowLineNumbers; }
+  BOOL GetShowWhitespace() const { return m_bShowWhitespace; }
+  BOOL GetShowLineEnds() const { return m_bShowLineEnds; }
+  void SetShowRuler(BOOL on) { m_bShowRuler = on ? 1 : 0; }
+  void SetShowLineNumbers(BOOL on) { m_bShowLineNumbers = on ? 1 : 0; }
+  void SetShowWhitespace(BOOL on) { m_bShowWhitespace = on ? 1 : 0; }
+  void SetShowLineEnds(BOOL on) { m_bShowLineEnds = on ? 1 : 0; }
+
+  // While set, every edit is refused. The edit commands' states follow it, so setting it
+  // tells them.
+  BOOL IsReadOnly() const { return m_bReadOnly; }
+  void SetReadOnly(BOOL on);
+
+  // The first two edit views; [0] is the primary view. Null where there is none.
+  IEditView* GetEditView(int i) const { return i == 0 || i == 1 ? m_pViews[i] : nullptr; }
+
+  // ---- Layout, line breaks and encoding ---------------------------------------------------
+  // How the lines are laid out (WRAP_*) and at what width; WrapAll and UnwrapAll set them.
+  int GetWrapMode() const { return m_nWrapMode; }
+  int GetWrapWidth() const { return m_nWrapWidth; }
+  // The line break (EOL_*) that saving writes and copying puts between lines, and its bytes.
+  int GetEolType() const { return m_nEolType; }
+  int GetEolSize() const { return m_nEolSize; }
+  // Another break from now on; the length, which counts every break, follows it.
+  void SetEolType(int type);
+  // The encoding saving writes (ENC_*); loading sets it to the file's.
+  int GetEncoding() const { return m_nEncoding; }
+  void SetEncoding(int encoding) { m_nEncoding = encoding; }
+  // ENC_DETECT, or the encoding the next file loaded is read as whatever it looks like.
+  int GetForcedEncoding() const { return m_nForcedEncoding; }
+  void SetForcedEncoding(int encoding) { m_nForcedEncoding = encoding; }
+
+  int LogicalLineCount() const { return m_nLogicalLines; }
+  // Bytes, each line break counted as GetEolSize().
+  int GetDocLength() const { return m_nDocLength; }
+
+  // A long run of edits (BulkEditScope): text blocks are not compacted and progress is not
+  // reported until it is switched off again; clearing the document switches it off too.
+  void SetBulkEdit(BOOL on) { m_bNoCompact = m_bQuietProgress = on ? 1 : 0; }
+  BOOL IsCompactionHeld() const { return m_bNoCompact; }
+  BOOL IsProgressQuiet() const { return m_bQuietProgress; }
+
+  // Written by the document alone; kept public while one reader outside the engine has
+  // not moved to GetDocLength() yet.
+  int m_nDocLength;  // bytes, each line break counted as m_nEolSize
 
   // ---- Line store (read side; the store itself is private, see below) ------------------
   int LineCount() const { return m_nLines; }
@@ -103,17 +124,28 @@ class CLumEditDoc : public CDocument {
   std::string_view LogicalLineText(int l) const;
 
   // ---- Undo history (EditDoc_Undo.cpp) ------------------------------------------------
-  int m_nUndoCount;   // records in the array, done and undone
-  int m_nUndoSpare;   // allocated records after them
-  int m_nUndoGrow;    // records added when the array grows
-  int m_nUndoLimit;   // most records the array may hold
-  int m_nUndoPos;     // records done; those from here on were undone
-  int m_nSavePos;     // m_nUndoPos at which the text equals the file
-  WORD m_nGroupAction;
-  BYTE m_nGroupDepth;
-  BOOL m_bGroupStart;
-  UndoRecord* m_pUndo;
-  TextBlock* m_pUndoBlocks;
+  int GetUndoCount() const { return m_nUndoCount; }  // records, done and undone
+  int GetUndoPos() const { return m_nUndoPos; }      // records done; the rest were undone
+  int GetSavePos() const { return m_nSavePos; }      // the position whose text is the file's
+  BOOL CanUndo() const { return m_nUndoPos > 0; }
+  BOOL CanRedo() const { return m_nUndoPos < m_nUndoCount; }
+  // The records [0, GetUndoCount()), oldest first; valid until the next edit or step.
+  const UndoRecord* GetUndoRecords() const { return m_pUndo; }
+  TextBlock* GetUndoBlocks() const { return m_pUndoBlocks; }  // for checks that count blocks
+  int GetUndoSpare() const { return m_nUndoSpare; }  // allocated records after them
+  int GetUndoLimit() const { return m_nUndoLimit; }
+  int GetUndoGrow() const { return m_nUndoGrow; }
+  // Most records the history holds (when full it forgets its older half) and how many it
+  // adds each time it grows; both take effect the next time it runs out of room.
+  void SetUndoLimits(int limit, int grow);
+  // The group being made: how deeply nested (0 none), its action (UA_*), and whether its
+  // first record, which carries UR_GROUP_START, is still to come.
+  int GetUndoGroupDepth() const { return m_nGroupDepth; }
+  int GetUndoGroupAction() const { return m_nGroupAction; }
+  BOOL IsUndoGroupStarting() const { return m_bGroupStart; }
+  // The group just begun goes on the last one instead of starting its own, so one undo
+  // step takes both back (a run of overwriting keys).
+  void ContinueLastUndoGroup() { m_bGroupStart = 0; }
 
   // Told of every edit and save point (see EditObserver.h); null when nobody follows.
   IEditObserver* m_pEditObserver = nullptr;
@@ -166,8 +198,11 @@ class CLumEditDoc : public CDocument {
   // them, and what the painters have seen of them is the document's to keep.
   // Highest line whose state may already be on a screen; -1 none.
   int LexPaintedLine() const { return m_nLexPrevValidLine; }
-  // A state pass ran before a paint: the states now valid are the ones being shown.
-  void NoteLexStatesPainted() { m_nLexPrevValidLine = m_nLexValidLine; }
+  // Last display line whose carry-in state is right; -1 none. A state pass starts from it.
+  int LexValidLine() const { return m_nLexValidLine; }
+  // A state pass ran before a paint and left the states right through display line
+  // `valid`: those are now the ones being shown.
+  void NoteLexStatesPainted(int valid) { m_nLexValidLine = m_nLexPrevValidLine = valid; }
   // The text changed from display line `first` on. Several edits may come before one
   // paint: what was painted is known up to the highest valid line any of them saw, so the
   // larger value stays until a state pass has used it.
@@ -280,10 +315,56 @@ class CLumEditDoc : public CDocument {
 
  private:
   friend struct LineStoreProbe;  // tests: the gap and the blocks seen from inside
+  friend struct DocProbe;        // tests: states set up by hand
+
+  // ---- Display settings and views --------------------------------------------------------
+  BOOL m_bShowRuler = 0;
+  BOOL m_bShowLineNumbers = 1;
+  BOOL m_bShowWhitespace = 1;
+  BOOL m_bShowLineEnds = 1;
+  BOOL m_bReadOnly = 0;
+  IEditView* m_pViews[2] = {nullptr, nullptr};  // see GetEditView
+
+  // ---- Layout, line breaks, encoding, counts ---------------------------------------------
+  BOOL m_bNoCompact = 0;       // while set, text blocks are not compacted
+  BOOL m_bQuietProgress = 0;   // while set, progress notifications are dropped
+  int m_nLexValidLine = -1;    // last display line whose lexer carry-in is right; -1 none
+  int m_nWrapMode = WRAP_NONE;
+  int m_nWrapWidth = 0;
+  int m_nEolSize = 2;          // 2 or 1
+  int m_nEolType = EOL_CRLF;
+  int m_nForcedEncoding = ENC_DETECT;
+  int m_nEncoding = ENC_ANSI;
+  // Whether a Unicode file began with its signature (EF BB BF, FF FE, FE FF): 1 yes, 0 no,
+  // -1 not loaded from one. Saving writes it back only when the file had it; a text not
+  // loaded gets none in UTF-8 (other programs here expect none) and one in UTF-16.
+  int m_nSignature = -1;
+  // The last byte of a UTF-16 file of odd length (0-255), which belongs to no unit; -1 none.
+  // Written back after the text, so a plain save keeps such a file byte for byte.
+  int m_nStrayByte = -1;
+  BOOL m_bLooksBinary = 0;  // the last file read as ANSI held NUL bytes or many control bytes
+  int m_nLogicalLines = 1;
+
+  // ---- Undo history ------------------------------------------------------------------------
+  int m_nUndoCount = 0;  // records in the array, done and undone
+  int m_nUndoSpare = 0;  // allocated records after them
+  int m_nUndoGrow;           // records added when the array grows
+  int m_nUndoLimit = 16384;  // most records the array may hold
+  int m_nUndoPos = 0;        // records done; those from here on were undone
+  int m_nSavePos = 0;        // m_nUndoPos at which the text equals the file
+  WORD m_nGroupAction = 0;
+  BYTE m_nGroupDepth = 0;
+  BOOL m_bGroupStart = 0;
+  UndoRecord* m_pUndo = nullptr;
+  TextBlock* m_pUndoBlocks = nullptr;
 
   int m_nLexPrevValidLine = -1;  // see LexPaintedLine
 
   void CompactTextBlock(TextBlock* block);
+  // Forgets the undone records once the text changes another way.
+  void DropUndoneRecords();
+  // One record further (redo) or back; reaching the save point clears the modified flag.
+  void StepUndoPos(BOOL redo);
   // The gap put at display index `index` (moving the records between), or at the end.
   void MoveGap(int index);
   // Room for at least n records in the gap; grows by a share of the array, so a run of

@@ -339,14 +339,15 @@ void CLumEditDoc::SaveUtf8(CArchive& ar) {
 
 namespace {
 
-void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
+// `signature` and `strayByte` as the file loaded had them (see m_nSignature, m_nStrayByte).
+void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian, bool signature, int strayByte) {
   const int longest = MeasureLongestLine(doc);
-  const BYTE signature[2] = {BYTE(bigEndian ? 0xFE : 0xFF), BYTE(bigEndian ? 0xFF : 0xFE)};
-  if (doc.m_nSignature != 0) ar.Write(signature, 2);
+  const BYTE mark[2] = {BYTE(bigEndian ? 0xFE : 0xFF), BYTE(bigEndian ? 0xFF : 0xFE)};
+  if (signature) ar.Write(mark, 2);
 
-  const int eolUnits = CLumEditDoc::GetEolSize(doc.m_nEolType);
+  const int eolUnits = CLumEditDoc::GetEolSize(doc.GetEolType());
   char16_t eol[2];
-  std::memcpy(eol, CLumEditDoc::GetEolTextW(doc.m_nEolType), sizeof(char16_t) * eolUnits);
+  std::memcpy(eol, CLumEditDoc::GetEolTextW(doc.GetEolType()), sizeof(char16_t) * eolUnits);
   const bool hostLittle = std::endian::native == std::endian::little;
   if (bigEndian == hostLittle) SwapUnits(eol, eolUnits, eol);
 
@@ -362,13 +363,13 @@ void SaveUtf16(CLumEditDoc& doc, CArchive& ar, bool bigEndian) {
     }
     if (breakFollows) ar.Write(eol, UINT(eolUnits) * 2);
   });
-  if (doc.m_nStrayByte >= 0) {
-    const BYTE stray = BYTE(doc.m_nStrayByte);
+  if (strayByte >= 0) {
+    const BYTE stray = BYTE(strayByte);
     ar.Write(&stray, 1);
   }
 }
 
 }  // namespace
 
-void CLumEditDoc::SaveUtf16Le(CArchive& ar) { SaveUtf16(*this, ar, false); }
-void CLumEditDoc::SaveUtf16Be(CArchive& ar) { SaveUtf16(*this, ar, true); }
+void CLumEditDoc::SaveUtf16Le(CArchive& ar) { SaveUtf16(*this, ar, false, m_nSignature != 0, m_nStrayByte); }
+void CLumEditDoc::SaveUtf16Be(CArchive& ar) { SaveUtf16(*this, ar, true, m_nSignature != 0, m_nStrayByte); }

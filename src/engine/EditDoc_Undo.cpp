@@ -13,16 +13,6 @@ namespace {
 // A save point that no undo position can reach again.
 constexpr int kSavePointLost = -1;
 
-// The undone records after the position stop describing anything once the text changes
-// another way; a save point among them can no longer be reached.
-void DropUndoneRecords(CLumEditDoc& d) {
-  if (d.m_nUndoPos >= d.m_nUndoCount) return;
-  for (int i = d.m_nUndoPos; i < d.m_nUndoCount; ++i) d.SetUndoText(&d.m_pUndo[i], 0);
-  d.m_nUndoSpare += d.m_nUndoCount - d.m_nUndoPos;
-  d.m_nUndoCount = d.m_nUndoPos;
-  if (d.m_nSavePos > d.m_nUndoPos) d.m_nSavePos = kSavePointLost;
-}
-
 int CountCrLf(const char* t, int n) {
   int pairs = 0;
   for (int i = 0; i + 1 < n;) {
@@ -98,12 +88,22 @@ void InsertSavedText(CLumEditDoc& d, const UndoRecord* rec, TextPos& pos) {
   }
 }
 
-void StepUndoPos(CLumEditDoc& d, BOOL redo) {
-  d.m_nUndoPos += redo ? 1 : -1;
-  if (d.m_nUndoPos == d.m_nSavePos) d.SetModifiedFlag(0);
+}  // namespace
+
+// The undone records after the position stop describing anything once the text changes
+// another way; a save point among them can no longer be reached.
+void CLumEditDoc::DropUndoneRecords() {
+  if (m_nUndoPos >= m_nUndoCount) return;
+  for (int i = m_nUndoPos; i < m_nUndoCount; ++i) SetUndoText(&m_pUndo[i], 0);
+  m_nUndoSpare += m_nUndoCount - m_nUndoPos;
+  m_nUndoCount = m_nUndoPos;
+  if (m_nSavePos > m_nUndoPos) m_nSavePos = kSavePointLost;
 }
 
-}  // namespace
+void CLumEditDoc::StepUndoPos(BOOL redo) {
+  m_nUndoPos += redo ? 1 : -1;
+  if (m_nUndoPos == m_nSavePos) SetModifiedFlag(0);
+}
 
 void CLumEditDoc::BeginUndoGroup(int action) {
   if (m_nGroupDepth == 0) {
@@ -150,7 +150,7 @@ void CLumEditDoc::SetUndoText(UndoRecord* rec, int n) {
 }
 
 UndoRecord* CLumEditDoc::NewUndoRecord() {
-  DropUndoneRecords(*this);
+  DropUndoneRecords();
   if (m_nUndoSpare == 0) {
     if (m_nUndoCount < m_nUndoLimit) {
       int grow = m_nUndoLimit - m_nUndoCount;
@@ -204,7 +204,7 @@ void CLumEditDoc::RecordInsertion(TextPos from, TextPos to) {
         last->end.nOffset == from.nOffset) {
       // The merged record no longer matches what was saved or what an undone record
       // expects to find, so both the save point and the redo tail go.
-      DropUndoneRecords(*this);
+      DropUndoneRecords();
       if (m_nSavePos == m_nUndoPos) m_nSavePos = kSavePointLost;
       last->end.nOffset = to.nOffset;
       return;
@@ -240,7 +240,7 @@ void CLumEditDoc::UndoRemoveText(UndoRecord* rec, TextPos& out, BOOL redo) {
   SaveRangeText(*this, rec, start, end);
   DeleteText(start, end, nullptr);
   out = start;
-  StepUndoPos(*this, redo);
+  StepUndoPos(redo);
 }
 
 void CLumEditDoc::UndoInsertText(UndoRecord* rec, TextPos& out, BOOL redo) {
@@ -255,7 +255,7 @@ void CLumEditDoc::UndoInsertText(UndoRecord* rec, TextPos& out, BOOL redo) {
   rec->end = end;
   SetUndoText(rec, 0);
   rec->nFlags &= WORD(~UR_RAW_CRLF);
-  StepUndoPos(*this, redo);
+  StepUndoPos(redo);
 }
 
 void CLumEditDoc::ClearUndo() {

@@ -158,7 +158,7 @@ std::string Errno(const char* what) { return std::string(what) + "：" + std::st
 // from a break.
 std::string SnapshotPayload(const CLumEditDoc& doc) {
   std::string s;
-  PutU32(s, std::uint32_t(doc.m_nLogicalLines));
+  PutU32(s, std::uint32_t(doc.LogicalLineCount()));
   doc.ForEachLogicalLine([&](const EditLine& l, bool) {
     PutBytes(s, l.nSpan > 0 ? l.pText : "", std::size_t(l.nSpan > 0 ? l.nSpan : 0));
   });
@@ -277,8 +277,8 @@ Header EditJournal::CurrentHeader() const {
   if (m_doc) {
     h.path = m_doc->GetPathName();
     h.title = m_doc->GetTitle();
-    h.encoding = m_doc->m_nEncoding;
-    h.eolType = m_doc->m_nEolType;
+    h.encoding = m_doc->GetEncoding();
+    h.eolType = m_doc->GetEolType();
   }
   h.file = FileIdentity::Of(h.path);
   h.startedNs = NowNs();
@@ -369,7 +369,7 @@ bool EditJournal::Flush() {
   m_logBytes += std::int64_t(m_pending.size());
   m_pending.clear();
   if (m_doc && m_logBytes > m_compactFloor &&
-      m_logBytes > std::int64_t(m_compactRatio) * std::max(m_doc->m_nDocLength, 1))
+      m_logBytes > std::int64_t(m_compactRatio) * std::max(m_doc->GetDocLength(), 1))
     Compact();
   return true;
 }
@@ -485,7 +485,7 @@ bool Read(const std::string& path, Contents& out, std::string* error) {
 
 bool Replay(const Contents& journal, CLumEditDoc& doc, std::string* error) {
   auto valid = [&doc](TextPos p) {
-    return p.nLine >= 0 && p.nLine < doc.m_nLogicalLines && p.nOffset >= 0 &&
+    return p.nLine >= 0 && p.nLine < doc.LogicalLineCount() && p.nOffset >= 0 &&
            p.nOffset <= doc.GetLogicalLength(p.nLine);
   };
   auto display = [&doc](TextPos p) {
@@ -493,7 +493,7 @@ bool Replay(const Contents& journal, CLumEditDoc& doc, std::string* error) {
     doc.LocateSegment(p);
     return p;
   };
-  const TextPos last{doc.GetLogicalLength(doc.m_nLogicalLines - 1), doc.m_nLogicalLines - 1};
+  const TextPos last{doc.GetLogicalLength(doc.LogicalLineCount() - 1), doc.LogicalLineCount() - 1};
   bool ok = true;
   doc.BeginUndoGroup(UA_REPLACE_ALL);
   if (journal.hasSnapshot) {

@@ -34,16 +34,15 @@ int CCinderDoc::ResetForFile(const char* path) {
   SetTypeInfo(&theScenarioScheme);
   // A new document has no file to protect: without this, File New after opening a
   // read-only file would give an empty document in which nothing can be typed.
-  m_bReadOnly = path && scenario::IsReadOnlyFile(path) ? 1 : 0;
-  m_commands.CommandsChanged();  // the changing edit commands follow it
+  SetReadOnly(path && scenario::IsReadOnlyFile(path));  // the edit commands follow it
 
   // The marks are display flags kept here; switching them off is what the view's
   // SetShowWhitespace(0) / SetShowLineEnds(0) do, repaint included. Without a view the
   // flags are still cleared, so the view that attaches later starts without marks.
-  const bool wereOn = m_bShowWhitespace || m_bShowLineEnds;
-  m_bShowWhitespace = 0;
-  m_bShowLineEnds = 0;
-  if (wereOn && m_pViews[0]) m_pViews[0]->UpdateViews(UV_REPAINT, 0, -1);
+  const bool wereOn = GetShowWhitespace() || GetShowLineEnds();
+  SetShowWhitespace(0);
+  SetShowLineEnds(0);
+  if (wereOn && GetPrimaryView()) GetPrimaryView()->UpdateViews(UV_REPAINT, 0, -1);
   return 1;
 }
 

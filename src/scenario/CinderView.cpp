@@ -40,10 +40,10 @@ CCinderView::CCinderView() {
 bool CCinderView::CanDoNow(UINT id) const {
   const CLumEditDoc* doc = m_pEditDoc;
   if (!doc) return true;
-  const bool writable = !doc->m_bReadOnly;
+  const bool writable = !doc->IsReadOnly();
   switch (id) {
-    case ID_EDIT_UNDO: return writable && doc->m_nUndoPos > 0;
-    case ID_EDIT_REDO: return writable && doc->m_nUndoPos < doc->m_nUndoCount;
+    case ID_EDIT_UNDO: return writable && doc->CanUndo();
+    case ID_EDIT_REDO: return writable && doc->CanRedo();
     case ID_EDIT_COPY: return HasSelection();
     case ID_EDIT_CUT: return writable && HasSelection();
     case ID_EDIT_PASTE: return writable && m_pHost && m_pHost->IsClipboardTextAvailable();
@@ -284,7 +284,7 @@ bool CCinderView::ReplaceWordBeforeCaret(const std::string& text) {
 
 void CCinderView::ShowCompletionList() {
   // Nothing can be typed into a read-only file: nothing to complete.
-  if (!m_pHost || (m_pEditDoc && m_pEditDoc->m_bReadOnly)) return;
+  if (!m_pHost || (m_pEditDoc && m_pEditDoc->IsReadOnly())) return;
   TextPos caret;
   GetCaretLogicalPos(&caret, false);
   const POINT pt = LogicalPosToClientPoint(caret.nOffset, caret.nLine);
@@ -624,7 +624,7 @@ bool CCinderView::GoToDefinition() {
 std::string CCinderView::RenameId(const scenario::IdAt& at, const std::string& newId) {
   CLumEditDoc* doc = GetEditDoc();
   if (!doc) return {};
-  if (doc->m_bReadOnly) {
+  if (doc->IsReadOnly()) {
     doc->Notify(EN_READONLY, 0);
     return "\xCE\xC4\xBC\xFE\xCA\xC7\xD6\xBB\xB6\xC1\xB5\xC4\xA1\xA3";  // 文件是只读的。
   }

@@ -404,7 +404,7 @@ int CTextSearch::FindText(SearchRequest& asked) {
 
 int CTextSearch::ReplaceText(SearchRequest& asked) {
   if (!m_pDoc || !m_pDoc->HasLines()) return 0;
-  if (m_pDoc->m_bReadOnly) {
+  if (m_pDoc->IsReadOnly()) {
     m_pDoc->Notify(EN_READONLY, 0);
     return 0;
   }

@@ -22,14 +22,12 @@ class UndoGroupScope {
 class BulkEditScope {
  public:
   BulkEditScope(IEditView& view, CLumEditDoc& doc)
-      : m_view(view), m_doc(doc), m_mode(doc.m_nWrapMode), m_width(doc.m_nWrapWidth) {
+      : m_view(view), m_doc(doc), m_mode(doc.GetWrapMode()), m_width(doc.GetWrapWidth()) {
     if (m_mode != WRAP_NONE) m_view.SetWrapMode(WRAP_NONE, 0);
-    m_doc.m_bNoCompact = 1;
-    m_doc.m_bQuietProgress = 1;
+    m_doc.SetBulkEdit(1);
   }
   ~BulkEditScope() {
-    m_doc.m_bNoCompact = 0;
-    m_doc.m_bQuietProgress = 0;
+    m_doc.SetBulkEdit(0);
     if (m_mode != WRAP_NONE) m_view.SetWrapMode(m_mode, m_width);
   }
   BulkEditScope(const BulkEditScope&) = delete;

@@ -98,8 +98,8 @@ bool CLumEditView::IsPrimaryView() const {
   return m_pEditDoc && m_pEditDoc->GetPrimaryView() == static_cast<const IEditView*>(this);
 }
 int CLumEditView::DocLineCount() const { return m_pEditDoc ? m_pEditDoc->LineCount() : 0; }
-int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->m_nWrapMode : WRAP_NONE; }
-int CLumEditView::DocWrapWidth() const { return m_pEditDoc ? m_pEditDoc->m_nWrapWidth : 0; }
+int CLumEditView::DocWrapMode() const { return m_pEditDoc ? m_pEditDoc->GetWrapMode() : WRAP_NONE; }
+int CLumEditView::DocWrapWidth() const { return m_pEditDoc ? m_pEditDoc->GetWrapWidth() : 0; }
 
 void CLumEditView::OnSize(UINT /*type*/, int cx, int cy) {
   m_rcClient = RECT{0, 0, cx, cy};

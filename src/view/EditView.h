@@ -201,6 +201,9 @@ class CLumEditView : public CView, public IEditView, public IViewEvents {
   void MoveEnd(bool shift, bool ctrl);
   void MovePageUp(bool shift);
   void MovePageDown(bool shift);
+  // The caret onto `line` at its preferred x; a selection stretched from `anchor` (Shift),
+  // or else display lines first…last (where the caret was and is) painted again.
+  void EndPageMove(int line, int first, int last, const TextPos* anchor);
   // Columns of leading blanks of a position's logical line, up to the position.
   int GetIndentColumns(TextPos pos) const;
   // Tabs and spaces (or spaces only) that fill `columns` columns from `startColumn`.

@@ -40,7 +40,7 @@ bool CLumEditView::CopySelectionToGlobal(bool forDrag, std::string& text) {
 }
 
 bool CLumEditView::IsColumnSelection() const {
-  return m_nSelMode == SelMode::Column && m_pEditDoc && m_pEditDoc->m_nDocLength > 0;
+  return m_nSelMode == SelMode::Column && m_pEditDoc && m_pEditDoc->GetDocLength() > 0;
 }
 
 BOOL CLumEditView::Copy() {
@@ -81,7 +81,7 @@ BOOL CLumEditView::Paste(int line, int offset) {
   if (!m_pHost->GetClipboardText(text, &column)) return 0;
   // Like the zero-terminated text of the clipboard: nothing after a zero byte.
   const int len = int(std::strlen(text.c_str()));
-  if (m_pEditDoc->m_nWrapMode == WRAP_NONE && IsOwnColumnClip(false, column))
+  if (m_pEditDoc->GetWrapMode() == WRAP_NONE && IsOwnColumnClip(false, column))
     PasteColumn(target, text.data(), len);
   else
     PasteText(target, text.data(), len);
@@ -160,7 +160,7 @@ BOOL CLumEditView::InsertGlobalText(const char* text, int len, HGLOBAL column, i
   TextPos pos;
   pos.nLine = m_pEditDoc->ClampLine(line);
   pos.nOffset = m_pEditDoc->ClampOffset(pos.nLine, offset);
-  if (m_pEditDoc->m_nWrapMode != WRAP_NONE || !IsOwnColumnClip(true, column)) {
+  if (m_pEditDoc->GetWrapMode() != WRAP_NONE || !IsOwnColumnClip(true, column)) {
     TextPos anchor = pos;
     m_pEditDoc->ToLogicalPos(anchor);
     PasteText(pos, text, len);
@@ -211,12 +211,12 @@ BOOL CLumEditView::Redo() { return UndoOrRedo(true); }
 
 BOOL CLumEditView::UndoOrRedo(bool redo) {
   CLumEditDoc* doc = m_pEditDoc;
-  if (!doc || !doc->HasLines() || doc->m_bReadOnly) return 0;
-  if (redo ? doc->m_nUndoPos >= doc->m_nUndoCount : doc->m_nUndoPos == 0) return 0;
+  if (!doc || !doc->HasLines() || doc->IsReadOnly()) return 0;
+  if (redo ? !doc->CanRedo() : !doc->CanUndo()) return 0;
   ClearSelection();
-  const UndoRecord& next = redo ? doc->m_pUndo[doc->m_nUndoPos] : *doc->GetLastUndo();
+  const UndoRecord& next = redo ? doc->GetUndoRecords()[doc->GetUndoPos()] : *doc->GetLastUndo();
   const int linesBefore = doc->LineCount();
-  const int posBefore = doc->m_nUndoPos;
+  const int posBefore = doc->GetUndoPos();
   TextPos out = m_caret;
   int done;
   if (next.nAction == UA_REPLACE_ALL) {
@@ -237,9 +237,10 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
   int first = 0;
   if (next.nAction != UA_REPLACE_ALL) {
     int logical = -1;
-    const int a = std::min(posBefore, doc->m_nUndoPos), b = std::max(posBefore, doc->m_nUndoPos);
+    const int a = std::min(posBefore, doc->GetUndoPos()), b = std::max(posBefore, doc->GetUndoPos());
+    const UndoRecord* records = doc->GetUndoRecords();
     for (int i = a; i < b; ++i)
-      if (logical < 0 || doc->m_pUndo[i].start.nLine < logical) logical = doc->m_pUndo[i].start.nLine;
+      if (logical < 0 || records[i].start.nLine < logical) logical = records[i].start.nLine;
     TextPos p{0, std::max(logical, 0)};
     doc->LogicalToDisplay(p);
     first = p.nLine;
@@ -255,15 +256,15 @@ BOOL CLumEditView::UndoOrRedo(bool redo) {
 void CLumEditView::SetShowLineEnds(BOOL on) {
   if (!m_pEditDoc) return;
   on = on ? 1 : 0;
-  if (m_pEditDoc->m_bShowLineEnds == on) return;
-  m_pEditDoc->m_bShowLineEnds = on;
+  if (m_pEditDoc->GetShowLineEnds() == on) return;
+  m_pEditDoc->SetShowLineEnds(on);
   UpdateViews(UV_REPAINT, 0, m_pEditDoc->LineCount() - 1);
 }
 
 void CLumEditView::SetShowWhitespace(BOOL on) {
   if (!m_pEditDoc) return;
   on = on ? 1 : 0;
-  if (m_pEditDoc->m_bShowWhitespace == on) return;
-  m_pEditDoc->m_bShowWhitespace = on;
+  if (m_pEditDoc->GetShowWhitespace() == on) return;
+  m_pEditDoc->SetShowWhitespace(on);
   UpdateViews(UV_REPAINT, 0, m_pEditDoc->LineCount() - 1);
 }

@@ -29,7 +29,7 @@ void CLumEditView::ShiftLines(bool outdent) {
   bool changed = false;
   {
     UndoGroupScope group(doc, UA_TYPING);
-    for (int l = first; l <= last && l < doc.m_nLogicalLines; ++l) {
+    for (int l = first; l <= last && l < doc.LogicalLineCount(); ++l) {
       TextPos at{0, l};
       doc.LogicalToDisplay(at);
       const EditLine& head = doc.Line(at.nLine);

@@ -105,7 +105,7 @@ void CLumEditView::OnImePreedit(const char* text, int len, int cursor) {
 
 bool CLumEditView::RefuseReadOnly() {
   if (!m_pEditDoc || !m_pEditDoc->HasLines()) return true;
-  if (!m_pEditDoc->m_bReadOnly) return false;
+  if (!m_pEditDoc->IsReadOnly()) return false;
   m_pEditDoc->Notify(EN_READONLY, 0);
   return true;
 }
@@ -121,11 +121,11 @@ void CLumEditView::TypeText(const char* data, int len) {
   }
   // Overwrite as many characters as are typed, never the line break. A key right after
   // the last one overwrote joins its undo step: a run undoes at once, as typed text does.
-  if (ContinuesOverwriteRun()) m_pEditDoc->m_bGroupStart = 0;
+  if (ContinuesOverwriteRun()) m_pEditDoc->ContinueLastUndoGroup();
   struct RunEnd {
     const CLumEditView* view;
     const CLumEditDoc* doc;
-    ~RunEnd() { g_overwriteRun = OverwriteRun{view, doc, doc->m_nUndoCount}; }
+    ~RunEnd() { g_overwriteRun = OverwriteRun{view, doc, doc->GetUndoCount()}; }
   } runEnd{this, m_pEditDoc};
   int n = 0;
   for (const char* p = data; p < data + len; p = syntax::GetNextCharPos(p, data + len)) ++n;
@@ -146,18 +146,19 @@ bool CLumEditView::ContinuesOverwriteRun() const {
   const CLumEditDoc& doc = *m_pEditDoc;
   // A save point between the keys keeps them apart: undo must be able to stop there.
   // Only right after this view's last overwriting key, nothing done or undone since.
-  if (doc.m_nUndoPos < 1 || doc.m_nSavePos == doc.m_nUndoPos ||
-      doc.m_nUndoPos != doc.m_nUndoCount || g_overwriteRun.view != this ||
-      g_overwriteRun.doc != &doc || g_overwriteRun.records != doc.m_nUndoCount)
+  const int pos = doc.GetUndoPos();
+  if (pos < 1 || doc.GetSavePos() == pos || doc.CanRedo() || g_overwriteRun.view != this ||
+      g_overwriteRun.doc != &doc || g_overwriteRun.records != doc.GetUndoCount())
     return false;
-  const UndoRecord& last = doc.m_pUndo[doc.m_nUndoPos - 1];
+  const UndoRecord* undo = doc.GetUndoRecords();
+  const UndoRecord& last = undo[pos - 1];
   if (last.nAction != UA_TYPING || !(last.nFlags & UR_INSERT) || !(last.nFlags & UR_IN_GROUP))
     return false;
   // The last group was a replacement (a deletion, then the typed text) or typing past the
   // line's end; both end where the caret stands now.
-  int first = doc.m_nUndoPos - 1;
-  while (first > 0 && !(doc.m_pUndo[first].nFlags & UR_GROUP_START)) --first;
-  if (doc.m_pUndo[first].nAction != UA_TYPING) return false;
+  int first = pos - 1;
+  while (first > 0 && !(undo[first].nFlags & UR_GROUP_START)) --first;
+  if (undo[first].nAction != UA_TYPING) return false;
   TextPos caret = m_caret;
   doc.ToLogicalPos(caret);
   return last.end.nLine == caret.nLine && last.end.nOffset == caret.nOffset &&
@@ -481,14 +482,7 @@ void CLumEditView::MovePageUp(bool shift) {
     m_nTopLine = ScrollLines(SB_PAGEUP);
     line = m_pEditDoc->ClampLine(old - (oldTop - m_nTopLine));
   }
-  const int x = CaretToPreferredX(line);
-  if (shift) {
-    SetSelection(anchor.nOffset, anchor.nLine);
-    ScrollToShow(line, x);
-  } else {
-    ScrollOrInvalidate(line, x, line, old);
-  }
-  PlaceCaret(x, PC_UPDATE, PC_KEEP);
+  EndPageMove(line, line, old, shift ? &anchor : nullptr);
 }
 
 void CLumEditView::MovePageDown(bool shift) {
@@ -505,12 +499,16 @@ void CLumEditView::MovePageDown(bool shift) {
     m_nTopLine = ScrollLines(SB_PAGEDOWN);
     line = m_pEditDoc->ClampLine(old + (m_nTopLine - oldTop));
   }
+  EndPageMove(line, old, line, shift ? &anchor : nullptr);
+}
+
+void CLumEditView::EndPageMove(int line, int first, int last, const TextPos* anchor) {
   const int x = CaretToPreferredX(line);
-  if (shift) {
-    SetSelection(anchor.nOffset, anchor.nLine);
+  if (anchor) {
+    SetSelection(anchor->nOffset, anchor->nLine);
     ScrollToShow(line, x);
   } else {
-    ScrollOrInvalidate(line, x, old, line);
+    ScrollOrInvalidate(line, x, first, last);
   }
   PlaceCaret(x, PC_UPDATE, PC_KEEP);
 }

@@ -18,12 +18,28 @@ constexpr int kNumberPad = 5;
 // gap and this much more: the margin's colour stops that far short of the text, and the
 // numbers, right-aligned at the gutter's edge, stand clear of the first character.
 constexpr int kGutterPastGap = 20;
+
+// Where a scroll-bar action (SB_*) takes the first row or column shown from `pos`; `end`
+// is where SB_BOTTOM / SB_RIGHT takes it.
+int ScrollTarget(int code, int pos, const SCROLLINFO& si, int end) {
+  switch (code) {
+    case SB_LINEUP: return pos - 1;
+    case SB_LINEDOWN: return pos + 1;
+    case SB_PAGEUP: return pos - int(si.nPage);
+    case SB_PAGEDOWN: return pos + int(si.nPage);
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return si.nTrackPos;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return end;
+    default: return pos;
+  }
+}
 }  // namespace
 
 void CLumEditView::RecalcLayout() {
   const EditGlobals& g = theEditGlobals;
-  const bool ruler = m_pEditDoc && m_pEditDoc->m_bShowRuler;
-  const bool numbers = m_pEditDoc && m_pEditDoc->m_bShowLineNumbers;
+  const bool ruler = m_pEditDoc && m_pEditDoc->GetShowRuler();
+  const bool numbers = m_pEditDoc && m_pEditDoc->GetShowLineNumbers();
   const int h = ruler ? g.nRulerHeight : kThinBand;
   m_rcRuler = RECT{m_rcClient.left, m_rcClient.top, m_rcClient.right, h};
   int gap = ruler ? std::max(kMinGap, g.nAveCharWidth2 / 2) : kMinGap;
@@ -31,14 +47,13 @@ void CLumEditView::RecalcLayout() {
   if (numbers) {
     gap = std::max(gap, g.nMinMargin);
     width = std::max(kMinNumberWidth,
-                     DecimalDigits(m_pEditDoc->m_nLogicalLines) * g.nDigitWidth + kNumberPad);
+                     DecimalDigits(m_pEditDoc->LogicalLineCount()) * g.nDigitWidth + kNumberPad);
   }
   m_rcLineNumbers = RECT{m_rcClient.left, m_rcRuler.bottom, width + gap, m_rcClient.bottom};
   m_rcText = RECT{m_rcLineNumbers.right + kTextIndent, m_rcLineNumbers.top, m_rcClient.right,
                   m_rcClient.bottom};
   m_nVisibleLines = g.nLineHeight > 0 ? std::max(0, m_rcText.Height()) / g.nLineHeight : 0;
   m_nGutterWidth = gap + kGutterPastGap;
-  if (m_pEditDoc) m_pEditDoc->m_nRulerBand = h;
 }
 
 ViewArea CLumEditView::HitTest(int x, int y) const {
@@ -102,18 +117,7 @@ void CLumEditView::SetScrollPosition(int bar, int pos) {
 
 int CLumEditView::ScrollLines(int code) {
   const SCROLLINFO si = m_pHost ? m_pHost->GetScrollInfo(SB_VERT) : SCROLLINFO{};
-  int top = m_nTopLine;
-  switch (code) {
-    case SB_LINEUP: top -= 1; break;
-    case SB_LINEDOWN: top += 1; break;
-    case SB_PAGEUP: top -= int(si.nPage); break;
-    case SB_PAGEDOWN: top += int(si.nPage); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = si.nTrackPos; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = DocLineCount() - 1; break;
-    default: break;
-  }
+  int top = ScrollTarget(code, m_nTopLine, si, DocLineCount() - 1);
   top = m_pEditDoc ? m_pEditDoc->ClampLine(top) : 0;
   if (top != m_nTopLine && m_pHost) {
     // Only what the move uncovers is painted again.
@@ -126,17 +130,8 @@ int CLumEditView::ScrollLines(int code) {
 
 int CLumEditView::ScrollColumns(int code) {
   const SCROLLINFO si = m_pHost ? m_pHost->GetScrollInfo(SB_HORZ) : SCROLLINFO{};
-  int col = m_nScrollCol;
-  switch (code) {
-    case SB_LINELEFT: col -= 1; break;
-    case SB_LINERIGHT: col += 1; break;
-    case SB_PAGELEFT: col -= int(si.nPage); break;
-    case SB_PAGERIGHT: col += int(si.nPage); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: col = si.nTrackPos; break;
-    case SB_LEFT: col = 0; break;
-    default: break;
-  }
+  // SB_RIGHT has no place of its own: the widest line is not known here.
+  int col = ScrollTarget(code, m_nScrollCol, si, m_nScrollCol);
   // Nothing lies right of the widest line but blank page.
   col = std::clamp(col, 0, std::max({0, si.nMax - int(si.nPage) + 1, m_nScrollCol}));
   if (col != m_nScrollCol && m_pHost) {
@@ -220,9 +215,9 @@ void CLumEditView::InvalidateLines(int a, int b) {
 
 CLumEditView* CLumEditView::GetOtherView() const {
   if (!m_pEditDoc) return nullptr;
-  IEditView* other = m_pEditDoc->m_pViews[0] == static_cast<const IEditView*>(this)
-                         ? m_pEditDoc->m_pViews[1]
-                         : m_pEditDoc->m_pViews[0];
+  IEditView* other = m_pEditDoc->GetEditView(0) == static_cast<const IEditView*>(this)
+                         ? m_pEditDoc->GetEditView(1)
+                         : m_pEditDoc->GetEditView(0);
   return dynamic_cast<CLumEditView*>(other);
 }
 
@@ -291,15 +286,15 @@ int CLumEditView::SetWrapMode(int mode, int width) {
   switch (mode) {
     case WRAP_WINDOW:
       width = m_rcText.Width();
-      if (doc.m_nWrapMode == WRAP_WINDOW && doc.m_nWrapWidth == width) return 0;
+      if (doc.GetWrapMode() == WRAP_WINDOW && doc.GetWrapWidth() == width) return 0;
       // Before the first resize there is no width to wrap at; the resize brings one.
       if (width <= 0) return 0;
       break;
     case WRAP_COLUMNS:
-      if (width <= 0 || (doc.m_nWrapMode == WRAP_COLUMNS && doc.m_nWrapWidth == width)) return 0;
+      if (width <= 0 || (doc.GetWrapMode() == WRAP_COLUMNS && doc.GetWrapWidth() == width)) return 0;
       break;
     default:
-      if (doc.m_nWrapMode == WRAP_NONE) return 0;
+      if (doc.GetWrapMode() == WRAP_NONE) return 0;
       mode = WRAP_NONE;
       width = 0;
       break;

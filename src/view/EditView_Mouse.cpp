@@ -305,7 +305,7 @@ void CLumEditView::DragSelection() {
                          column ? &theEditGlobals.hColumnDrag : nullptr);
   m_bDragSource = 0;
   if (m_bDropOnSelf) return;  // the drop here has already done everything
-  if (effect == DROPEFFECT_MOVE && m_pEditDoc && !m_pEditDoc->m_bReadOnly) {
+  if (effect == DROPEFFECT_MOVE && m_pEditDoc && !m_pEditDoc->IsReadOnly()) {
     UndoGroupScope group(*m_pEditDoc, UA_DROP_MOVE);
     TextPos pos = m_caret;
     RemoveDragSource(pos);
@@ -351,7 +351,7 @@ void CLumEditView::RemoveDragSource(TextPos& pos) {
 // ---- Dropping -------------------------------------------------------------------------------
 
 DROPEFFECT CLumEditView::OnDragEnter(const DragData& data, DWORD keyState, POINT pt) {
-  if (!m_pEditDoc || m_pEditDoc->m_bReadOnly) return DROPEFFECT_NONE;
+  if (!m_pEditDoc || m_pEditDoc->IsReadOnly()) return DROPEFFECT_NONE;
   if (m_pHost) {
     const EditGlobals& g = theEditGlobals;
     m_pHost->DestroyCaret();
@@ -362,7 +362,7 @@ DROPEFFECT CLumEditView::OnDragEnter(const DragData& data, DWORD keyState, POINT
 }
 
 DROPEFFECT CLumEditView::OnDragOver(const DragData& data, DWORD keyState, POINT pt) {
-  if (!m_pEditDoc || m_pEditDoc->m_bReadOnly || !data.hasText || DocLineCount() <= 0)
+  if (!m_pEditDoc || m_pEditDoc->IsReadOnly() || !data.hasText || DocLineCount() <= 0)
     return DROPEFFECT_NONE;
   if (const UINT codes = AutoScrollCodes(pt); codes != (SB_ENDSCROLL << 8 | SB_ENDSCROLL))
     OnScroll(codes, 0, true);
@@ -373,14 +373,14 @@ DROPEFFECT CLumEditView::OnDragOver(const DragData& data, DWORD keyState, POINT 
 }
 
 void CLumEditView::OnDragLeave() {
-  if (m_pEditDoc && !m_pEditDoc->m_bReadOnly && m_pHost) m_pHost->DestroyCaret();
+  if (m_pEditDoc && !m_pEditDoc->IsReadOnly() && m_pHost) m_pHost->DestroyCaret();
 }
 
 bool CLumEditView::OnDrop(const DragData& data, DROPEFFECT effect, POINT pt) {
   if (m_pHost) m_pHost->DestroyCaret();
   const HGLOBAL ownBlock = theEditGlobals.hColumnDrag;
   theEditGlobals.hColumnDrag = nullptr;
-  if (!m_pEditDoc || m_pEditDoc->m_bReadOnly || !data.hasText || DocLineCount() <= 0)
+  if (!m_pEditDoc || m_pEditDoc->IsReadOnly() || !data.hasText || DocLineCount() <= 0)
     return false;
   if (CLumEditView* other = GetOtherView(); other && other->m_bDragSource) {
     // The source view carries out the move, so removal and insertion share one group.

@@ -21,13 +21,14 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
   if (scheme.syntaxColoring) lexer = std::make_unique<CLineLexer>(&scheme);
   if (lexer && doc && doc->LineCount() > 0) {
     const int target = doc->ClampLine(m_nTopLine + m_nVisibleLines + 1);
-    if (lexer->UpdateLexStates(target, doc->LineCount() - 1, doc->LexPaintedLine(),
-                               doc->m_nLexValidLine, doc->Records()) &&
+    int valid = doc->LexValidLine();
+    if (lexer->UpdateLexStates(target, doc->LineCount() - 1, doc->LexPaintedLine(), valid,
+                               doc->Records()) &&
         m_pHost) {
       // A line already on screen changes colour: paint every row again.
       m_pHost->InvalidateRect(nullptr);
     }
-    doc->NoteLexStatesPainted();
+    doc->NoteLexStatesPainted(valid);
   }
 
   RECT clip;
@@ -36,10 +37,10 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
 
   PaintState ps;
   if (doc) {
-    ps.m_bShowRuler = doc->m_bShowRuler;
-    ps.m_bShowLineNumbers = doc->m_bShowLineNumbers;
-    ps.m_bShowWhitespace = doc->m_bShowWhitespace;
-    ps.m_bShowLineEnds = doc->m_bShowLineEnds;
+    ps.m_bShowRuler = doc->GetShowRuler();
+    ps.m_bShowLineNumbers = doc->GetShowLineNumbers();
+    ps.m_bShowWhitespace = doc->GetShowWhitespace();
+    ps.m_bShowLineEnds = doc->GetShowLineEnds();
     ps.nGutterWidth = m_nGutterWidth;
   }
   ps.bColour = lexer != nullptr;
@@ -66,7 +67,7 @@ void CLumEditView::OnPaint(IDeviceContext& dc, const RECT& update) {
   ps.nRowWidth = m_rcClient.Width();
   ps.nRowHeight = h;
 
-  const bool docText = doc && doc->m_nDocLength > 0;
+  const bool docText = doc && doc->GetDocLength() > 0;
   const bool dragging = m_bTracking && m_bColumnTracking;
   if ((m_nSelMode == SelMode::Column && docText) || dragging) {
     int left = ClientXFromDoc(m_rcColumnBlock.left), right = ClientXFromDoc(m_rcColumnBlock.right);

@@ -73,7 +73,7 @@ void CLumEditView::OnBeginPrinting(IDeviceContext* dc, CPrintInfo* info) {
   job->m_pScreenDC = screen;
   job->m_pScreenFont = g.hMetricsFont;
   job->m_bColour = scheme.syntaxColoring;
-  job->m_bLineNumbers = doc->m_bShowLineNumbers;
+  job->m_bLineNumbers = doc->GetShowLineNumbers();
   job->m_nFromPage = info ? int(info->GetFromPage()) : 1;
   job->m_nToPage = info ? int(info->GetToPage()) : 0xFFFF;
   for (int i = 0; i < CMyEditTypeInfo::kColors; ++i) {
@@ -82,7 +82,7 @@ void CLumEditView::OnBeginPrinting(IDeviceContext* dc, CPrintInfo* info) {
   }
   MapPrintColors(job);
   job->m_nTabWidth = scheme.tabWidth;
-  job->m_nWrapMode = doc->m_nWrapMode;
+  job->m_nWrapMode = doc->GetWrapMode();
   job->m_rcPage = RECT{0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)};
 
   if (!OnSetupPrintContext(job)) {
@@ -151,7 +151,7 @@ void CLumEditView::LayOutPrintPage(PrintJobContext& job, IDeviceContext& dc) {
 
   int width = 0, gap = 0;
   if (job.m_bLineNumbers) {
-    width = DecimalDigits(m_pEditDoc->m_nLogicalLines) * digit;
+    width = DecimalDigits(m_pEditDoc->LogicalLineCount()) * digit;
     gap = int(float(m_nGutterWidth) * job.m_fScaleX);
   }
   const RECT& page = job.m_rcPage;
@@ -162,7 +162,7 @@ void CLumEditView::LayOutPrintPage(PrintJobContext& job, IDeviceContext& dc) {
 
 void CLumEditView::BuildPrintLines(PrintJobContext& job, IDeviceContext& dc) {
   CLumEditDoc* doc = m_pEditDoc;
-  const int logical = doc->m_nLogicalLines;
+  const int logical = doc->LogicalLineCount();
   const int step = std::max(1, (logical + 99) / 100);
   int progress = 0;
   auto advance = [&](int j) {
@@ -187,7 +187,7 @@ void CLumEditView::BuildPrintLines(PrintJobContext& job, IDeviceContext& dc) {
     bool wrapped = false;
     if (columns) {
       // The screen's column breaks are kept as long as every row of the line fits.
-      ctx.nWidth = doc->m_nWrapWidth;
+      ctx.nWidth = doc->GetWrapWidth();
       WrapLineColumns(job.m_lines, &head, ctx);
       wrapped = true;
       auto* rows = reinterpret_cast<EditLine*>(job.m_lines.pData);

@@ -62,7 +62,7 @@ void CLumEditView::SetSelection(int anchorOffset, int anchorLine) {
         count += e.nOffset;
       } else {
         count += ln.nLength - ln.nSelStart;
-        if (ln.flags & ELF_HAS_EOL) count += doc.m_nEolSize;
+        if (ln.flags & ELF_HAS_EOL) count += doc.GetEolSize();
       }
     }
   }
@@ -119,7 +119,7 @@ void CLumEditView::DeleteSelection() {
   ClearSelection();
   auto lines = m_pEditDoc->Records();
   if (mode == SelMode::Column) {
-    if (m_pEditDoc->m_nDocLength > 0) {
+    if (m_pEditDoc->GetDocLength() > 0) {
       // From the bottom up, so the lines above keep their places.
       for (int i = last; i >= first; --i) {
         const EditLine& ln = m_pEditDoc->Line(i);
@@ -208,14 +208,14 @@ int CLumEditView::GetSelectedByteCount(int eolType, bool exact) {
   const int eol = CLumEditDoc::GetEolSize(eolType);
   int n = 0;
   if (m_nSelMode != SelMode::Column) {
-    if (eolType == m_pEditDoc->m_nEolType) return m_nSelBytes;
+    if (eolType == m_pEditDoc->GetEolType()) return m_nSelBytes;
     for (int i = m_nSelFirstLine; i <= m_nSelLastLine; ++i) {
       const EditLine& ln = lines[i];
       n += ln.nSelEnd > ln.nLength ? ln.nLength + eol - ln.nSelStart : ln.nSelEnd - ln.nSelStart;
     }
     return n;
   }
-  if (m_pEditDoc->m_nDocLength <= 0) return 0;
+  if (m_pEditDoc->GetDocLength() <= 0) return 0;
   if (!exact) return m_nSelBytes;
   for (int i = m_nSelFirstLine; i <= m_nSelLastLine; ++i) {
     const EditLine& ln = lines[i];

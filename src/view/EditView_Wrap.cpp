@@ -44,19 +44,19 @@ void CLumEditView::WrapLineColumns(ByteBuffer& buf, const EditLine* head, WrapCo
 
 int CLumEditView::WrapWidthNow() const {
   if (!m_pEditDoc) return 0;
-  return m_pEditDoc->m_nWrapMode == WRAP_WINDOW ? m_rcText.Width() : m_pEditDoc->m_nWrapWidth;
+  return m_pEditDoc->GetWrapMode() == WRAP_WINDOW ? m_rcText.Width() : m_pEditDoc->GetWrapWidth();
 }
 
 int CLumEditView::RewrapLine(ByteBuffer& buf, const EditLine* head) {
   if (!m_pEditDoc) return IEditView::RewrapLine(buf, head);
-  const int mode = m_pEditDoc->m_nWrapMode;
+  const int mode = m_pEditDoc->GetWrapMode();
   WrapContext ctx = MakeWrapContext(mode, WrapWidthNow());
   return LayoutOneLine(buf, head, mode, ctx);
 }
 
 int CLumEditView::RewrapLines(ByteBuffer& buf, ConstLineRecords heads, int n, int& index) {
   if (!m_pEditDoc) return IEditView::RewrapLines(buf, heads, n, index);
-  const int mode = m_pEditDoc->m_nWrapMode;
+  const int mode = m_pEditDoc->GetWrapMode();
   WrapContext ctx = MakeWrapContext(mode, WrapWidthNow());
   return LayoutLines(buf, heads, n, index, mode, ctx);
 }

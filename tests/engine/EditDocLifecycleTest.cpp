@@ -116,20 +116,20 @@ struct Lifecycle : ::testing::Test {
 
 TEST(EditDocLifecycle, ConstructionValues) {
   CLumEditDoc doc;
-  EXPECT_EQ(doc.m_bShowRuler, 0);
-  EXPECT_EQ(doc.m_bShowLineNumbers, 1);
-  EXPECT_EQ(doc.m_bShowWhitespace, 1);
-  EXPECT_EQ(doc.m_bShowLineEnds, 1);
-  EXPECT_EQ(doc.m_nLexValidLine, -1);
-  EXPECT_EQ(doc.m_nEolSize, 2);
-  EXPECT_EQ(doc.m_nEolType, 0);
-  EXPECT_EQ(doc.m_nEncoding, ENC_ANSI);
-  EXPECT_EQ(doc.m_nLogicalLines, 1);
+  EXPECT_EQ(doc.GetShowRuler(), 0);
+  EXPECT_EQ(doc.GetShowLineNumbers(), 1);
+  EXPECT_EQ(doc.GetShowWhitespace(), 1);
+  EXPECT_EQ(doc.GetShowLineEnds(), 1);
+  EXPECT_EQ(doc.LexValidLine(), -1);
+  EXPECT_EQ(doc.GetEolSize(), 2);
+  EXPECT_EQ(doc.GetEolType(), 0);
+  EXPECT_EQ(doc.GetEncoding(), ENC_ANSI);
+  EXPECT_EQ(doc.LogicalLineCount(), 1);
   EXPECT_EQ(doc.LineCount(), 0);
   EXPECT_FALSE(doc.HasLines());
-  EXPECT_EQ(doc.m_nUndoGrow, 2048);
-  EXPECT_EQ(doc.m_nUndoLimit, 16384);
-  EXPECT_EQ(doc.m_pViews[0], nullptr);
+  EXPECT_EQ(doc.GetUndoGrow(), 2048);
+  EXPECT_EQ(doc.GetUndoLimit(), 16384);
+  EXPECT_EQ(doc.GetEditView(0), nullptr);
   EXPECT_EQ(doc.GetFirstViewScheme(), nullptr);
 }
 
@@ -140,8 +140,8 @@ TEST(EditDocLifecycle, NewDocumentIsOneEmptyLineWithoutBreak) {
   EXPECT_EQ(doc.Line(0).flags & ELF_HAS_EOL, 0u);
   EXPECT_EQ(doc.Line(0).nLength, 0);
   EXPECT_EQ(doc.Line(0).pText, nullptr);
-  EXPECT_EQ(doc.m_nLogicalLines, 1);
-  EXPECT_EQ(doc.m_nDocLength, 0);
+  EXPECT_EQ(doc.LogicalLineCount(), 1);
+  EXPECT_EQ(doc.GetDocLength(), 0);
   EXPECT_FALSE(doc.IsModified());
 }
 
@@ -149,32 +149,29 @@ TEST(EditDocLifecycle, FileNewKeepsTheEncodingAndBreakStyleOfTheLastFile) {
   CLumEditDoc doc;
   Fill(doc, {"a", "b"});
   // As a UTF-8 file with LF breaks leaves them.
-  doc.m_nEncoding = ENC_UTF8;
-  doc.m_nEolType = 1;
-  doc.m_nEolSize = 1;
-  doc.m_nWrapMode = 2;
-  doc.m_nWrapWidth = 40;
-  doc.m_bNoCompact = doc.m_bQuietProgress = 1;
-  doc.m_nLexValidLine = 5;
-  doc.NoteLexStatesPainted();
-  doc.m_bShowLineEnds = 0;
-  doc.m_nUndoPos = 3;
+  doc.SetEncoding(ENC_UTF8);
+  doc.SetEolType(EOL_LF);
+  DocProbe::SetWrap(doc, 2, 40);
+  doc.SetBulkEdit(1);
+  doc.NoteLexStatesPainted(5);
+  doc.SetShowLineEnds(0);
+  DocProbe::SetUndoPos(doc, 3);
 
   ASSERT_TRUE(doc.OnNewDocument());
-  EXPECT_EQ(doc.m_nEncoding, ENC_UTF8);
-  EXPECT_EQ(doc.m_nEolType, 1);
-  EXPECT_EQ(doc.m_nEolSize, 1);
+  EXPECT_EQ(doc.GetEncoding(), ENC_UTF8);
+  EXPECT_EQ(doc.GetEolType(), 1);
+  EXPECT_EQ(doc.GetEolSize(), 1);
   // What DeleteContents resets, and what ResetForFile sets.
-  EXPECT_EQ(doc.m_bNoCompact, 0);
-  EXPECT_EQ(doc.m_bQuietProgress, 0);
-  EXPECT_EQ(doc.m_nLexValidLine, -1);
+  EXPECT_EQ(doc.IsCompactionHeld(), 0);
+  EXPECT_EQ(doc.IsProgressQuiet(), 0);
+  EXPECT_EQ(doc.LexValidLine(), -1);
   EXPECT_EQ(doc.LexPaintedLine(), -1);
-  EXPECT_EQ(doc.m_nUndoPos, 0);
-  EXPECT_EQ(doc.m_nSavePos, 0);
-  EXPECT_EQ(doc.m_nWrapMode, 0);
-  EXPECT_EQ(doc.m_nWrapWidth, 0);
-  EXPECT_EQ(doc.m_bShowLineEnds, 1);
-  EXPECT_EQ(doc.m_bShowRuler, 1);
+  EXPECT_EQ(doc.GetUndoPos(), 0);
+  EXPECT_EQ(doc.GetSavePos(), 0);
+  EXPECT_EQ(doc.GetWrapMode(), 0);
+  EXPECT_EQ(doc.GetWrapWidth(), 0);
+  EXPECT_EQ(doc.GetShowLineEnds(), 1);
+  EXPECT_EQ(doc.GetShowRuler(), 1);
   EXPECT_EQ(doc.LineCount(), 1);
 }
 
@@ -183,37 +180,37 @@ TEST(EditDocLifecycle, ModifiedFlagAndSavePoint) {
   doc.OnNewDocument();
   doc.AddLength(5);
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(doc.m_nDocLength, 5);
+  EXPECT_EQ(doc.GetDocLength(), 5);
   doc.AddLength(0);  // any edit marks the document, even without net change
   EXPECT_TRUE(doc.IsModified());
-  doc.m_nUndoPos = 4;
+  DocProbe::SetUndoPos(doc, 4);
   doc.SetModifiedFlag(1);
-  EXPECT_EQ(doc.m_nSavePos, 0);
+  EXPECT_EQ(doc.GetSavePos(), 0);
   doc.SetModifiedFlag(0);
-  EXPECT_EQ(doc.m_nSavePos, 4);
+  EXPECT_EQ(doc.GetSavePos(), 4);
   EXPECT_FALSE(doc.IsModified());
 }
 
 TEST(EditDocNotify, ProgressNeedsA64KDocumentAndNoQuietFlag) {
   ProbeDoc doc;
-  doc.m_nDocLength = 65535;
+  DocProbe::SetDocLength(doc, 65535);
   EXPECT_EQ(doc.Notify(EN_PROGRESS, 50), 0);
   EXPECT_TRUE(doc.notices.empty());
   EXPECT_EQ(doc.Notify(EN_EXCEPTION, 0), 7);  // other codes always pass
 
   doc.notices.clear();
-  doc.m_nDocLength = 65536;
+  DocProbe::SetDocLength(doc, 65536);
   EXPECT_EQ(doc.Notify(EN_PROGRESS, 50), 7);
   ASSERT_EQ(doc.notices.size(), 1u);
   EXPECT_EQ(doc.notices[0], std::make_pair(3, 50));
 
-  doc.m_bQuietProgress = 1;
+  doc.SetBulkEdit(1);
   EXPECT_EQ(doc.Notify(EN_PROGRESS, 60), 0);
   EXPECT_EQ(doc.notices.size(), 1u);
   EXPECT_EQ(doc.Notify(EN_READONLY, 0), 7);
 
   CLumEditDoc plain;  // the engine's own hook answers 0
-  plain.m_nDocLength = 1 << 20;
+  DocProbe::SetDocLength(plain, 1 << 20);
   EXPECT_EQ(plain.Notify(EN_PROGRESS, 10), 0);
 }
 
@@ -233,23 +230,23 @@ TEST(EditDocViews, TheFirstTwoEditViewsAreKeptInListOrder) {
   FakeEditView a, b, c;
   doc.AddView(&plain);
   doc.AddView(&a);
-  EXPECT_EQ(doc.m_pViews[0], &a);
-  EXPECT_EQ(doc.m_pViews[1], nullptr);
+  EXPECT_EQ(doc.GetEditView(0), &a);
+  EXPECT_EQ(doc.GetEditView(1), nullptr);
   doc.AddView(&b);
   doc.AddView(&c);
-  EXPECT_EQ(doc.m_pViews[0], &a);
-  EXPECT_EQ(doc.m_pViews[1], &b);
+  EXPECT_EQ(doc.GetEditView(0), &a);
+  EXPECT_EQ(doc.GetEditView(1), &b);
   doc.RemoveView(&a);
-  EXPECT_EQ(doc.m_pViews[0], &b);
-  EXPECT_EQ(doc.m_pViews[1], &c);
+  EXPECT_EQ(doc.GetEditView(0), &b);
+  EXPECT_EQ(doc.GetEditView(1), &c);
   {
     FakeEditView gone;
     doc.AddView(&gone);
     doc.RemoveView(&b);
-    EXPECT_EQ(doc.m_pViews[1], &gone);
+    EXPECT_EQ(doc.GetEditView(1), &gone);
   }  // a destroyed view leaves the list by itself
-  EXPECT_EQ(doc.m_pViews[0], &c);
-  EXPECT_EQ(doc.m_pViews[1], nullptr);
+  EXPECT_EQ(doc.GetEditView(0), &c);
+  EXPECT_EQ(doc.GetEditView(1), nullptr);
   EXPECT_EQ(doc.GetViews().size(), 2u);
 }
 
@@ -270,22 +267,22 @@ TEST(EditDocViews, SetTypeInfoCopiesSwitchesAndRewrapsOnlyWhenWrapping) {
   EXPECT_EQ(primary.scheme, &scheme);
   EXPECT_EQ(second.scheme, &scheme);
   EXPECT_EQ(doc.GetFirstViewScheme(), &scheme);
-  EXPECT_EQ(doc.m_bShowRuler, 1);
-  EXPECT_EQ(doc.m_bShowLineNumbers, 0);
-  EXPECT_EQ(doc.m_bShowLineEnds, 0);
-  EXPECT_EQ(doc.m_bShowWhitespace, 0);
+  EXPECT_EQ(doc.GetShowRuler(), 1);
+  EXPECT_EQ(doc.GetShowLineNumbers(), 0);
+  EXPECT_EQ(doc.GetShowLineEnds(), 0);
+  EXPECT_EQ(doc.GetShowWhitespace(), 0);
   EXPECT_EQ(primary.calls, std::vector<std::string>{"UpdateViews 16 0 0"});
   EXPECT_TRUE(second.calls.empty());  // the primary view passes updates on
 
   primary.calls.clear();
-  doc.m_nWrapMode = 1;
+  DocProbe::SetWrap(doc, 1, 0);
   doc.SetTypeInfo(nullptr);
   EXPECT_EQ(primary.scheme, &theEditGlobals.defaultScheme);
   EXPECT_EQ(primary.calls, (std::vector<std::string>{"UpdateViews 16 0 0", "SetWrapMode 0 0"}));
 
   CLumEditDoc alone;  // no view: only the switches
   EXPECT_EQ(alone.SetTypeInfo(&scheme), 1);
-  EXPECT_EQ(alone.m_bShowRuler, 1);
+  EXPECT_EQ(alone.GetShowRuler(), 1);
 }
 
 TEST(EditDocViews, RefreshViewsRewrapsAtWindowWidthOrRepaints) {
@@ -293,15 +290,14 @@ TEST(EditDocViews, RefreshViewsRewrapsAtWindowWidthOrRepaints) {
   doc.RefreshViews(1);  // no view: nothing happens
   FakeEditView v;
   doc.AddView(&v);
-  doc.m_nWrapMode = 1;
-  doc.m_nWrapWidth = 400;
+  DocProbe::SetWrap(doc, 1, 400);
   doc.RefreshViews(1);
   EXPECT_EQ(v.calls, (std::vector<std::string>{"RecalcLayout", "SetWrapMode 1 0"}));
-  EXPECT_EQ(doc.m_nWrapMode, 0);  // the fake does not wrap again
-  EXPECT_EQ(doc.m_nWrapWidth, 0);
+  EXPECT_EQ(doc.GetWrapMode(), 0);  // the fake does not wrap again
+  EXPECT_EQ(doc.GetWrapWidth(), 0);
 
   v.calls.clear();
-  doc.m_nWrapMode = 2;
+  DocProbe::SetWrap(doc, 2, 0);
   doc.RefreshViews(1);
   doc.RefreshViews(0);
   EXPECT_EQ(v.calls, (std::vector<std::string>{"UpdateViews 16 0 0", "UpdateViews 16 0 0"}));
@@ -330,7 +326,7 @@ TEST_F(Lifecycle, SavingUnderANewPathResetsAndUnderTheSamePathDoesNot) {
   EXPECT_EQ(doc.resets.size(), 1u);  // same path: no reset
   EXPECT_FALSE(doc.IsModified());
 
-  doc.m_bReadOnly = 1;  // a read-only document is reset even under its own path
+  doc.SetReadOnly(1);  // a read-only document is reset even under its own path
   ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
   EXPECT_EQ(doc.resets.size(), 2u);
   EXPECT_TRUE(host.errors.empty());
@@ -350,9 +346,9 @@ TEST_F(Lifecycle, SavingAWrappedTextUnderANewNameLeavesNoContinuationsBehind) {
     std::string path = dir.File(withView ? "v.fds" : "n.fds");
     ASSERT_TRUE(doc.DoSave(path.c_str()));
     EXPECT_EQ(ReadFile(path), "first\r\n0123456789abcdefghijKLMNO\r\nlast");
-    EXPECT_EQ(doc.m_nWrapMode, 0);
+    EXPECT_EQ(doc.GetWrapMode(), 0);
     ASSERT_EQ(doc.LineCount(), 3);
-    EXPECT_EQ(doc.m_nLogicalLines, 3);
+    EXPECT_EQ(doc.LogicalLineCount(), 3);
     for (int i = 0; i < 3; ++i) {
       const EditLine& l = doc.Line(i);
       EXPECT_EQ(l.flags & ELF_CONTINUATION, 0u) << i;
@@ -367,7 +363,7 @@ TEST_F(Lifecycle, SavingAWrappedTextUnderANewNameLeavesNoContinuationsBehind) {
       // A file opened while the mode is still set comes in unwrapped: the view, still
       // holding the old text's caret, is not asked to unwrap it.
       view.calls.clear();
-      doc.m_nWrapMode = 2;
+      DocProbe::SetWrap(doc, 2, doc.GetWrapWidth());
       ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
       EXPECT_TRUE(view.calls.empty());
       EXPECT_EQ(doc.LineCount(), 3);

@@ -87,7 +87,7 @@ TEST_F(CompactionFixture, GarbageReachingATenthMovesEveryHeadAndContinuation) {
 }
 
 TEST_F(CompactionFixture, NoCompactLeavesTheBlockAndPointersAlone) {
-  doc.m_bNoCompact = 1;
+  doc.SetBulkEdit(1);
   TextBlock* old = doc.TextBlocks();
   char* head = doc.Line(1).pText;
   char* cont = doc.Line(3).pText;
@@ -272,7 +272,7 @@ TEST(LineArray, ReplaceLinesPlacesThePositionAndEndsTheDocumentWithoutBreak) {
   recs[1].nLength = 2;
   recs[1].pText = recs[0].pText + 3;
   recs[1].pBlock = nullptr;
-  doc.m_nWrapMode = 2;
+  DocProbe::SetWrap(doc, 2, 0);
 
   struct Case { int offset; TextPos want; };
   for (Case c : {Case{0, {0, 1}}, Case{3, {3, 1}}, Case{4, {1, 2}}, Case{5, {2, 2}},
@@ -308,11 +308,11 @@ TEST(LineArray, RenumberLinesCountsHeadsOrDisplayLines) {
   doc.RenumberLines(1, 1);
   EXPECT_EQ(doc.Line(3).nLogical, 2);
   EXPECT_EQ(doc.Line(2).nLogical, -1);
-  EXPECT_EQ(doc.m_nLogicalLines, 3);
+  EXPECT_EQ(doc.LogicalLineCount(), 3);
 
   CLumEditDoc plain;
   Fill(plain, {"a", "b"});
-  plain.m_nLogicalLines = 9;
+  DocProbe::SetLogicalLineCount(plain, 9);
   plain.RenumberLines(0, 0);
-  EXPECT_EQ(plain.m_nLogicalLines, 2);
+  EXPECT_EQ(plain.LogicalLineCount(), 2);
 }

@@ -19,7 +19,7 @@ struct WrappedDoc : ::testing::Test {
     Fill(doc, {"first", "0123456789abcdefghijKLMNO", "last"});
     Wrap(doc, 1, {10, 10, 5});
     ASSERT_EQ(doc.LineCount(), 5);
-    ASSERT_EQ(doc.m_nLogicalLines, 3);
+    ASSERT_EQ(doc.LogicalLineCount(), 3);
   }
 };
 

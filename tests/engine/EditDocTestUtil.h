@@ -4,25 +4,23 @@
 #include <vector>
 
 #include "engine/EditDoc.h"
+#include "support/DocProbe.h"
 
 namespace doctest_util {
 
 // Fills an empty document with the given lines, every one but the last followed by a break.
 inline void Fill(CLumEditDoc& doc, const std::vector<std::string>& lines) {
-  int len = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool last = i + 1 == lines.size();
     doc.InsertLine(int(i), lines[i].data(), int(lines[i].size()), last ? 0u : std::uint32_t(ELF_HAS_EOL));
-    len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
   }
-  doc.m_nLogicalLines = doc.LineCount();
-  doc.m_nDocLength = len;
+  DocProbe::CountInsertedLines(doc);
 }
 
 // Cuts the logical line whose head is display line `head` into segments of the given
 // lengths, as the wrap layout does, and numbers the heads. Turns wrap mode 2 on.
 inline void Wrap(CLumEditDoc& doc, int head, const std::vector<int>& segments) {
-  doc.m_nWrapMode = 2;
+  DocProbe::SetWrap(doc, 2, doc.GetWrapWidth());
   int n = int(segments.size());
   LineRecords h = doc.Records().From(head);
   std::uint32_t eol = h[0].flags & ELF_HAS_EOL;

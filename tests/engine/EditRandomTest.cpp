@@ -108,10 +108,8 @@ class Fuzzer {
  public:
   Fuzzer(const Config& cfg, unsigned long seed) : m_cfg(cfg), m_rng(std::uint32_t(seed)) {
     Fill(m_doc, "");
-    m_doc.m_nEolSize = cfg.eolSize;
-    m_doc.m_nEolType = cfg.eolSize == 1 ? 1 : 0;
-    m_doc.m_nUndoLimit = cfg.undoLimit;
-    m_doc.m_nUndoGrow = cfg.undoGrow;
+    m_doc.SetEolType(cfg.eolSize == 1 ? EOL_LF : EOL_CRLF);
+    m_doc.SetUndoLimits(cfg.undoLimit, cfg.undoGrow);
     // Small enough that the runs compact the journal now and then.
     m_journal.SetCompaction(1024, 1);
     m_journal.Attach(&m_doc);
@@ -135,8 +133,7 @@ class Fuzzer {
     ASSERT_FALSE(c.cutShort) << "op " << m_op;
     CLumEditDoc again;
     FillLines(again, m_journal.base);
-    again.m_nEolSize = m_doc.m_nEolSize;
-    again.m_nEolType = m_doc.m_nEolType;
+    again.SetEolType(m_doc.GetEolType());
     ASSERT_TRUE(journal::Replay(c, again, &error)) << "op " << m_op << ": " << error;
     ASSERT_EQ(LogicalLines(again), LogicalLines(m_doc)) << "op " << m_op;
     ASSERT_TRUE(again.IsModified());
@@ -304,7 +301,7 @@ class Fuzzer {
     ASSERT_EQ(p, end) << "op " << m_op;
     if (withView) CheckView(linesBefore, at, p, true);
     m_doc.RecordInsertion(at, p);
-    m_history.Record(true, at, end, m_text, m_doc.m_nUndoLimit);
+    m_history.Record(true, at, end, m_text, m_doc.GetUndoLimit());
     m_caret = end;
   }
   void Delete(TextPos a, TextPos b) {
@@ -331,7 +328,7 @@ class Fuzzer {
         ASSERT_EQ(m_view.caretX, 12345) << "op " << m_op;
       }
     }
-    m_history.Record(false, a, b, m_text, m_doc.m_nUndoLimit);
+    m_history.Record(false, a, b, m_text, m_doc.GetUndoLimit());
     m_caret = a;
   }
 
@@ -412,15 +409,15 @@ class Fuzzer {
   // The undo and redo steps refuse a read-only document without a word; the history and
   // the text stay as they are.
   void ReadOnlyUndoRedo() {
-    const int pos = m_doc.m_nUndoPos, count = m_doc.m_nUndoCount;
-    m_doc.m_bReadOnly = 1;
+    const int pos = m_doc.GetUndoPos(), count = m_doc.GetUndoCount();
+    m_doc.SetReadOnly(1);
     TextPos out{-7, -7};
     ASSERT_EQ(m_doc.UndoStep(out), 0) << "op " << m_op;
     ASSERT_EQ(m_doc.RedoStep(out), 0) << "op " << m_op;
-    m_doc.m_bReadOnly = 0;
+    m_doc.SetReadOnly(0);
     ASSERT_EQ(out, (TextPos{-7, -7})) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nUndoPos, pos) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nUndoCount, count) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetUndoPos(), pos) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetUndoCount(), count) << "op " << m_op;
     Check();
   }
   void CheckView(int linesBefore, TextPos start, TextPos result, bool oneLine) {
@@ -486,13 +483,13 @@ class Fuzzer {
     ASSERT_EQ(ModelOf(m_doc), m_text) << "op " << m_op;
     int lines = LineCount();
     ASSERT_EQ(m_doc.LineCount(), lines) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nLogicalLines, lines) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nDocLength, int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
+    ASSERT_EQ(m_doc.LogicalLineCount(), lines) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetDocLength(), int(m_text.size()) - (lines - 1) + (lines - 1) * m_cfg.eolSize)
         << "op " << m_op;
     ASSERT_EQ(m_doc.IsModified() != 0, m_history.modified) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nUndoPos, m_history.DoneRecords()) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nUndoCount, m_history.TotalRecords()) << "op " << m_op;
-    ASSERT_EQ(m_doc.m_nGroupDepth, 0) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetUndoPos(), m_history.DoneRecords()) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetUndoCount(), m_history.TotalRecords()) << "op " << m_op;
+    ASSERT_EQ(m_doc.GetUndoGroupDepth(), 0) << "op " << m_op;
     for (int i = 0; i < m_doc.LineCount(); ++i) {
       const EditLine& l = m_doc.Line(i);
       ASSERT_EQ((l.flags & ELF_HAS_EOL) != 0, i + 1 < m_doc.LineCount()) << "op " << m_op;
@@ -500,10 +497,10 @@ class Fuzzer {
       ASSERT_EQ(l.pText == nullptr, l.nLength == 0) << "op " << m_op;
     }
     if (m_text.find("\r\n") != std::string::npos) ++rawPairStates;
-    ASSERT_EQ(m_doc.m_bNoCompact, 0) << "op " << m_op;
+    ASSERT_EQ(m_doc.IsCompactionHeld(), 0) << "op " << m_op;
     ASSERT_EQ(m_doc.notifications, 0) << "op " << m_op;
     // Walking a long history after every step would dominate the run.
-    if (m_doc.m_nUndoCount < 1000 || m_op % 16 == 0) CheckBlocks();
+    if (m_doc.GetUndoCount() < 1000 || m_op % 16 == 0) CheckBlocks();
   }
 
   // Every block's own count of live bytes must match what the lines and records hold in
@@ -512,19 +509,19 @@ class Fuzzer {
     std::unordered_map<const TextBlock*, long long> held;
     for (int i = 0; i < m_doc.LineCount(); ++i)
       if (m_doc.Line(i).pBlock) held[m_doc.Line(i).pBlock] += m_doc.Line(i).nSpan;
-    for (int i = 0; i < m_doc.m_nUndoCount; ++i) {
-      const UndoRecord& r = m_doc.m_pUndo[i];
+    for (int i = 0; i < m_doc.GetUndoCount(); ++i) {
+      const UndoRecord& r = m_doc.GetUndoRecords()[i];
       ASSERT_EQ(r.pText == nullptr, r.nTextLen == 0) << "op " << m_op << " record " << i;
       ASSERT_EQ(r.pBlock == nullptr, r.nTextLen == 0) << "op " << m_op << " record " << i;
       // Text is kept only for what is not in the document: done deletions, undone insertions.
-      const bool done = i < m_doc.m_nUndoPos;
+      const bool done = i < m_doc.GetUndoPos();
       if (r.nTextLen) {
         ASSERT_EQ(done, (r.nFlags & UR_DELETE) != 0) << "op " << m_op << " record " << i;
         held[r.pBlock] += r.nTextLen;
       }
     }
     std::size_t blocks = 0;
-    for (TextBlock* list : {m_doc.TextBlocks(), m_doc.m_pUndoBlocks}) {
+    for (TextBlock* list : {m_doc.TextBlocks(), m_doc.GetUndoBlocks()}) {
       for (TextBlock* b = list; b; b = b->pNext, ++blocks) {
         auto it = held.find(b);
         ASSERT_TRUE(it != held.end()) << "op " << m_op << ": a block with nothing in it";

@@ -28,13 +28,13 @@ TEST_P(InsertTable, SplitsOnlyAtCrLf) {
   const InsertCase& c = GetParam();
   CLumEditDoc doc;
   Fill(doc, c.before);
-  int length = doc.m_nDocLength;
+  int length = doc.GetDocLength();
   TextPos p = c.at;
   doc.InsertText(p, c.text.data(), int(c.text.size()), nullptr);
   EXPECT_EQ(Lines(doc), c.after);
   EXPECT_EQ(p, c.pos);
-  EXPECT_EQ(doc.m_nLogicalLines, int(c.after.size()));
-  EXPECT_EQ(doc.m_nDocLength, length + int(c.text.size()));  // CR LF style: 2 bytes a break
+  EXPECT_EQ(doc.LogicalLineCount(), int(c.after.size()));
+  EXPECT_EQ(doc.GetDocLength(), length + int(c.text.size()));  // CR LF style: 2 bytes a break
   EXPECT_TRUE(doc.IsModified());
   for (int i = 0; i + 1 < doc.LineCount(); ++i) EXPECT_TRUE(doc.Line(i).flags & ELF_HAS_EOL);
   EXPECT_FALSE(doc.Line(doc.LineCount() - 1).flags & ELF_HAS_EOL);
@@ -62,20 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Edit, LfStyleDocumentCountsOneBytePerBreak) {
   CLumEditDoc doc;
   Fill(doc, "ab");
-  doc.m_nEolType = 1;
-  doc.m_nEolSize = 1;
-  doc.m_nDocLength = 2;
+  doc.SetEolType(EOL_LF);
+  ASSERT_EQ(doc.GetDocLength(), 2);
   TextPos p{2, 0};
   doc.InsertText(p, "\r\n", 2, nullptr);
-  EXPECT_EQ(doc.m_nDocLength, 3);
+  EXPECT_EQ(doc.GetDocLength(), 3);
   p = TextPos{0, 1};
   doc.InsertText(p, "x\r\ny\r\nz", 7, nullptr);
-  EXPECT_EQ(doc.m_nDocLength, 3 + 5);
+  EXPECT_EQ(doc.GetDocLength(), 3 + 5);
   // Joining two lines takes one break of the document's size away.
   TextPos from{0, 1};
   doc.DeleteText(from, TextPos{0, 2}, nullptr);
   EXPECT_EQ(Lines(doc), (Lines_t{"ab", "y", "z"}));
-  EXPECT_EQ(doc.m_nDocLength, 2 + 1 + 1 + 1 + 1);
+  EXPECT_EQ(doc.GetDocLength(), 2 + 1 + 1 + 1 + 1);
 }
 
 TEST(Edit, JoiningLinesKeepsOnlyTheUpperLinesLexerState) {
@@ -110,25 +109,25 @@ TEST(Edit, DeletingTheLastLinesTextLeavesAnEmptyLastLine) {
   EXPECT_EQ(Lines(doc), (Lines_t{"ab", ""}));
   EXPECT_FALSE(doc.Line(1).flags & ELF_HAS_EOL);
   EXPECT_EQ(doc.Line(1).pText, nullptr);
-  EXPECT_EQ(doc.m_nDocLength, 4);
+  EXPECT_EQ(doc.GetDocLength(), 4);
   // And the break before it: the document ends at the first line again.
   from = TextPos{2, 0};
   doc.DeleteText(from, TextPos{0, 1}, nullptr);
   EXPECT_EQ(Lines(doc), (Lines_t{"ab"}));
   EXPECT_FALSE(doc.Line(0).flags & ELF_HAS_EOL);
-  EXPECT_EQ(doc.m_nDocLength, 2);
-  EXPECT_EQ(doc.m_nLogicalLines, 1);
+  EXPECT_EQ(doc.GetDocLength(), 2);
+  EXPECT_EQ(doc.LogicalLineCount(), 1);
 }
 
 TEST(Edit, DeleteAcrossManyLinesCountsEveryBreak) {
   CLumEditDoc doc;
   Fill(doc, "abc\r\n\r\nxyz\r\n12\r\nend");
-  const int before = doc.m_nDocLength;
+  const int before = doc.GetDocLength();
   TextPos from{1, 0};
   doc.DeleteText(from, TextPos{1, 3}, nullptr);
   EXPECT_EQ(Lines(doc), (Lines_t{"a2", "end"}));
-  EXPECT_EQ(doc.m_nDocLength, before - (2 + 2 + 0 + 2 + 3 + 2 + 1));
-  EXPECT_EQ(doc.m_nLogicalLines, 2);
+  EXPECT_EQ(doc.GetDocLength(), before - (2 + 2 + 0 + 2 + 3 + 2 + 1));
+  EXPECT_EQ(doc.LogicalLineCount(), 2);
 }
 
 TEST(Edit, EveryEditSetsTheModifiedFlagWithoutAView) {
@@ -137,7 +136,7 @@ TEST(Edit, EveryEditSetsTheModifiedFlagWithoutAView) {
   TextPos from{1, 0};
   doc.DeleteText(from, TextPos{1, 0}, nullptr);  // removes nothing
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(doc.m_nDocLength, 2);
+  EXPECT_EQ(doc.GetDocLength(), 2);
 }
 
 TEST(Edit, TypingAtTheEndOfTheNewestLineGrowsItInPlace) {
@@ -284,10 +283,10 @@ TEST(Edit, DeletingManyLinesFreesTheBlocksItEmpties) {
   TextPos from{10, 100};
   doc.DeleteText(from, TextPos{20, 4900}, nullptr);
   EXPECT_LE(CountBlocks(doc), 2);
-  EXPECT_EQ(doc.m_bNoCompact, 0);
+  EXPECT_EQ(doc.IsCompactionHeld(), 0);
   EXPECT_EQ(doc.LineCount(), 5001 - 4800);
   EXPECT_EQ(Line(doc, 100), std::string(10, char('a' + 100 % 26)) + std::string(38, char('a' + 4900 % 26)));
-  EXPECT_EQ(doc.m_nDocLength, int(text.size()) - (48 + 2 + 4799 * 60 + 20));
+  EXPECT_EQ(doc.GetDocLength(), int(text.size()) - (48 + 2 + 4799 * 60 + 20));
 }
 
 }  // namespace

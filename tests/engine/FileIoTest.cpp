@@ -124,11 +124,11 @@ TEST_P(LoadSave, Bytes) {
   Write(path, c.file);
   TestDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
-  EXPECT_EQ(doc.m_nEncoding, c.encoding);
+  EXPECT_EQ(doc.GetEncoding(), c.encoding);
   EXPECT_EQ(doc.Lines(), c.lines);
-  EXPECT_EQ(doc.m_nEolType, c.eolType);
-  EXPECT_EQ(doc.m_nEolSize, c.eolType == 0 ? 2 : 1);
-  EXPECT_EQ(doc.m_nLogicalLines, int(c.lines.size()));
+  EXPECT_EQ(doc.GetEolType(), c.eolType);
+  EXPECT_EQ(doc.GetEolSize(), c.eolType == 0 ? 2 : 1);
+  EXPECT_EQ(doc.LogicalLineCount(), int(c.lines.size()));
   for (int i = 0; i < doc.LineCount(); ++i)
     EXPECT_EQ((doc.Line(i).flags & ELF_HAS_EOL) != 0, i + 1 < doc.LineCount()) << i;
   EXPECT_TRUE(doc.notes.empty());
@@ -235,7 +235,7 @@ TEST_P(PlainSave, KeepsEveryByte) {
   Write(path, c.file);
   TestDoc doc;
   ASSERT_TRUE(doc.OpenDocumentFile(path.c_str()));
-  EXPECT_EQ(doc.m_nEncoding, c.encoding);
+  EXPECT_EQ(doc.GetEncoding(), c.encoding);
   ASSERT_TRUE(doc.DoFileSave());
   EXPECT_TRUE(Read(path) == c.file) << testing::PrintToString(Read(path));
   EXPECT_TRUE(m_host.errors.empty());
@@ -283,17 +283,17 @@ TEST_F(FileIo, LengthCountsEveryBreakAtTheStylesSize) {
     Write(Path("a"), c.file);
     TestDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("a").c_str()));
-    EXPECT_EQ(doc.m_nDocLength, c.length) << c.file;
+    EXPECT_EQ(doc.GetDocLength(), c.length) << c.file;
   }
 }
 
 TEST_F(FileIo, EmptyFileKeepsEncodingAndOpensAsOneLine) {
   Write(Path("empty"), "");
   TestDoc doc;
-  doc.m_nEncoding = ENC_UTF16BE;
+  doc.SetEncoding(ENC_UTF16BE);
   ASSERT_TRUE(doc.OnOpenDocument(Path("empty").c_str()));
   EXPECT_EQ(doc.Lines(), std::vector<std::string>{""});
-  EXPECT_EQ(doc.m_nEncoding, ENC_UTF16BE);
+  EXPECT_EQ(doc.GetEncoding(), ENC_UTF16BE);
 }
 
 // Documents without any text still get their signature and every break, in each encoding.
@@ -319,7 +319,7 @@ TEST_F(FileIo, EmptyLinesInEveryEncoding) {
     TestDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
     ASSERT_EQ(doc.LineCount(), c.lines);
-    doc.m_nEncoding = c.encoding;
+    doc.SetEncoding(c.encoding);
     ASSERT_TRUE(doc.OnSaveDocument(Path("out").c_str()));
     EXPECT_EQ(Read(Path("out")), c.saved);
   }
@@ -330,9 +330,9 @@ TEST_F(FileIo, NewDocumentKeepsEncodingAndBreakStyleOfLastFile) {
   TestDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(Path("in").c_str()));
   ASSERT_TRUE(doc.OnNewDocument());
-  EXPECT_EQ(doc.m_nEncoding, ENC_UTF8);
-  EXPECT_EQ(doc.m_nEolType, 1);
-  EXPECT_EQ(doc.m_nEolSize, 1);
+  EXPECT_EQ(doc.GetEncoding(), ENC_UTF8);
+  EXPECT_EQ(doc.GetEolType(), 1);
+  EXPECT_EQ(doc.GetEolSize(), 1);
   doc.SetText(0, "x");
   doc.Line(0).flags |= ELF_HAS_EOL;
   doc.InsertLine(1, "y", 1, 0);
@@ -400,7 +400,7 @@ TEST_F(FileIo, LongLinesWithNulBytesRoundTrip) {
     Write(path, onDisk);
     TestDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(doc.m_nEncoding, c.encoding);
+    EXPECT_EQ(doc.GetEncoding(), c.encoding);
     ASSERT_EQ(doc.LineCount(), 2);
     ASSERT_EQ(doc.Line(0).nLength, int(held.size()));
     EXPECT_TRUE(std::memcmp(doc.Line(0).pText, held.data(), held.size()) == 0);
@@ -424,12 +424,11 @@ TEST_F(FileIo, WrappedLinesAreWrittenOnce) {
     SCOPED_TRACE(c.encoding);
     TestDoc doc;
     doc.DeleteContents();
-    doc.m_nEolType = 1;
-    doc.m_nEolSize = 1;
+    doc.SetEolType(EOL_LF);
     doctest_util::Fill(doc, {"abc" + kGbk + "de", "x"});
     doctest_util::Wrap(doc, 0, {3, 4, 2});
     ASSERT_EQ(doc.LineCount(), 4);
-    doc.m_nEncoding = c.encoding;
+    doc.SetEncoding(c.encoding);
     ASSERT_TRUE(doc.OnSaveDocument(Path("wrapped").c_str()));
     EXPECT_EQ(Read(Path("wrapped")), c.expected);
   }

@@ -63,7 +63,7 @@ TEST_F(Journal, ReplaysEditsUndoAndWrappedPositions) {
   WrapContext ctx;
   ctx.nWidth = 6;
   ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, ctx));
-  ASSERT_GT(doc.LineCount(), doc.m_nLogicalLines);
+  ASSERT_GT(doc.LineCount(), doc.LogicalLineCount());
   TextPos end = End(doc);
   Type(doc, end, "!");
   EXPECT_FALSE(j.FileExists());  // nothing written before the first flush

@@ -36,7 +36,7 @@ void ExpectNumbering(const CLumEditDoc& doc) {
     ASSERT_EQ(doc.Line(i).nLogical, n) << "display line " << i;
     ++n;
   }
-  EXPECT_EQ(doc.m_nLogicalLines, n);
+  EXPECT_EQ(doc.LogicalLineCount(), n);
 }
 
 struct Edit {

@@ -25,16 +25,16 @@ TEST(Undo, TypingMergesOnlyRightBehindTheLastTypingOnTheSameLine) {
   Fill(doc, "ab\r\ncd");
   TextPos caret{2, 0};
   for (const char* c : {"x", "y", "z"}) Type(doc, caret, c);
-  EXPECT_EQ(doc.m_nUndoCount, 1);
-  EXPECT_EQ(doc.m_pUndo[0].end, (TextPos{5, 0}));
+  EXPECT_EQ(doc.GetUndoCount(), 1);
+  EXPECT_EQ(doc.GetUndoRecords()[0].end, (TextPos{5, 0}));
   caret = TextPos{2, 1};
   Type(doc, caret, "q");  // another line
-  EXPECT_EQ(doc.m_nUndoCount, 2);
+  EXPECT_EQ(doc.GetUndoCount(), 2);
   caret = TextPos{0, 1};
   Type(doc, caret, "w");  // same line, caret moved
-  EXPECT_EQ(doc.m_nUndoCount, 3);
+  EXPECT_EQ(doc.GetUndoCount(), 3);
   Type(doc, caret, "v", UA_PASTE);  // not typing
-  EXPECT_EQ(doc.m_nUndoCount, 4);
+  EXPECT_EQ(doc.GetUndoCount(), 4);
 
   TextPos out;
   doc.UndoStep(out);
@@ -59,17 +59,17 @@ TEST(Undo, TypingOverASelectionIsOneStepOfTwoRecords) {
   doc.InsertText(from, "J", 1, nullptr);
   doc.RecordInsertion(start, from);
   doc.EndUndoGroup();
-  ASSERT_EQ(doc.m_nUndoCount, 2);
-  EXPECT_EQ(doc.m_pUndo[0].nFlags, UR_DELETE | UR_GROUP_START | UR_IN_GROUP);
-  EXPECT_EQ(doc.m_pUndo[1].nFlags, UR_INSERT | UR_IN_GROUP);
-  EXPECT_EQ(doc.m_pUndo[0].nAction, UA_TYPING);
+  ASSERT_EQ(doc.GetUndoCount(), 2);
+  EXPECT_EQ(doc.GetUndoRecords()[0].nFlags, UR_DELETE | UR_GROUP_START | UR_IN_GROUP);
+  EXPECT_EQ(doc.GetUndoRecords()[1].nFlags, UR_INSERT | UR_IN_GROUP);
+  EXPECT_EQ(doc.GetUndoRecords()[0].nAction, UA_TYPING);
   EXPECT_EQ(doc.GetLastUndoAction(), UA_TYPING);
   EXPECT_EQ(Text(doc), "J world");
 
   TextPos out;
   EXPECT_TRUE(doc.UndoStep(out));
   EXPECT_EQ(Text(doc), "hello world");
-  EXPECT_EQ(doc.m_nUndoPos, 0);
+  EXPECT_EQ(doc.GetUndoPos(), 0);
   EXPECT_FALSE(doc.IsModified());
 }
 
@@ -77,7 +77,7 @@ TEST(Undo, DeletionKeepsItsTextUntilUndoneAndInsertionGetsItsTextWhenUndone) {
   CLumEditDoc doc;
   Fill(doc, "one\r\ntwo\r\nthree");
   Erase(doc, TextPos{1, 0}, TextPos{2, 2});
-  const UndoRecord& del = doc.m_pUndo[0];
+  const UndoRecord& del = doc.GetUndoRecords()[0];
   ASSERT_EQ(del.nTextLen, 11);
   EXPECT_EQ(std::string(del.pText, 11), "ne\r\ntwo\r\nth");
   EXPECT_EQ(Text(doc), "oree");
@@ -85,20 +85,20 @@ TEST(Undo, DeletionKeepsItsTextUntilUndoneAndInsertionGetsItsTextWhenUndone) {
   TextPos out;
   doc.UndoStep(out);
   EXPECT_EQ(Text(doc), "one\r\ntwo\r\nthree");
-  EXPECT_EQ(doc.m_nLogicalLines, 3);
-  EXPECT_EQ(doc.m_nDocLength, 15);
-  EXPECT_EQ(doc.m_pUndo[0].pText, nullptr);
-  EXPECT_EQ(doc.m_pUndo[0].nTextLen, 0);
-  EXPECT_EQ(doc.m_pUndoBlocks, nullptr);  // nothing lives in the block any more
-  EXPECT_EQ(doc.m_pUndo[0].end, (TextPos{2, 2}));
+  EXPECT_EQ(doc.LogicalLineCount(), 3);
+  EXPECT_EQ(doc.GetDocLength(), 15);
+  EXPECT_EQ(doc.GetUndoRecords()[0].pText, nullptr);
+  EXPECT_EQ(doc.GetUndoRecords()[0].nTextLen, 0);
+  EXPECT_EQ(doc.GetUndoBlocks(), nullptr);  // nothing lives in the block any more
+  EXPECT_EQ(doc.GetUndoRecords()[0].end, (TextPos{2, 2}));
 
   TextPos caret{3, 1};
   Type(doc, caret, "A\r\nB", UA_PASTE);
-  EXPECT_EQ(doc.m_pUndo[0].pText, nullptr);  // an insertion's text is in the document
+  EXPECT_EQ(doc.GetUndoRecords()[0].pText, nullptr);  // an insertion's text is in the document
   doc.UndoStep(out);
   EXPECT_EQ(Text(doc), "one\r\ntwo\r\nthree");
-  ASSERT_EQ(doc.m_pUndo[0].nTextLen, 4);
-  EXPECT_EQ(std::string(doc.m_pUndo[0].pText, 4), "A\r\nB");
+  ASSERT_EQ(doc.GetUndoRecords()[0].nTextLen, 4);
+  EXPECT_EQ(std::string(doc.GetUndoRecords()[0].pText, 4), "A\r\nB");
   EXPECT_EQ(out, (TextPos{3, 1}));
 }
 
@@ -119,7 +119,7 @@ TEST(Undo, ACrLfPairInsideALineComesBackAsBytes) {
   TextPos out;
   doc.UndoStep(out);
   EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
-  EXPECT_EQ(doc.m_nDocLength, int(before.size()));
+  EXPECT_EQ(doc.GetDocLength(), int(before.size()));
   doc.RedoStep(out);  // the text goes into the history again, and comes back once more
   EXPECT_EQ(Lines(doc), (std::vector<std::string>{"ad"}));
   doc.UndoStep(out);
@@ -131,7 +131,7 @@ TEST(Undo, ACrLfPairInsideALineComesBackAsBytes) {
   doc.RedoStep(out);
   doc.RedoStep(out);
   EXPECT_EQ(Lines(doc), (std::vector<std::string>{"abx\r\ny", "cd"}));
-  EXPECT_EQ(doc.m_nDocLength, int(before.size()));
+  EXPECT_EQ(doc.GetDocLength(), int(before.size()));
 }
 
 TEST(Undo, UndoBackToTheSavePointClearsTheModifiedFlag) {
@@ -149,7 +149,7 @@ TEST(Undo, UndoBackToTheSavePointClearsTheModifiedFlag) {
   Type(doc, caret, "c");
   doc.SetModifiedFlag(0);
   Type(doc, caret, "d");
-  EXPECT_EQ(doc.m_nUndoCount, 1);
+  EXPECT_EQ(doc.GetUndoCount(), 1);
   doc.UndoStep(out);
   EXPECT_EQ(Text(doc), "ab");
   EXPECT_TRUE(doc.IsModified());
@@ -166,14 +166,14 @@ TEST(Undo, ANewEditAfterUndoDropsTheUndoneRecordsAndTheSavePointAmongThem) {
     Type(doc, caret, "x");
   }
   doc.SetModifiedFlag(0);
-  EXPECT_EQ(doc.m_nSavePos, 5);
+  EXPECT_EQ(doc.GetSavePos(), 5);
   TextPos out;
   doc.UndoStep(out);
   doc.UndoStep(out);
   EXPECT_TRUE(doc.IsModified());
   TextPos caret{0, 0};
   Type(doc, caret, "y");
-  EXPECT_EQ(doc.m_nUndoCount, 4);
+  EXPECT_EQ(doc.GetUndoCount(), 4);
   EXPECT_FALSE(doc.RedoStep(out));
   while (doc.UndoStep(out)) EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(Text(doc), "0\r\n1\r\n2\r\n3\r\n4");
@@ -193,12 +193,12 @@ TEST(Undo, TheRecordAfterTheLimitHalvesTheHistory) {
       doc.RecordInsertion(TextPos{0, 0}, p);
       ++records;
       if (records == 16384) {
-        EXPECT_EQ(doc.m_nUndoCount, 16384);
+        EXPECT_EQ(doc.GetUndoCount(), 16384);
       } else if (records == 16385) {
-        EXPECT_EQ(doc.m_nUndoCount, 8193);
-        EXPECT_EQ(doc.m_nUndoPos, 8193);
-        EXPECT_EQ(doc.m_nSavePos, 10002 - 8192);
-        EXPECT_TRUE(doc.m_pUndo[0].nFlags & UR_GROUP_START);
+        EXPECT_EQ(doc.GetUndoCount(), 8193);
+        EXPECT_EQ(doc.GetUndoPos(), 8193);
+        EXPECT_EQ(doc.GetSavePos(), 10002 - 8192);
+        EXPECT_TRUE(doc.GetUndoRecords()[0].nFlags & UR_GROUP_START);
       }
     }
     doc.EndUndoGroup();
@@ -207,8 +207,8 @@ TEST(Undo, TheRecordAfterTheLimitHalvesTheHistory) {
   EXPECT_EQ(records, 16386);
   // What is left: one record cut from its group, then 2731 whole groups.
   EXPECT_EQ(UndoAll(doc), 1 + 2731);
-  EXPECT_EQ(doc.m_nDocLength, 8192);
-  EXPECT_EQ(doc.m_nUndoPos, 0);
+  EXPECT_EQ(doc.GetDocLength(), 8192);
+  EXPECT_EQ(doc.GetUndoPos(), 0);
 }
 
 TEST(Undo, NestedGroupsAreOneStepWithTheOuterAction) {
@@ -219,11 +219,11 @@ TEST(Undo, NestedGroupsAreOneStepWithTheOuterAction) {
   TextPos caret{0, 0};
   Type(doc, caret, "X");
   doc.EndUndoGroup();
-  ASSERT_EQ(doc.m_nUndoCount, 2);
-  EXPECT_EQ(doc.m_pUndo[0].nAction, UA_REPLACE);
-  EXPECT_EQ(doc.m_pUndo[1].nAction, UA_REPLACE);
-  EXPECT_EQ(doc.m_nGroupDepth, 0);
-  EXPECT_EQ(doc.m_nGroupAction, 0);
+  ASSERT_EQ(doc.GetUndoCount(), 2);
+  EXPECT_EQ(doc.GetUndoRecords()[0].nAction, UA_REPLACE);
+  EXPECT_EQ(doc.GetUndoRecords()[1].nAction, UA_REPLACE);
+  EXPECT_EQ(doc.GetUndoGroupDepth(), 0);
+  EXPECT_EQ(doc.GetUndoGroupAction(), 0);
   EXPECT_EQ(UndoAll(doc), 1);
   EXPECT_EQ(Text(doc), "abc\r\ndef");
 }
@@ -250,7 +250,7 @@ TEST(Undo, GroupsNestedDeeperThanTheDepthCountStayOneStepAndClose) {
     Type(doc, caret, "1", UA_PASTE);
     Type(doc, caret, "2", UA_PASTE);
     for (int i = 0; i < depth; ++i) doc.EndUndoGroup();
-    EXPECT_EQ(doc.m_nGroupDepth, 0) << depth;
+    EXPECT_EQ(doc.GetUndoGroupDepth(), 0) << depth;
     Type(doc, caret, "3", UA_PASTE);
     EXPECT_EQ(Text(doc), "a123b") << depth;
     EXPECT_EQ(UndoAll(doc), 2) << depth;
@@ -264,7 +264,7 @@ TEST(Undo, TypingNeverGrowsADeletionRecord) {
   Erase(doc, TextPos{2, 0}, TextPos{3, 0}, UA_TYPING);  // "abdef", record ends at 3
   TextPos caret{3, 0};
   Type(doc, caret, "X");
-  EXPECT_EQ(doc.m_nUndoCount, 2);
+  EXPECT_EQ(doc.GetUndoCount(), 2);
   TextPos out;
   doc.UndoStep(out);
   EXPECT_EQ(Text(doc), "abdef");
@@ -284,7 +284,7 @@ TEST(Undo, ReadOnlyDocumentsDoNotUndo) {
   Fill(doc, "ab");
   TextPos caret{0, 0};
   Type(doc, caret, "x");
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   TextPos out;
   EXPECT_FALSE(doc.UndoStep(out));
   EXPECT_EQ(Text(doc), "xab");
@@ -296,12 +296,12 @@ TEST(Undo, ClearUndoForgetsEverythingButGrowStepAndLimit) {
   Erase(doc, TextPos{0, 0}, TextPos{2, 0});
   doc.BeginUndoGroup(UA_TYPING);
   doc.ClearUndo();
-  EXPECT_EQ(doc.m_pUndo, nullptr);
-  EXPECT_EQ(doc.m_pUndoBlocks, nullptr);
-  EXPECT_EQ(doc.m_nUndoCount + doc.m_nUndoSpare + doc.m_nUndoPos + doc.m_nSavePos, 0);
-  EXPECT_EQ(doc.m_nGroupDepth + doc.m_nGroupAction + doc.m_bGroupStart, 0);
-  EXPECT_EQ(doc.m_nUndoGrow, 2048);
-  EXPECT_EQ(doc.m_nUndoLimit, 16384);
+  EXPECT_EQ(doc.GetUndoRecords(), nullptr);
+  EXPECT_EQ(doc.GetUndoBlocks(), nullptr);
+  EXPECT_EQ(doc.GetUndoCount() + doc.GetUndoSpare() + doc.GetUndoPos() + doc.GetSavePos(), 0);
+  EXPECT_EQ(doc.GetUndoGroupDepth() + doc.GetUndoGroupAction() + doc.IsUndoGroupStarting(), 0);
+  EXPECT_EQ(doc.GetUndoGrow(), 2048);
+  EXPECT_EQ(doc.GetUndoLimit(), 16384);
 }
 
 TEST(Redo, ReplaysAWholeGroupAndReachesTheSavePoint) {
@@ -325,14 +325,14 @@ TEST(Redo, ReplaysAWholeGroupAndReachesTheSavePoint) {
   TextPos out;
   EXPECT_TRUE(doc.RedoStep(out));
   EXPECT_EQ(Text(doc), "helP\r\nQrld");
-  EXPECT_EQ(doc.m_nUndoPos, 2);
+  EXPECT_EQ(doc.GetUndoPos(), 2);
   EXPECT_EQ(out, (TextPos{1, 1}));
   EXPECT_TRUE(doc.IsModified());
   EXPECT_TRUE(doc.RedoStep(out));
   EXPECT_EQ(Text(doc), done);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(doc.RedoStep(out));
-  EXPECT_EQ(doc.m_pUndo[1].pText, nullptr);  // a redone insertion keeps no text
+  EXPECT_EQ(doc.GetUndoRecords()[1].pText, nullptr);  // a redone insertion keeps no text
 }
 
 TEST(Redo, TypingMergedAfterAnUndoEndsTheRedoTail) {
@@ -345,7 +345,7 @@ TEST(Redo, TypingMergedAfterAnUndoEndsTheRedoTail) {
   TextPos out;
   doc.UndoStep(out);
   Type(doc, caret, "c");  // merges into "ab"
-  EXPECT_EQ(doc.m_nUndoCount, 1);
+  EXPECT_EQ(doc.GetUndoCount(), 1);
   EXPECT_FALSE(doc.RedoStep(out));
   EXPECT_EQ(Text(doc), "abc\r\n");
 }

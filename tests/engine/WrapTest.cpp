@@ -152,9 +152,9 @@ TEST(WrapDocument, WrapAndUnwrapGiveBackTheLoadedRecords) {
 
   WrapContext ctx = Columns(10);
   ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, ctx));
-  EXPECT_EQ(doc.m_nWrapMode, WRAP_COLUMNS);
-  EXPECT_EQ(doc.m_nWrapWidth, 10);
-  EXPECT_EQ(doc.m_nLogicalLines, 5);
+  EXPECT_EQ(doc.GetWrapMode(), WRAP_COLUMNS);
+  EXPECT_EQ(doc.GetWrapWidth(), 10);
+  EXPECT_EQ(doc.LogicalLineCount(), 5);
   std::vector<std::string> shown;
   for (int i = 0; i < doc.LineCount(); ++i) shown.push_back(LineText(doc, i));
   EXPECT_EQ(shown, (std::vector<std::string>{"abcd ", "efghij kl", "", "abcdefghij", "klmnopqrst",
@@ -181,10 +181,10 @@ TEST(WrapDocument, WrapAndUnwrapGiveBackTheLoadedRecords) {
   EXPECT_EQ(doc.LineCount(), 6);
 
   doc.UnwrapAll();
-  EXPECT_EQ(doc.m_nWrapMode, WRAP_NONE);
-  EXPECT_EQ(doc.m_nWrapWidth, 0);
+  EXPECT_EQ(doc.GetWrapMode(), WRAP_NONE);
+  EXPECT_EQ(doc.GetWrapWidth(), 0);
   ASSERT_EQ(doc.LineCount(), int(loaded.size()));
-  EXPECT_EQ(doc.m_nLogicalLines, doc.LineCount());
+  EXPECT_EQ(doc.LogicalLineCount(), doc.LineCount());
   for (int i = 0; i < doc.LineCount(); ++i) {
     const EditLine& a = doc.Line(i);
     const EditLine& b = loaded[std::size_t(i)];
@@ -207,7 +207,7 @@ TEST(WrapDocument, ProgressEveryHundredthOfTheLinesOnlyForLargeDocuments) {
     SCOPED_TRACE(bytes);
     ProgressDoc doc;
     Fill(doc, std::vector<std::string>(250, std::string(std::size_t(bytes), 'x')));
-    const bool large = doc.m_nDocLength >= 65536;
+    const bool large = doc.GetDocLength() >= 65536;
     WrapContext ctx = Columns(120);
     doc.WrapAll(WRAP_COLUMNS, ctx);
     EXPECT_EQ(doc.progress, large ? expected : std::vector<int>{});
@@ -245,14 +245,14 @@ TEST(WrapDocument, StoppedLayoutLeavesTheDocumentAsItWas) {
       ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, first));
     }
     std::vector<EditLine> before = AllRecords(doc);
-    const int mode = doc.m_nWrapMode, width = doc.m_nWrapWidth;
+    const int mode = doc.GetWrapMode(), width = doc.GetWrapWidth();
     doc.progress.clear();
     doc.stopAt = 7;
     WrapContext ctx = Columns(120);
     EXPECT_FALSE(doc.WrapAll(WRAP_COLUMNS, ctx));
     EXPECT_EQ(doc.progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 100}));
-    EXPECT_EQ(doc.m_nWrapMode, mode);
-    EXPECT_EQ(doc.m_nWrapWidth, width);
+    EXPECT_EQ(doc.GetWrapMode(), mode);
+    EXPECT_EQ(doc.GetWrapWidth(), width);
     ASSERT_EQ(doc.LineCount(), int(before.size()));
     for (int i = 0; i < doc.LineCount(); ++i) {
       const EditLine& a = doc.Line(i);

@@ -338,13 +338,13 @@ TEST_F(App, WordWrapToggleWrapsAtTheWindowAndIsRemembered) {
     app.Frame()->Dispatch(ID_VIEW_WORD_WRAP);
     const CLumEditDoc& doc = *app.Document();
     EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
-    EXPECT_EQ(app.View()->m_rcText.Width(), doc.m_nWrapWidth);
+    EXPECT_EQ(WRAP_WINDOW, doc.GetWrapMode());
+    EXPECT_EQ(app.View()->m_rcText.Width(), doc.GetWrapWidth());
     EXPECT_GT(doc.LineCount(), 3);
-    EXPECT_EQ(3, doc.m_nLogicalLines);
+    EXPECT_EQ(3, doc.LogicalLineCount());
 
     ASSERT_TRUE(app.OpenDocumentFile(other));
-    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+    EXPECT_EQ(WRAP_WINDOW, doc.GetWrapMode());
     EXPECT_GT(doc.LineCount(), 3);
   }
   CCinderApp next;
@@ -352,9 +352,9 @@ TEST_F(App, WordWrapToggleWrapsAtTheWindowAndIsRemembered) {
   ASSERT_TRUE(next.InitInstance({QFile::encodeName(file).toStdString()}));
   EXPECT_TRUE(next.WordWrap());
   EXPECT_TRUE(next.Frame()->Action(ID_VIEW_WORD_WRAP)->isChecked());
-  EXPECT_EQ(WRAP_WINDOW, next.Document()->m_nWrapMode);
+  EXPECT_EQ(WRAP_WINDOW, next.Document()->GetWrapMode());
   next.OnCommand(ID_VIEW_WORD_WRAP);
-  EXPECT_EQ(WRAP_NONE, next.Document()->m_nWrapMode);
+  EXPECT_EQ(WRAP_NONE, next.Document()->GetWrapMode());
   EXPECT_EQ(3, next.Document()->LineCount());
   EXPECT_FALSE(QSettings(Settings(), QSettings::IniFormat).value("Settings/WordWrap").toBool());
 }

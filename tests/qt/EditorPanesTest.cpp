@@ -87,7 +87,7 @@ TEST_F(EditorPanes, ReadOnlyFileSaysSoInTheTitle) {
   CCinderApp app;
   app.SetSettingsFile(dir.filePath("settings.ini"));
   ASSERT_TRUE(app.InitInstance({QFile::encodeName(path).toStdString()}));
-  if (!app.Document()->m_bReadOnly) GTEST_SKIP() << "running as a user who may write any file";
+  if (!app.Document()->IsReadOnly()) GTEST_SKIP() << "running as a user who may write any file";
   Settle(app);
   EXPECT_EQ(Q("ro.fds [只读] - Scorchpad"), app.Frame()->windowTitle());
 }

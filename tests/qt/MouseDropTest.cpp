@@ -72,12 +72,12 @@ TEST(MouseDrop, DoubleClickSelectsAWordAndForeignTextDropsWithCrLf) {
   EXPECT_EQ("&TAIL /", line(1));  // the drop went back in one step
 
   // A read-only document takes no drop.
-  doc->m_bReadOnly = 1;
+  doc->SetReadOnly(1);
   QDragEnterEvent refused(target, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                           Qt::NoModifier);
   QApplication::sendEvent(port, &refused);
   EXPECT_EQ(Qt::IgnoreAction, refused.dropAction());
-  doc->m_bReadOnly = 0;
+  doc->SetReadOnly(0);
 }
 
 }  // namespace

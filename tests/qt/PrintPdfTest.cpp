@@ -127,7 +127,7 @@ TEST_F(PrintPdf, EveryLineLandsOnceAndPagesFollowTheLineCount) {
       ASSERT_GT(perPage, 20) << "an A4 page holds far more lines";
       ASSERT_GT(r.pages, 2);
     }
-    const int lines = app.Document()->m_nLogicalLines;
+    const int lines = app.Document()->LogicalLineCount();
     const bool shortLines = file.empty();
     if (shortLines) {
       EXPECT_EQ((lines + perPage - 1) / perPage, r.pages);

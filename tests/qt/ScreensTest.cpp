@@ -139,7 +139,7 @@ TEST(WordWrap, ContinuationRowShowsTextWithoutANumber) {
 
   CCinderView* view = app.View();
   const CLumEditDoc& doc = *app.Document();
-  ASSERT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
+  ASSERT_EQ(WRAP_WINDOW, doc.GetWrapMode());
   const int head = FirstLineStarting(doc, "&HEAD");
   ASSERT_GE(head, 0);
   ASSERT_TRUE(doc.Line(head + 1).flags & ELF_CONTINUATION);

@@ -41,7 +41,7 @@ int CompareWithFreshReads(const std::string& text, int firstLine, unsigned seed)
     const std::string text = edittest::Line(doc, line);
     const scenario::InputModel fresh = scenario::ReadDocumentModel(doc);
     for (int column = 0; column <= int(text.size()); ++column) {
-      if (follower.CurrentAbove(doc, line) && !follower.CurrentAbove(doc, doc.m_nLogicalLines + 1))
+      if (follower.CurrentAbove(doc, line) && !follower.CurrentAbove(doc, doc.LogicalLineCount() + 1))
         ++stale;  // read before the last edits, yet used as it stood
       const auto got = scenario::CaretCompletionContext(follower, doc, line, text, column);
       const auto want = scenario::CompletionContextAt(fresh, line, text, column);

@@ -113,10 +113,10 @@ TEST_F(CinderDocTest, NewDocumentUsesTheSchemeWithMarksOff) {
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(view.scheme, &theScenarioScheme);
   EXPECT_EQ(theScenarioScheme.showWhitespace, 1);
-  EXPECT_EQ(doc.m_bShowWhitespace, 0);
-  EXPECT_EQ(doc.m_bShowLineEnds, 0);
-  EXPECT_EQ(doc.m_bShowLineNumbers, 1);
-  EXPECT_EQ(doc.m_bReadOnly, 0);
+  EXPECT_EQ(doc.GetShowWhitespace(), 0);
+  EXPECT_EQ(doc.GetShowLineEnds(), 0);
+  EXPECT_EQ(doc.GetShowLineNumbers(), 1);
+  EXPECT_EQ(doc.IsReadOnly(), 0);
   // The scheme's full refresh, then the repaint for the marks going off.
   ASSERT_GE(view.updates.size(), 2u);
   EXPECT_EQ(view.updates.back(), std::make_tuple(1, 0, -1));
@@ -127,9 +127,9 @@ TEST_F(CinderDocTest, OpeningTakesTheFilesWriteState) {
   fs::path file = WriteFile("room.fds", "&MESH IJK=10,10,10 /\r\n");
   CCinderDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(file.c_str()));
-  EXPECT_EQ(doc.m_bReadOnly, 0);
-  EXPECT_EQ(doc.m_bShowWhitespace, 0);
-  EXPECT_EQ(doc.m_bShowLineEnds, 0);
+  EXPECT_EQ(doc.IsReadOnly(), 0);
+  EXPECT_EQ(doc.GetShowWhitespace(), 0);
+  EXPECT_EQ(doc.GetShowLineEnds(), 0);
 
   // Root may write anything, so the file without write permission is opened by a child
   // that runs as an ordinary user.
@@ -140,7 +140,7 @@ TEST_F(CinderDocTest, OpeningTakesTheFilesWriteState) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     CCinderDoc locked;
     if (!locked.OnOpenDocument(file.c_str())) _exit(2);
-    _exit(locked.m_bReadOnly == 1 ? 0 : 1);
+    _exit(locked.IsReadOnly() == 1 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -150,9 +150,9 @@ TEST_F(CinderDocTest, OpeningTakesTheFilesWriteState) {
 
 TEST_F(CinderDocTest, NewDocumentAfterAReadOnlyFileIsWritable) {
   CCinderDoc doc;
-  doc.m_bReadOnly = 1;  // as left by a read-only file
+  doc.SetReadOnly(1);  // as left by a read-only file
   ASSERT_TRUE(doc.OnNewDocument());
-  EXPECT_EQ(doc.m_bReadOnly, 0);
+  EXPECT_EQ(doc.IsReadOnly(), 0);
 }
 
 // A document never saved cannot be run: both commands offer to save it, and when it stays

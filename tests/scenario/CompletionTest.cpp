@@ -112,14 +112,14 @@ TEST_F(Completion, TypingSelectsTheFirstMatchAndEnterAcceptsIt) {
     view.Completion().SelectRow(-1);
     Type(c.typed);
     EXPECT_EQ(Shown(), c.shown);
-    const int undoBefore = doc.m_nUndoPos;
+    const int undoBefore = doc.GetUndoPos();
     Key(VK_RETURN);
     EXPECT_EQ(Text(), c.after);
     EXPECT_FALSE(host.list.visible);
     if (c.shown != "-") {
       // One undo step of its own; the caret after the title; the Enter went nowhere else.
-      ASSERT_GT(doc.m_nUndoPos, undoBefore);
-      EXPECT_EQ(doc.m_pUndo[doc.m_nUndoPos - 1].nAction, UA_REPLACE);
+      ASSERT_GT(doc.GetUndoPos(), undoBefore);
+      EXPECT_EQ(doc.GetUndoRecords()[doc.GetUndoPos() - 1].nAction, UA_REPLACE);
       EXPECT_EQ(Caret().nOffset, int(c.after.size()));
       EXPECT_EQ(Caret().nLine, 0);
     }
@@ -339,7 +339,7 @@ TEST_F(Completion, WithoutAFileTheListIsEmptyAndInsertsNothing) {
 TEST_F(Completion, AReadOnlyDocumentRefusesTheTitle) {
   Load("");
   Type("IJ");
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   Key(VK_RETURN);
   EXPECT_FALSE(host.list.visible);
   EXPECT_EQ(Text(), "IJ");

@@ -111,7 +111,7 @@ TEST_F(FindReplace, ReplaceWithNothingSelectedOnlyFinds) {
 TEST_F(FindReplace, ReplaceOnAReadOnlyDocumentDoesNothing) {
   Load("ab ab");
   Ask(FR_FINDNEXT, "ab");
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   Ask(FR_REPLACE, "ab", "Q");
   EXPECT_EQ(Text(), "ab ab");
   EXPECT_EQ(Selection(), (std::vector<int>{0, 0, 0, 2}));

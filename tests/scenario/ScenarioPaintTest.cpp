@@ -32,7 +32,7 @@ class ScenarioPaint : public ViewFixture {
 
 TEST_F(ScenarioPaint, OneRowInColourMode) {
   Load({"&HEAD CHID='a/b' / c", "&TAIL /"});
-  doc.m_bShowLineEnds = 1;
+  doc.SetShowLineEnds(1);
   view.m_caret = TextPos{8, 0};
   view.SetSelection(6, 0);  // "CH"
   RecordingDC dc;

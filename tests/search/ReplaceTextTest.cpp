@@ -70,10 +70,10 @@ TEST_F(ReplaceText, OneRangeComesBackAroundTheNewText) {
   EXPECT_EQ((TextPos{6, 0}), req.start);
   EXPECT_EQ((TextPos{20, 0}), req.end);
   EXPECT_EQ((TextPos{20, 0}), view.m_caret);
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   req.replaceText = "x";
   EXPECT_EQ(0, search.ReplaceText(req));
-  doc.m_bReadOnly = 0;
+  doc.SetReadOnly(0);
   ASSERT_EQ(1, view.Undo());
   EXPECT_EQ("&OBST XB=1 /", edittest::Line(doc, 0));
 }
@@ -89,8 +89,7 @@ class WrapNotingView : public CLumEditView {
   int SetWrapMode(int mode, int width) override {
     calls.push_back({mode, width});
     CLumEditDoc* doc = GetEditDoc();
-    doc->m_nWrapMode = mode;
-    doc->m_nWrapWidth = width;
+    DocProbe::SetWrap(*doc, mode, width);
     doc->RenumberLines(0, 0);
     return 0;
   }
@@ -110,13 +109,13 @@ TEST(ReplaceAllWrapped, WrapGoesOffForTheRunAndComesBackTheSame) {
   EXPECT_EQ("BRICK\r\nx BRICK", edittest::Text(doc));
   const std::vector<std::pair<int, int>> offAndOn{{WRAP_NONE, 0}, {WRAP_COLUMNS, 40}};
   EXPECT_EQ(offAndOn, view.calls);
-  EXPECT_EQ(0, doc.m_bNoCompact);
-  EXPECT_EQ(0, doc.m_bQuietProgress);
+  EXPECT_EQ(0, doc.IsCompactionHeld());
+  EXPECT_EQ(0, doc.IsProgressQuiet());
   view.calls.clear();
   ASSERT_EQ(1, view.Undo());  // taken back the same way
   EXPECT_EQ("WALL\r\nx WALL", edittest::Text(doc));
   EXPECT_EQ(offAndOn, view.calls);
-  EXPECT_EQ(WRAP_COLUMNS, doc.m_nWrapMode);
+  EXPECT_EQ(WRAP_COLUMNS, doc.GetWrapMode());
   doc.RemoveView(&view);
 }
 

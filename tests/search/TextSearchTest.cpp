@@ -223,8 +223,8 @@ TEST_F(Search, ReplaceAllResumesAfterTheInsertedTextAndUndoesInOneStep) {
     EXPECT_EQ(c.replaced, search.ReplaceAll(req));
     doc.EndUndoGroup();
     EXPECT_EQ(c.expect, edittest::Text(doc));
-    EXPECT_EQ(0, doc.m_bNoCompact);
-    EXPECT_EQ(0, doc.m_bQuietProgress);
+    EXPECT_EQ(0, doc.IsCompactionHeld());
+    EXPECT_EQ(0, doc.IsProgressQuiet());
     EXPECT_EQ(edittest::End(doc), req.end);
     if (c.replaced) {
       TextPos at;

@@ -11,6 +11,7 @@
 #include "engine/EditDoc.h"
 #include "platform/Font.h"
 #include "support/RecordingDC.h"
+#include "support/DocProbe.h"
 #include "support/RecordingViewHost.h"
 #include "view/EditView.h"
 
@@ -48,25 +49,21 @@ class ViewFixture : public RecordingViewTest<CLumEditView> {
  protected:
   void SetUp() override {
     RecordingViewTest::SetUp();
-    doc.m_bShowRuler = 0;
-    doc.m_bShowLineNumbers = 1;
-    doc.m_bShowWhitespace = 0;
-    doc.m_bShowLineEnds = 0;
+    doc.SetShowRuler(0);
+    doc.SetShowLineNumbers(1);
+    doc.SetShowWhitespace(0);
+    doc.SetShowLineEnds(0);
   }
 
   // Lines, each but the last followed by a break; the view sized 800 x 600.
   void Load(const std::vector<std::string>& lines, int eolType = EOL_CRLF) {
-    doc.m_nEolType = eolType;
-    doc.m_nEolSize = CLumEditDoc::GetEolSize(eolType);
-    int len = 0;
+    doc.SetEolType(eolType);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool last = i + 1 == lines.size();
       doc.InsertLine(int(i), lines[i].data(), int(lines[i].size()),
                      last ? 0u : std::uint32_t(ELF_HAS_EOL));
-      len += int(lines[i].size()) + (last ? 0 : doc.m_nEolSize);
     }
-    doc.m_nLogicalLines = doc.LineCount();
-    doc.m_nDocLength = len;
+    DocProbe::CountInsertedLines(doc);
     view.OnSize(0, 800, 600);
     host.ClearRecords();
   }

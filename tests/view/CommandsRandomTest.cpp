@@ -118,7 +118,7 @@ TEST_F(CommandsRandom, UndoAndRedoStayExact) {
       history.push_back(edittest::Lines(doc));
       ++cur;
     }
-    if (doc.m_nDocLength > 3000) {  // keep the text small: clear it as one more step
+    if (doc.GetDocLength() > 3000) {  // keep the text small: clear it as one more step
       ASSERT_EQ(1, view.ClearRange(0, 0, -1, 0));
       history.resize(cur + 1);
       history.push_back(edittest::Lines(doc));

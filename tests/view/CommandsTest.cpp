@@ -73,9 +73,9 @@ TEST_F(Commands, UndoAndRedoKeepColourStatesAboveTheChange) {
     if (s.enter) view.OnKeyDown(VK_RETURN, 1, 1);
     else view.OnChar('x', 1, 1);
     for (bool redo : {false, true}) {
-      doc.m_nLexValidLine = 35;  // as after a paint of the lines below
+      DocProbe::SetLexValidLine(doc, 35);  // as after a paint of the lines below
       ASSERT_EQ(1, redo ? view.Redo() : view.Undo());
-      EXPECT_EQ(doc.m_nLexValidLine, s.line - 1) << (redo ? "redo" : "undo");
+      EXPECT_EQ(doc.LexValidLine(), s.line - 1) << (redo ? "redo" : "undo");
     }
   }
 }
@@ -134,13 +134,13 @@ TEST_F(Commands, CutNeedsASelectionAndAWritableDocument) {
   host.SetForeignClipboard("keep");
   EXPECT_EQ(0, view.Cut());
   view.SelectRange(0, 1, 1, 1);
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   EXPECT_EQ(0, view.Cut());
   EXPECT_EQ(0, view.Paste(-1, -1));
   EXPECT_EQ(0, view.ClearRange(0, 0, -1, 0));
   EXPECT_EQ(0, view.Undo());
   EXPECT_EQ("keep", host.clipboard);
-  doc.m_bReadOnly = 0;
+  doc.SetReadOnly(0);
   ASSERT_EQ(1, view.Cut());
   EXPECT_EQ("bc\r\nd", host.clipboard);
   EXPECT_EQ((std::vector<std::string>{"aef"}), Text());
@@ -182,14 +182,14 @@ TEST_F(Commands, ClearRangeUndoAndRedo) {
 TEST_F(Commands, DisplaySwitchesRepaintOnlyWhenTheyChange) {
   Load({"a\tb"});
   view.SetShowLineEnds(1);
-  EXPECT_EQ(1, doc.m_bShowLineEnds);
+  EXPECT_EQ(1, doc.GetShowLineEnds());
   EXPECT_FALSE(host.invalidated.empty());
   host.ClearRecords();
   view.SetShowLineEnds(5);
   view.SetShowWhitespace(0);
   EXPECT_TRUE(host.invalidated.empty());
   view.SetShowWhitespace(1);
-  EXPECT_EQ(1, doc.m_bShowWhitespace);
+  EXPECT_EQ(1, doc.GetShowWhitespace());
   EXPECT_FALSE(host.invalidated.empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/EditDoc.h"
 #include "base/EditGlobals.h"
+#include "support/DocProbe.h"
 #include "support/RecordingViewHost.h"
 #include "view/EditView.h"
 
@@ -45,7 +46,7 @@ TEST_F(ViewSize, ClientRectFollowsTheWindow) {
 }
 
 TEST_F(ViewSize, WrapAtWindowWidthWaitsForTheFocusWhenInactive) {
-  doc.m_nWrapMode = 1;
+  DocProbe::SetWrap(doc, 1, 0);
   host.frameActive = false;
   view.OnSize(0, 640, 480);
   EXPECT_EQ(1, view.m_bNeedRewrap);
@@ -58,8 +59,7 @@ TEST_F(ViewSize, WrapAtWindowWidthWaitsForTheFocusWhenInactive) {
 }
 
 TEST_F(ViewSize, InitialUpdateResetsAndKeepsTheDocumentsWrap) {
-  doc.m_nWrapMode = 2;
-  doc.m_nWrapWidth = 72;
+  DocProbe::SetWrap(doc, 2, 72);
   view.m_nTopLine = 5;
   view.m_nSelFirstLine = 3;
   view.OnInitialUpdate();

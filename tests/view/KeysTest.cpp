@@ -152,11 +152,11 @@ TEST_F(Keys, BackspaceAndDeleteByCharacterAndWord) {
   Key(VK_BACK);  // nothing before the start
   Key(VK_DELETE);  // nothing after the end
   EXPECT_EQ((std::vector<std::string>{""}), Text());
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   Type("q");
   Key(VK_RETURN);
   EXPECT_EQ((std::vector<std::string>{""}), Text());
-  doc.m_bReadOnly = 0;
+  doc.SetReadOnly(0);
 }
 
 TEST_F(Keys, HorizontalMovesByCharacterAndWordAndSmartHome) {

@@ -21,15 +21,14 @@ TEST_F(Layout, StripsFollowDigitsRulerAndNumbers) {
                  Case{1, 1, 1, 16, 25, 75, 25}}) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, ruler " << c.ruler);
     doc.DeleteContents();
-    doc.m_bShowRuler = c.ruler;
-    doc.m_bShowLineNumbers = c.numbers;
+    doc.SetShowRuler(c.ruler);
+    doc.SetShowLineNumbers(c.numbers);
     Load(std::vector<std::string>(std::size_t(c.lines), "x"));
     EXPECT_EQ((RECT{0, 0, 800, c.rulerBottom}), view.m_rcRuler);
     EXPECT_EQ((RECT{0, c.rulerBottom, c.marginRight, 600}), view.m_rcLineNumbers);
     EXPECT_EQ((RECT{c.textLeft, c.rulerBottom, 800, 600}), view.m_rcText);
     EXPECT_EQ((600 - c.rulerBottom) / 26, view.m_nVisibleLines);
     EXPECT_EQ(c.gutter, view.m_nGutterWidth);
-    EXPECT_EQ(c.rulerBottom, doc.m_nRulerBand);
     EXPECT_EQ(ViewArea::Text, view.HitTest(c.textLeft, 300));
     EXPECT_EQ(ViewArea::Elsewhere, view.HitTest(c.textLeft - 1, 300));  // the blank strip
     EXPECT_EQ(c.numbers || c.marginRight ? ViewArea::LineNumbers : ViewArea::Elsewhere,
@@ -59,13 +58,13 @@ TEST_F(Layout, AnotherDigitRepaintsEverything) {
 TEST_F(Layout, EditsBeforeOnePaintKeepTheHigherLexerMark) {
   Load(std::vector<std::string>(40, "x"));
   doc.ForgetLexStates();
-  doc.m_nLexValidLine = 30;
+  DocProbe::SetLexValidLine(doc, 30);
   view.UpdateViews(UV_SAME_LINES, 20, 20);
   view.UpdateViews(UV_SAME_LINES, 10, 10);
-  EXPECT_EQ(9, doc.m_nLexValidLine);
+  EXPECT_EQ(9, doc.LexValidLine());
   EXPECT_EQ(30, doc.LexPaintedLine());  // not 19: lines up to 30 may be on screen
   view.UpdateViews(UV_ALL, 0, -1);
-  EXPECT_EQ(-1, doc.m_nLexValidLine);
+  EXPECT_EQ(-1, doc.LexValidLine());
   EXPECT_EQ(-1, doc.LexPaintedLine());
 }
 
@@ -196,8 +195,7 @@ TEST_F(Scrolling, InvalidateLinesCutsToTheVisibleRows) {
 TEST_F(Scrolling, UnwrappingKeepsCaretAndSelection) {
   Load({"abcdefgh", "ij"});
   // Line 0 laid out as two segments of 4, as a wrap would.
-  doc.m_nWrapMode = WRAP_COLUMNS;
-  doc.m_nWrapWidth = 4;
+  DocProbe::SetWrap(doc, WRAP_COLUMNS, 4);
   doc.Line(0).nLength = 4;
   doc.Line(0).nLogical = 0;
   doc.Line(0).flags &= ~std::uint32_t(ELF_HAS_EOL);
@@ -210,13 +208,13 @@ TEST_F(Scrolling, UnwrappingKeepsCaretAndSelection) {
   seg->pText = doc.Line(0).pText + 4;
   seg->pBlock = nullptr;
   doc.Line(2).nLogical = 1;
-  doc.m_nLogicalLines = 2;
+  DocProbe::SetLogicalLineCount(doc, 2);
   view.m_caret = TextPos{2, 1};  // "g"
   view.SetSelection(1, 0);       // from "b"
   EXPECT_EQ(0, view.SetWrapMode(WRAP_COLUMNS, 0));
   EXPECT_EQ(1, view.SetWrapMode(WRAP_NONE, 0));
   EXPECT_EQ(2, doc.LineCount());
-  EXPECT_EQ(WRAP_NONE, doc.m_nWrapMode);
+  EXPECT_EQ(WRAP_NONE, doc.GetWrapMode());
   EXPECT_EQ((TextPos{6, 0}), view.m_caret);
   EXPECT_EQ(0, view.m_nSelFirstLine);
   EXPECT_EQ((std::pair{1, 6}), (std::pair{Line(0).nSelStart, Line(0).nSelEnd}));

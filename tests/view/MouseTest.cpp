@@ -267,7 +267,7 @@ TEST_F(Mouse, DropOntoTheSelectionItselfChangesNothing) {
   EXPECT_EQ((std::vector<std::string>{"one two three"}), Text());
   EXPECT_FALSE(view.HasSelection());
   EXPECT_EQ((TextPos{5, 0}), view.m_caret);
-  EXPECT_EQ(0, doc.m_nUndoCount);
+  EXPECT_EQ(0, doc.GetUndoCount());
 }
 
 TEST_F(Mouse, DropInTheOtherViewIsCarriedOutByTheSourceInOneStep) {
@@ -329,13 +329,13 @@ TEST_F(Mouse, ForeignTextDropsAsAStreamAndReadOnlyRefuses) {
   EXPECT_EQ(UA_DROP_COPY, doc.GetLastUndo()->nAction);
   EXPECT_FALSE(view.HasSelection());  // not from here: nothing to select
 
-  doc.m_bReadOnly = 1;
+  doc.SetReadOnly(1);
   EXPECT_EQ(DROPEFFECT_NONE, view.OnDragEnter(data, 0, Pt(0, 0)));
   EXPECT_EQ(DROPEFFECT_NONE, view.OnDragOver(data, 0, Pt(0, 0)));
   EXPECT_FALSE(view.OnDrop(data, DROPEFFECT_COPY, Pt(0, 0)));
   EXPECT_EQ((std::vector<std::string>{"abc", "dX", "Yef"}), Text());
   // Nor is plain data without text taken.
-  doc.m_bReadOnly = 0;
+  doc.SetReadOnly(0);
   EXPECT_EQ(DROPEFFECT_NONE, view.OnDragOver(DragData{}, 0, Pt(0, 0)));
 }
 

@@ -32,7 +32,8 @@ class Paint : public ViewFixture {
 
 TEST_F(Paint, PlainRowWithMarksAndSelection) {
   Load({"a b\tc", "x"});
-  doc.m_bShowWhitespace = doc.m_bShowLineEnds = 1;
+  doc.SetShowWhitespace(1);
+  doc.SetShowLineEnds(1);
   view.m_caret = TextPos{1, 1};
   view.SetSelection(4, 0);  // "c" and the break, onto line 1
   // Row 0 only: y 3 .. 29.
@@ -76,7 +77,7 @@ TEST_F(Paint, CaretLineBandAndFillBelow) {
 
 TEST_F(Paint, UpdateInTheBandDrawsNoRows) {
   Load({"ab"});
-  doc.m_bShowRuler = 1;
+  doc.SetShowRuler(1);
   view.RecalcLayout();
   std::vector<std::string> ops = PaintOps(RECT{0, 0, 800, 10});
   for (const std::string& op : ops) EXPECT_EQ(std::string::npos, op.find("'ab'")) << op;

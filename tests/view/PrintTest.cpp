@@ -109,7 +109,7 @@ TEST_F(Print, NumberColumnWidthFollowsTheDigitsAndScales) {
   } cases[] = {{1000, 96, 4 * 8, 26}, {9, 96, 8, 26}, {1000, 192, 4 * 8, 52}};
   Load(Numbered(9));
   for (const Case& c : cases) {
-    doc.m_nLogicalLines = c.lines;
+    DocProbe::SetLogicalLineCount(doc, c.lines);
     printer.dpi = c.dpi;
     CPrintInfo info;
     view.OnBeginPrinting(&printer, &info);
@@ -121,7 +121,7 @@ TEST_F(Print, NumberColumnWidthFollowsTheDigitsAndScales) {
     view.ReleasePrintContext();
   }
   // Without numbers the text starts at the page's edge.
-  doc.m_bShowLineNumbers = 0;
+  doc.SetShowLineNumbers(0);
   CPrintInfo info;
   view.OnBeginPrinting(&printer, &info);
   EXPECT_EQ(0, Job()->m_rcText.left);
@@ -155,8 +155,7 @@ TEST_F(Print, NoColourVanishesOnWhitePaper) {
 
 TEST_F(Print, WrappedDocumentPrintsContinuationsWithoutNumbers) {
   Load({std::string(300, 'a'), "b"});
-  doc.m_nWrapMode = WRAP_COLUMNS;
-  doc.m_nWrapWidth = 100;
+  DocProbe::SetWrap(doc, WRAP_COLUMNS, 100);
   CPrintInfo info;
   view.OnBeginPrinting(&printer, &info);
   ASSERT_NE(Job(), nullptr);
@@ -181,8 +180,7 @@ TEST_F(Print, LongLinesContinueOnUnnumberedRowsInEveryMode) {
   Load({longLine, "b"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 1000 + c.columns);
-    doc.m_nWrapMode = c.mode;
-    doc.m_nWrapWidth = c.columns;
+    DocProbe::SetWrap(doc, c.mode, c.columns);
     printer.ops.clear();
     CPrintInfo info;
     RunLoop(info);

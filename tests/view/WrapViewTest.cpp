@@ -38,7 +38,7 @@ void ExpectSoundLayout(const CLumEditDoc& doc, int maxWidthPixels) {
       EXPECT_NE(' ', l.pText[0]) << i;
     }
   }
-  EXPECT_EQ(doc.m_nLogicalLines, logical);
+  EXPECT_EQ(doc.LogicalLineCount(), logical);
 }
 
 std::string Words(int n) {
@@ -58,8 +58,8 @@ TEST_F(Wrapping, WindowWidthKeepsCaretAndSelectionOnTheSameCharacters) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(1, view.SetWrapMode(WRAP_WINDOW, 0));
-    EXPECT_EQ(WRAP_WINDOW, doc.m_nWrapMode);
-    EXPECT_EQ(725, doc.m_nWrapWidth);
+    EXPECT_EQ(WRAP_WINDOW, doc.GetWrapMode());
+    EXPECT_EQ(725, doc.GetWrapWidth());
     EXPECT_EQ(0, view.SetWrapMode(WRAP_WINDOW, 0));  // already at this width
     ExpectSoundLayout(doc, 725);
     EXPECT_EQ(4 + 1 + 2, doc.LineCount());  // 360 and 180 bytes of words, 90 a line
@@ -160,7 +160,7 @@ TEST_F(Wrapping, EditsLayTheTouchedLinesOutAgain) {
   caret = view.m_caret;
   doc.ToLogicalPos(caret);
   EXPECT_EQ((TextPos{2, 2}), caret);
-  EXPECT_EQ(4, doc.m_nLogicalLines);
+  EXPECT_EQ(4, doc.LogicalLineCount());
 
   // Deleting across the break joins the lines and wraps them as one again.
   TextPos from{98, 1}, to{4, 2};
@@ -169,7 +169,7 @@ TEST_F(Wrapping, EditsLayTheTouchedLinesOutAgain) {
   view.m_caret = to;
   doc.DeleteText(from, to, &view);
   ExpectSoundLayout(doc, 725);
-  EXPECT_EQ(3, doc.m_nLogicalLines);
+  EXPECT_EQ(3, doc.LogicalLineCount());
   char text[400];
   doc.GetLineText(1, text, sizeof text);
   EXPECT_EQ(std::string("wor") + "0123456789012345678901234567890123456789" + "d",
@@ -182,17 +182,17 @@ TEST_F(Wrapping, ResizeRewrapsAtOnceOrAtTheNextFocus) {
   const int wide = doc.LineCount();
 
   view.OnSize(0, 400, 600);  // the frame is active: at once
-  EXPECT_EQ(325, doc.m_nWrapWidth);
+  EXPECT_EQ(325, doc.GetWrapWidth());
   EXPECT_GT(doc.LineCount(), wide);
   ExpectSoundLayout(doc, 325);
 
   host.frameActive = false;
   view.OnSize(0, 800, 600);
-  EXPECT_EQ(325, doc.m_nWrapWidth);
+  EXPECT_EQ(325, doc.GetWrapWidth());
   EXPECT_EQ(1, view.m_bNeedRewrap);
   view.OnSetFocus();
   EXPECT_EQ(0, view.m_bNeedRewrap);
-  EXPECT_EQ(725, doc.m_nWrapWidth);
+  EXPECT_EQ(725, doc.GetWrapWidth());
   EXPECT_EQ(wide, doc.LineCount());
 }
 

@@ -50,6 +50,22 @@ POINT ToPOINT(QPointF p) {
   return POINT{q.x(), q.y()};
 }
 
+// Points the host's key state at the modifiers of the key event being handled, and away
+// again on every way out (the view may close the window from inside a key).
+class KeyModsScope {
+ public:
+  KeyModsScope(const Qt::KeyboardModifiers*& slot, const Qt::KeyboardModifiers& mods)
+      : m_slot(slot) {
+    m_slot = &mods;
+  }
+  ~KeyModsScope() { m_slot = nullptr; }
+  KeyModsScope(const KeyModsScope&) = delete;
+  KeyModsScope& operator=(const KeyModsScope&) = delete;
+
+ private:
+  const Qt::KeyboardModifiers*& m_slot;
+};
+
 // The toolkit's key to a virtual-key code; 0 for keys the view has no code for.
 UINT VirtualKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
@@ -316,11 +332,7 @@ void QtViewHost::hideEvent(QHideEvent* e) {
 void QtViewHost::keyPressEvent(QKeyEvent* e) {
   if (!m_view) return;
   const Qt::KeyboardModifiers mods = e->modifiers();
-  struct Scope {
-    const Qt::KeyboardModifiers*& slot;
-    ~Scope() { slot = nullptr; }
-  } scope{m_keyMods};
-  m_keyMods = &mods;
+  KeyModsScope scope(m_keyMods, mods);
   const UINT flags = 1u | (e->isAutoRepeat() ? kKeyWasDown : 0u);
   if (UINT vk = VirtualKey(e->key())) m_view->OnKeyDown(vk, 1, flags);
   if (!m_view) return;
@@ -345,11 +357,7 @@ void QtViewHost::keyPressEvent(QKeyEvent* e) {
 void QtViewHost::keyReleaseEvent(QKeyEvent* e) {
   if (!m_view || e->isAutoRepeat()) return;
   const Qt::KeyboardModifiers mods = e->modifiers();
-  struct Scope {
-    const Qt::KeyboardModifiers*& slot;
-    ~Scope() { slot = nullptr; }
-  } scope{m_keyMods};
-  m_keyMods = &mods;
+  KeyModsScope scope(m_keyMods, mods);
   if (UINT vk = VirtualKey(e->key())) m_view->OnKeyUp(vk, 1, 0xC0000001u);
 }
 
