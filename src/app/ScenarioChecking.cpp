@@ -56,7 +56,7 @@ std::shared_ptr<CScenarioChecking::Snapshot> CScenarioChecking::TakeSnapshot(
     const CLumEditDoc& doc) {
   auto s = std::make_shared<Snapshot>();
   std::vector<std::pair<std::size_t, std::size_t>> spans;
-  s->bytes.reserve(std::size_t(std::max(doc.m_nDocLength, 0)));
+  s->bytes.reserve(std::size_t(std::max(doc.GetDocLength(), 0)));
   doc.ForEachLogicalLine([&](const EditLine& e, bool) {
     const std::size_t n = e.pText ? std::size_t(e.nSpan) : 0;
     spans.emplace_back(s->bytes.size(), n);
@@ -70,7 +70,7 @@ std::shared_ptr<CScenarioChecking::Snapshot> CScenarioChecking::TakeSnapshot(
 std::vector<long long> CScenarioChecking::Signature() const {
   const CLumEditDoc* doc = m_document ? m_document() : nullptr;
   if (!doc) return {};
-  return {reinterpret_cast<long long>(doc), static_cast<long long>(doc->m_nRevision),
+  return {reinterpret_cast<long long>(doc), static_cast<long long>(doc->Revision()),
           (long long)std::hash<std::string>()(doc->GetPathName())};
 }
 
@@ -170,7 +170,7 @@ void CScenarioChecking::Show(const scenario::CheckResult& result) {
 void CScenarioChecking::OnTick() {
   if (!m_panel->isVisible() || !m_last) return;
   const CLumEditDoc* doc = m_document ? m_document() : nullptr;
-  if (!doc || doc->m_nDocLength > kAutoCheckLimit) return;
+  if (!doc || doc->GetDocLength() > kAutoCheckLimit) return;
   std::vector<long long> now = Signature();
   if (now == m_checked) return;
   // Wait for one quiet interval after the last change.

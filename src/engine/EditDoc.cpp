@@ -10,7 +10,7 @@
 #include "platform/ExactMemory.h"
 
 CLumEditDoc::CLumEditDoc()
-    : m_nDocLength(0), m_nUndoGrow(platform::kExactMemory ? 1 : 2048) {
+    : m_nUndoGrow(platform::kExactMemory ? 1 : 2048) {
   DeleteContents();
 }
 

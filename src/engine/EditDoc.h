@@ -89,10 +89,6 @@ class CLumEditDoc : public CDocument {
   BOOL IsCompactionHeld() const { return m_bNoCompact; }
   BOOL IsProgressQuiet() const { return m_bQuietProgress; }
 
-  // Written by the document alone; kept public while one reader outside the engine has
-  // not moved to GetDocLength() yet.
-  int m_nDocLength;  // bytes, each line break counted as m_nEolSize
-
   // ---- Line store (read side; the store itself is private, see below) ------------------
   int LineCount() const { return m_nLines; }
   // Records allocated and not in use: the gap, wherever it sits.
@@ -172,14 +168,14 @@ class CLumEditDoc : public CDocument {
   // ---- Change tracking, for readers that follow the text (the scenario input model) ----
   // Raised by every change of the text and every load or clear; never goes back, so a
   // reader that remembers it knows for certain whether what it read is still current.
-  std::uint64_t m_nRevision = 0;
+  std::uint64_t Revision() const { return m_nRevision; }
   // The logical lines changed since the last TakeLineChange: the old lines
   // [first, first + removed) are now [first, first + added); `whole` after a load or clear.
   struct LineChange {
     int first = 0, removed = 0, added = 0;
     bool any = false, whole = false;
   };
-  LineChange m_lineChange;
+  const LineChange& PendingLineChange() const { return m_lineChange; }
   // Hands over and forgets the changes noted so far.
   LineChange TakeLineChange();
   void NoteLineChange(int first, int removed, int added);
@@ -316,6 +312,11 @@ class CLumEditDoc : public CDocument {
  private:
   friend struct LineStoreProbe;  // tests: the gap and the blocks seen from inside
   friend struct DocProbe;        // tests: states set up by hand
+
+  // ---- Change tracking (see Revision, PendingLineChange) ---------------------------------
+  std::uint64_t m_nRevision = 0;
+  LineChange m_lineChange;
+  int m_nDocLength = 0;  // bytes, each line break counted as m_nEolSize
 
   // ---- Display settings and views --------------------------------------------------------
   BOOL m_bShowRuler = 0;

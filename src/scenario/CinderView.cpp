@@ -546,7 +546,7 @@ void CCinderView::OnRButtonUp(UINT flags, POINT pt) {
 
 std::uint64_t CCinderView::TextStamp() const {
   const CLumEditDoc* doc = GetEditDoc();
-  return doc ? doc->m_nRevision : 0;
+  return doc ? doc->Revision() : 0;
 }
 
 const scenario::InputModel& CCinderView::Model() {

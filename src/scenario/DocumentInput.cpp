@@ -39,30 +39,30 @@ struct LineCursor {
 InputModel ReadDocumentModel(const CLumEditDoc& doc) {
   LineCursor cursor{doc};
   InputModel model;
-  model.Read(doc.m_nLogicalLines, [&](int i) { return cursor(i); });
+  model.Read(doc.LogicalLineCount(), [&](int i) { return cursor(i); });
   return model;
 }
 
 const InputModel& DocumentModel::Current(CLumEditDoc& doc) {
-  if (m_read && m_doc == &doc && m_revision == doc.m_nRevision) return m_model;
+  if (m_read && m_doc == &doc && m_revision == doc.Revision()) return m_model;
   LineCursor cursor{doc};
   auto reader = [&](int i) { return cursor(i); };
-  const int lines = doc.m_nLogicalLines;
+  const int lines = doc.LogicalLineCount();
   CLumEditDoc::LineChange change = doc.TakeLineChange();
   if (!m_read || m_doc != &doc || change.whole || !change.any)
     m_model.Read(lines, reader);
   else
     m_model.Update({change.first, change.removed, change.added}, lines, reader);
   m_doc = &doc;
-  m_revision = doc.m_nRevision;
+  m_revision = doc.Revision();
   m_read = true;
   return m_model;
 }
 
 const InputModel* DocumentModel::CurrentAbove(const CLumEditDoc& doc, int line) const {
   if (!m_read || m_doc != &doc) return nullptr;
-  if (m_revision == doc.m_nRevision) return &m_model;
-  const CLumEditDoc::LineChange& c = doc.m_lineChange;
+  if (m_revision == doc.Revision()) return &m_model;
+  const CLumEditDoc::LineChange& c = doc.PendingLineChange();
   // A revision raised with no change noted is a change of unknown extent.
   if (!c.any || c.whole) return nullptr;
   return c.first >= line ? &m_model : nullptr;

@@ -407,18 +407,18 @@ TEST(Revision, EveryChangeRaisesItAndTheChangedLinesAreRecorded) {
   CLumEditDoc doc;
   Fill(doc, "ab\r\ncd\r\nef");
   doc.TakeLineChange();
-  const std::uint64_t start = doc.m_nRevision;
+  const std::uint64_t start = doc.Revision();
   TextPos caret{1, 1};
   Type(doc, caret, "X");
-  const std::uint64_t typed = doc.m_nRevision;
+  const std::uint64_t typed = doc.Revision();
   EXPECT_GT(typed, start);
   TextPos out;
   ASSERT_TRUE(doc.UndoStep(out));
-  EXPECT_GT(doc.m_nRevision, typed);
-  const std::uint64_t undone = doc.m_nRevision;
+  EXPECT_GT(doc.Revision(), typed);
+  const std::uint64_t undone = doc.Revision();
   caret = TextPos{1, 1};
   Type(doc, caret, "E");
-  EXPECT_GT(doc.m_nRevision, undone);
+  EXPECT_GT(doc.Revision(), undone);
 
   CLumEditDoc::LineChange c = doc.TakeLineChange();
   EXPECT_TRUE(c.any);

@@ -243,7 +243,7 @@ TEST(DocumentModel, FollowsEditsOfTheDocument) {
       WrapContext ctx;
       ctx.nWidth = 9;
       ASSERT_TRUE(doc.WrapAll(WRAP_COLUMNS, ctx));
-      ASSERT_GT(doc.LineCount(), doc.m_nLogicalLines);
+      ASSERT_GT(doc.LineCount(), doc.LogicalLineCount());
     }
     scenario::DocumentModel follower;
     ASSERT_EQ(follower.Current(doc).Records().size(), 3u);
