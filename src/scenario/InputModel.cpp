@@ -148,7 +148,7 @@ class RecordParser {
         continue;
       }
       if (c == ',') {
-        if (expectValue) AddValue(ValueKind::Null, i, 0, i, 0);
+        if (expectValue) AddNull(i);
         expectValue = true;
         ++i;
         continue;
@@ -270,7 +270,7 @@ class RecordParser {
     v.length = int(length);
     v.skip = std::uint8_t(bodyAt);
     v.repeat = repeat;
-    double number;
+    double number = 0;
     bool logical = false;
     if (body.empty() && repeat > 1) {
       v.kind = ValueKind::Null;
@@ -285,11 +285,11 @@ class RecordParser {
     Push(v);
   }
 
-  void AddValue(ValueKind kind, std::size_t at, std::size_t length, std::size_t, std::size_t) {
+  // Nothing between two commas.
+  void AddNull(std::size_t at) {
     InputValue v;
-    v.kind = kind;
+    v.kind = ValueKind::Null;
     v.offset = int(at);
-    v.length = int(length);
     Push(v);
   }
 
